@@ -1,0 +1,85 @@
+// The in-memory level model: records, the level arrays, their counts and change
+// flags, and the wall and flat name lists.
+#pragma once
+#include <cstdint>
+#include "kro.h"
+#include "wads.h"
+
+// Object type codes, also the editor's edit modes.
+constexpr int OBJTYPE_THING = 1;
+constexpr int OBJTYPE_LINEDEF = 2;
+constexpr int OBJTYPE_SIDEDEF = 3;
+constexpr int OBJTYPE_VERTEX = 4;
+constexpr int OBJTYPE_SEG = 5;
+constexpr int OBJTYPE_SSECTOR = 6;
+constexpr int OBJTYPE_NODE = 7;
+constexpr int OBJTYPE_SECTOR = 8;
+constexpr int OBJTYPE_REJECT = 9;
+constexpr int OBJTYPE_BLOCKMAP = 10;
+
+struct Thing {
+    int16_t xpos, ypos;
+    int16_t angle;  // degrees, 0 east, 90 north
+    int16_t type;
+    int16_t when;   // skill and option bits
+};
+
+struct LineDef {
+    int16_t start, end;
+    int16_t flags, type, tag;
+    int16_t sidedef1, sidedef2;  // -1 for none
+};
+
+struct SideDef {
+    int16_t xoff, yoff;
+    char tex1[8];  // upper
+    char tex2[8];  // lower
+    char tex3[8];  // middle; "-" means none
+    int16_t sector;
+};
+
+struct Vertex {
+    int16_t x, y;
+};
+
+struct Sector {
+    int16_t floorh, ceilh;
+    char floort[8], ceilt[8];
+    int16_t light, special, tag;
+};
+
+static_assert(sizeof(Thing) == 10);
+static_assert(sizeof(LineDef) == 14);
+static_assert(sizeof(SideDef) == 30);
+static_assert(sizeof(Vertex) == 4);
+static_assert(sizeof(Sector) == 26);
+
+using TPtr = Thing*;
+using LDPtr = LineDef*;
+using SDPtr = SideDef*;
+using VPtr = Vertex*;
+using SPtr = Sector*;
+
+extern TPtr Things;
+extern int16_t NumThings;
+extern LDPtr LineDefs;
+extern int16_t NumLineDefs;
+extern SDPtr SideDefs;
+extern int16_t NumSideDefs;
+extern VPtr Vertexes;
+extern int16_t NumVertexes;
+extern SPtr Sectors;
+extern int16_t NumSectors;
+extern MDirPtr Level;  // the loaded level's marker entry
+extern int16_t MapMinX, MapMaxX, MapMinY, MapMaxY;
+extern Bool MadeChanges, MadeMapChanges;
+
+extern char** WTexture;  // sorted wall texture names, "-" included
+extern int16_t NumWTexture;
+extern char** FTexture;  // sorted flat names
+extern int16_t NumFTexture;
+
+// Releases the level arrays (reading swapped ones back first); harmless when empty.
+void ForgetLevelData();
+void ForgetWTextureNames();
+void ForgetFTextureNames();

@@ -1,0 +1,173 @@
+// Files with DOS semantics on POSIX: names matched case-insensitively one
+// component at a time, both "\" and "/" as separators, temporary files, directories.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+static bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+static char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+static bool SameIgnoringCase(const char* a, const std::string& b)
+{
+    size_t i = 0;
+    for (; a[i] != '\0' && i < b.size(); i++)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return a[i] == '\0' && i == b.size();
+}
+
+static bool Exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of directory `dir` ("" for the current one) whose name matches
+// `name` ignoring case; of several, the one first in byte order. Empty if none.
+static std::string FindIgnoringCase(const std::string& dir, const std::string& name)
+{
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return {};
+    std::string best;
+    while (const dirent* entry = readdir(d)) {
+        if (SameIgnoringCase(entry->d_name, name) && (best.empty() || best > entry->d_name))
+            best = entry->d_name;
+    }
+    closedir(d);
+    return best;
+}
+
+// Appends one name component, matched against the directory built so far while
+// every earlier component was found; `found` turns false at the first miss.
+static void AppendComponent(std::string& path, const std::string& component, bool& found)
+{
+    if (found && !Exists(path + component)) {
+        const std::string match = FindIgnoringCase(path, component);
+        if (match.empty()) {
+            found = false;
+        } else {
+            path += match;
+            return;
+        }
+    }
+    path += component;
+}
+
+bool ResolvePath(const char* name, char* out, size_t size)
+{
+    std::string path;
+    std::string component;
+    bool found = true;
+    for (const char* p = name;; p++) {
+        if (*p != '\0' && !IsSeparator(*p)) {
+            component += *p;
+            continue;
+        }
+        if (!component.empty())
+            AppendComponent(path, component, found);
+        component.clear();
+        if (*p == '\0')
+            break;
+        path += '/';
+    }
+    if (path.size() + 1 > size)
+        return false;
+    memcpy(out, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// The resolved name, or the name as given when the resolved one is too long.
+static std::string Resolved(const char* name)
+{
+    char buf[4096];
+    if (ResolvePath(name, buf, sizeof buf))
+        return buf;
+    return name;
+}
+
+FILE* OpenFile(const char* name, const char* mode)
+{
+    return fopen(Resolved(name).c_str(), mode);
+}
+
+bool RemoveFile(const char* name)
+{
+    return remove(Resolved(name).c_str()) == 0;
+}
+
+bool RenameFile(const char* from, const char* to)
+{
+    return rename(Resolved(from).c_str(), Resolved(to).c_str()) == 0;
+}
+
+bool MakeTempFileName(const char* prefix, char* out, size_t size)
+{
+    const char* dir = getenv("TMPDIR");
+    std::string path = (dir && *dir) ? dir : "/tmp";
+    if (path.back() != '/')
+        path += '/';
+    path += prefix;
+    path += "XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+        return false;
+    close(fd);
+    if (path.size() + 1 > size) {
+        unlink(path.c_str());
+        return false;
+    }
+    memcpy(out, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool GetCurrentDir(char* out, size_t size)
+{
+    return getcwd(out, size) != nullptr;
+}
+
+bool ChangeDir(const char* path)
+{
+    return chdir(Resolved(path).c_str()) == 0;
+}
+
+bool IsAbsolutePath(const char* name)
+{
+    return IsSeparator(name[0]);
+}
+
+long FileLength(FILE* file)
+{
+    // Seeking to the end counts data still in the stream's buffer.
+    const long pos = ftell(file);
+    if (pos >= 0 && fseek(file, 0, SEEK_END) == 0) {
+        const long length = ftell(file);
+        fseek(file, pos, SEEK_SET);
+        return length;
+    }
+    struct stat st;
+    if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode))
+        return static_cast<long>(st.st_size);
+    return -1;
+}
+
+bool SameFile(const char* a, const char* b)
+{
+    struct stat sa, sb;
+    if (stat(Resolved(a).c_str(), &sa) != 0 || stat(Resolved(b).c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}

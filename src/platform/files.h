@@ -1,0 +1,25 @@
+// Files with DOS semantics: names found case-insensitively component by
+// component, "\" and "/" both separators; temporary names; directories.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+// The path of an existing file or directory matched case-insensitively; for a
+// name that does not exist, the existing leading directories are matched and
+// the rest kept as given. Backslashes become slashes. False when it does not fit.
+bool ResolvePath(const char* name, char* out, size_t size);
+// fopen on the resolved name.
+FILE* OpenFile(const char* name, const char* mode);
+bool RemoveFile(const char* name);
+bool RenameFile(const char* from, const char* to);
+// Creates a new empty file with a unique name beginning with `prefix` in the
+// temporary directory ($TMPDIR, else /tmp) and writes its full name to `out`.
+bool MakeTempFileName(const char* prefix, char* out, size_t size);
+// The current directory as an absolute path.
+bool GetCurrentDir(char* out, size_t size);
+bool ChangeDir(const char* path);
+bool IsAbsolutePath(const char* name);
+// Size of the open stream's file in bytes, -1 when unknown.
+long FileLength(FILE* file);
+// Whether both names lead to the same existing file.
+bool SameFile(const char* a, const char* b);

@@ -1,0 +1,382 @@
+// Keyboard and mouse: window events turned into BIOS key codes in a bounded
+// queue, the mouse driver's pointer state, and the offscreen input script.
+#include "platform/input.h"
+
+#include <vector>
+
+#include "platform/keymap.h"
+#include "platform/screen.h"
+#include "platform/system.h"
+#include "platform/video.h"
+#include "platform/window.h"
+
+static constexpr int32_t KeyBufferSize = 64;
+static constexpr uint32_t IdleWaitMs = 4;        // a poll that finds nothing waits this long
+static constexpr uint32_t BlockingWaitMs = 10;   // a blocking read wakes up this often to present
+static constexpr int32_t MaxEmptyPolls = 1000000; // offscreen polls without input before giving up
+static constexpr uint16_t KEY_ESC = 0x011B;
+
+// One entry of the offscreen script: a key, or a mouse state.
+struct ScriptEvent {
+    bool isKey;
+    uint16_t key;
+    int16_t x, y, buttons;
+};
+
+static uint16_t KeyBuffer[KeyBufferSize];
+static int32_t KeyHead = 0;
+static int32_t KeyCount = 0;
+static bool ScrollLockOn = false;
+
+static std::vector<ScriptEvent> Script;
+static size_t ScriptHead = 0;
+static uint16_t ScriptedShift = 0;
+static bool ScriptedMouse = false;
+static int32_t EmptyPolls = 0;
+
+struct MouseLimitBox {
+    int16_t x0, y0, x1, y1;
+};
+static constexpr MouseLimitBox NoMouseLimits = {-32768, -32768, 32767, 32767};
+static int16_t PointerX = 0;
+static int16_t PointerY = 0;
+static int16_t PointerButtons = 0;
+static MouseLimitBox Limits = NoMouseLimits;
+static int32_t ShowCount = -1;
+
+// The window's key queue; a full queue drops the key, as the BIOS buffer does.
+static void PushKey(uint16_t key)
+{
+    if (KeyCount == KeyBufferSize)
+        return;
+    KeyBuffer[(KeyHead + KeyCount) % KeyBufferSize] = key;
+    KeyCount++;
+}
+
+static uint16_t PopKey()
+{
+    const uint16_t key = KeyBuffer[KeyHead];
+    KeyHead = (KeyHead + 1) % KeyBufferSize;
+    KeyCount--;
+    return key;
+}
+
+static uint16_t ShiftBits(uint16_t mod)
+{
+    uint16_t bits = 0;
+    if (mod & KMOD_RSHIFT)
+        bits |= SHIFT_RIGHT;
+    if (mod & KMOD_LSHIFT)
+        bits |= SHIFT_LEFT;
+    if (mod & KMOD_CTRL)
+        bits |= SHIFT_CTRL;
+    if (mod & KMOD_ALT)
+        bits |= SHIFT_ALT;
+    if (ScrollLockOn)
+        bits |= SHIFT_SCROLL_LOCK;
+    if (mod & KMOD_NUM)
+        bits |= SHIFT_NUM_LOCK;
+    if (mod & KMOD_CAPS)
+        bits |= SHIFT_CAPS_LOCK;
+    return bits;
+}
+
+static void HandleKeyDown(const SDL_KeyboardEvent& event)
+{
+    if (event.keysym.scancode == SDL_SCANCODE_SCROLLLOCK) {
+        if (!event.repeat)
+            ScrollLockOn = !ScrollLockOn;
+        return;
+    }
+    uint16_t key = 0;
+    if (TranslateKey(event.keysym.scancode, ShiftBits(event.keysym.mod), &key))
+        PushKey(key);
+}
+
+static int16_t ButtonBit(uint8_t button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+static void HandleWindowEvent(const SDL_WindowEvent& event)
+{
+    if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+        event.event == SDL_WINDOWEVENT_RESTORED)
+        MarkScreenChanged();
+}
+
+static void HandleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        HandleKeyDown(event.key);
+        break;
+    case SDL_MOUSEMOTION:
+        PointerX = static_cast<int16_t>(event.motion.x);
+        PointerY = static_cast<int16_t>(event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        PointerButtons = static_cast<int16_t>(PointerButtons | ButtonBit(event.button.button));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        PointerButtons = static_cast<int16_t>(PointerButtons & ~ButtonBit(event.button.button));
+        break;
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+    case SDL_QUIT:  // the window was closed: Esc
+        PushKey(KEY_ESC);
+        break;
+    default:
+        break;
+    }
+}
+
+// Handles every pending window event and presents the screen if that is due.
+static void PumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
+    PresentIfDue();
+}
+
+// Waits up to `msec` for the next window event and handles it.
+static void WaitForEvent(uint32_t msec)
+{
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(msec)))
+        HandleEvent(event);
+}
+
+static bool ScriptEmpty()
+{
+    return ScriptHead >= Script.size();
+}
+
+static const ScriptEvent& ScriptFront()
+{
+    return Script[ScriptHead];
+}
+
+static void PopScript()
+{
+    ScriptHead++;
+    EmptyPolls = 0;
+    if (ScriptEmpty()) {
+        Script.clear();
+        ScriptHead = 0;
+    }
+}
+
+static void ApplyScriptedMouse(const ScriptEvent& event)
+{
+    PointerX = event.x;
+    PointerY = event.y;
+    PointerButtons = event.buttons;
+}
+
+static bool ScriptKeyWaiting()
+{
+    if (!ScriptEmpty() && ScriptFront().isKey) {
+        EmptyPolls = 0;
+        return true;
+    }
+    if (++EmptyPolls >= MaxEmptyPolls)
+        PlatformFatal("offscreen input script is empty: polled for a key a million times without one");
+    return false;
+}
+
+bool KeyWaiting()
+{
+    if (OffscreenMode())
+        return ScriptKeyWaiting();
+    if (!WindowIsOpen())
+        return KeyCount > 0;
+    PumpEvents();
+    if (KeyCount == 0) {
+        WaitForEvent(IdleWaitMs);
+        PumpEvents();
+    }
+    return KeyCount > 0;
+}
+
+static uint16_t ReadScriptedKey()
+{
+    while (!ScriptEmpty() && !ScriptFront().isKey) {
+        ApplyScriptedMouse(ScriptFront());
+        PopScript();
+    }
+    if (ScriptEmpty())
+        PlatformFatal("offscreen input script is empty: waiting for a key");
+    const uint16_t key = ScriptFront().key;
+    PopScript();
+    return key;
+}
+
+uint16_t ReadKey()
+{
+    if (OffscreenMode())
+        return ReadScriptedKey();
+    if (!WindowIsOpen() && KeyCount == 0)
+        PlatformFatal("waiting for a key with no graphics window open");
+    for (PumpEvents(); KeyCount == 0; PumpEvents())
+        WaitForEvent(BlockingWaitMs);
+    return PopKey();
+}
+
+uint16_t ShiftState()
+{
+    if (OffscreenMode())
+        return ScriptedShift;
+    if (WindowIsOpen())
+        PumpEvents();
+    return ShiftBits(static_cast<uint16_t>(SDL_GetModState()));
+}
+
+// The window's pointer position in logical pixels of the mode.
+static void ReadWindowPointer()
+{
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(TheRenderer(), wx, wy, &lx, &ly);
+    PointerX = static_cast<int16_t>(lx);
+    PointerY = static_cast<int16_t>(ly);
+}
+
+static void ApplyCursorVisibility()
+{
+    if (!OffscreenMode() && WindowIsOpen())
+        SDL_ShowCursor(ShowCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// Resets the driver: pointer hidden, limits to the screen.
+static void ResetMouse()
+{
+    ShowCount = -1;
+    ApplyCursorVisibility();
+    Limits = {0, 0, GetMaxX(), GetMaxY()};
+    if (OffscreenMode()) {
+        PointerX = static_cast<int16_t>(GetMaxX() / 2);
+        PointerY = static_cast<int16_t>(GetMaxY() / 2);
+    } else {
+        ReadWindowPointer();
+    }
+}
+
+bool MouseDetect()
+{
+    const bool present = OffscreenMode() ? ScriptedMouse : WindowIsOpen();
+    if (present)
+        ResetMouse();
+    return present;
+}
+
+void MouseShow()
+{
+    if (ShowCount >= 0)
+        return;
+    ShowCount++;
+    if (ShowCount == 0)
+        ApplyCursorVisibility();
+}
+
+void MouseHide()
+{
+    ShowCount--;
+    if (ShowCount == -1)
+        ApplyCursorVisibility();
+}
+
+static int16_t Clamp16(int16_t value, int16_t low, int16_t high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
+void MouseRead(int16_t* x, int16_t* y, int16_t* buttons)
+{
+    if (OffscreenMode() && !ScriptEmpty() && !ScriptFront().isKey) {
+        ApplyScriptedMouse(ScriptFront());
+        PopScript();
+    } else if (!OffscreenMode() && WindowIsOpen()) {
+        PumpEvents();
+    }
+    if (x)
+        *x = Clamp16(PointerX, Limits.x0, Limits.x1);
+    if (y)
+        *y = Clamp16(PointerY, Limits.y0, Limits.y1);
+    if (buttons)
+        *buttons = PointerButtons;
+}
+
+void MouseMove(int16_t x, int16_t y)
+{
+    PointerX = Clamp16(x, Limits.x0, Limits.x1);
+    PointerY = Clamp16(y, Limits.y0, Limits.y1);
+    if (OffscreenMode() || !WindowIsOpen())
+        return;
+    int wx = 0, wy = 0;
+    SDL_RenderLogicalToWindow(TheRenderer(), PointerX, PointerY, &wx, &wy);
+    SDL_WarpMouseInWindow(TheWindow(), wx, wy);
+}
+
+void MouseLimits(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
+{
+    Limits = {x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, x0 < x1 ? x1 : x0, y0 < y1 ? y1 : y0};
+}
+
+void ScriptKey(uint16_t key)
+{
+    Script.push_back({true, key, 0, 0, 0});
+    EmptyPolls = 0;
+}
+
+void ScriptMouse(int16_t x, int16_t y, int16_t buttons)
+{
+    Script.push_back({false, 0, x, y, buttons});
+    EmptyPolls = 0;
+}
+
+void ScriptShiftState(uint16_t state)
+{
+    ScriptedShift = state;
+}
+
+void ScriptMousePresent(bool present)
+{
+    ScriptedMouse = present;
+}
+
+void ClearScript()
+{
+    Script.clear();
+    ScriptHead = 0;
+    EmptyPolls = 0;
+    ScriptedShift = 0;
+    ScriptedMouse = false;
+    PointerX = 0;
+    PointerY = 0;
+    PointerButtons = 0;
+    Limits = NoMouseLimits;
+    ShowCount = -1;
+}
+
+int32_t ScriptEventsLeft()
+{
+    return static_cast<int32_t>(Script.size() - ScriptHead);
+}
+
+int32_t MouseShowCount()
+{
+    return ShowCount;
+}

@@ -1,0 +1,40 @@
+// Keyboard and mouse: BIOS key codes and shift state from window events, the
+// mouse driver's pointer, and in offscreen mode a scripted queue of both.
+#pragma once
+#include <cstdint>
+
+// Shift-state bits.
+constexpr uint16_t SHIFT_RIGHT = 0x01;
+constexpr uint16_t SHIFT_LEFT = 0x02;
+constexpr uint16_t SHIFT_CTRL = 0x04;
+constexpr uint16_t SHIFT_ALT = 0x08;
+constexpr uint16_t SHIFT_SCROLL_LOCK = 0x10;
+constexpr uint16_t SHIFT_NUM_LOCK = 0x20;
+constexpr uint16_t SHIFT_CAPS_LOCK = 0x40;
+
+// True when a key is waiting (never blocks for long; waits briefly when idle).
+bool KeyWaiting();
+// The next key as scan code << 8 | character. Offscreen with an empty script it
+// stops the program through the fatal handler, naming the wait.
+uint16_t ReadKey();
+uint16_t ShiftState();
+
+// The mouse driver: present when there is a pointing device (offscreen: when the
+// script says so). Buttons: bit 0 left, bit 1 right, bit 2 middle.
+bool MouseDetect();
+void MouseShow();  // show and hide nest as a counter, which starts at -1 and stops at 0
+void MouseHide();
+void MouseRead(int16_t* x, int16_t* y, int16_t* buttons);
+void MouseMove(int16_t x, int16_t y);
+void MouseLimits(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+
+// Offscreen script. Events are taken in order: a key is returned by ReadKey; a
+// mouse state becomes the mouse's state when it reaches the head of the queue
+// and the mouse is read (one state per read).
+void ScriptKey(uint16_t key);
+void ScriptMouse(int16_t x, int16_t y, int16_t buttons);
+void ScriptShiftState(uint16_t state);
+void ScriptMousePresent(bool present);
+void ClearScript();  // also resets the shift state and the mouse (absent, hidden, at 0, 0)
+int32_t ScriptEventsLeft();
+int32_t MouseShowCount();  // the show/hide counter (the pointer shows at 0)

@@ -1,0 +1,14 @@
+// The framebuffer as the window, the tests and the benchmark see it (private to
+// the platform layer): its size, whether it changed, and its colours in RGB.
+#pragma once
+#include <cstdint>
+
+int32_t ScreenWidth();
+int32_t ScreenHeight();
+// Set by every drawing and palette change; the window clears it when it presents.
+bool ScreenChanged();
+void MarkScreenChanged();
+void ClearScreenChanged();
+// Converts the framebuffer through the palette into 0x00RRGGBB pixels, rows
+// `pitch` pixels apart.
+void ScreenToRgb(uint32_t* out, int32_t pitch);

@@ -1,0 +1,97 @@
+// Process-wide platform facts: the offscreen switch, local time, pauses, the
+// system's free memory and the fatal way out.
+#include "platform/system.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+enum OffscreenState { OFFSCREEN_UNKNOWN, OFFSCREEN_ON, OFFSCREEN_OFF };
+
+static OffscreenState Offscreen = OFFSCREEN_UNKNOWN;
+static void (*FatalHandler)(const char* message) = nullptr;
+
+static bool OffscreenFromEnvironment()
+{
+    const char* flag = getenv("KRO_OFFSCREEN");
+    if (flag && *flag && strcmp(flag, "0") != 0)
+        return true;
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    return driver && strcmp(driver, "dummy") == 0;
+}
+
+bool OffscreenMode()
+{
+    if (Offscreen == OFFSCREEN_UNKNOWN)
+        Offscreen = OffscreenFromEnvironment() ? OFFSCREEN_ON : OFFSCREEN_OFF;
+    return Offscreen == OFFSCREEN_ON;
+}
+
+void SetOffscreenMode(bool on)
+{
+    Offscreen = on ? OFFSCREEN_ON : OFFSCREEN_OFF;
+}
+
+void LocalTimeText(char out[25])
+{
+    const time_t now = time(nullptr);
+    tm local;
+    if (!localtime_r(&now, &local) ||
+        strftime(out, 25, "%a %b %e %H:%M:%S %Y", &local) != 24)
+        snprintf(out, 25, "%-24s", "???");
+}
+
+void SleepMs(int32_t msec)
+{
+    if (msec <= 0)
+        return;
+    timespec left{msec / 1000, static_cast<long>(msec % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+// MemAvailable of /proc/meminfo in bytes; false when it cannot be read.
+static bool MemAvailable(uint64_t* bytes)
+{
+    FILE* file = fopen("/proc/meminfo", "r");
+    if (!file)
+        return false;
+    char line[256];
+    bool found = false;
+    unsigned long long kib = 0;
+    while (!found && fgets(line, sizeof line, file))
+        found = sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
+    fclose(file);
+    *bytes = static_cast<uint64_t>(kib) * 1024u;
+    return found;
+}
+
+uint32_t SystemFreeMemory()
+{
+    uint64_t bytes = 0;
+    if (!MemAvailable(&bytes)) {
+        const long pages = sysconf(_SC_AVPHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages > 0 && pageSize > 0)
+            bytes = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+    }
+    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
+}
+
+void SetFatalHandler(void (*handler)(const char* message))
+{
+    FatalHandler = handler;
+}
+
+void PlatformFatal(const char* message)
+{
+    if (FatalHandler)
+        FatalHandler(message);
+    fflush(stdout);
+    fprintf(stderr, "\nFatal: %s\n", message);
+    exit(5);
+}

@@ -1,0 +1,512 @@
+// The graphics screen: drivers and modes, the 8-bit framebuffer with its
+// drawing primitives and palette, and saving it as a PNG file.
+#include "platform/video.h"
+
+#include <png.h>
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/screen.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+// The add-on drivers, installed by name.
+struct AddOnDriver {
+    const char* name;
+    int16_t number;
+};
+static constexpr int16_t DRIVER_VESA = 10;
+static constexpr int16_t DRIVER_VGA256 = 11;
+static constexpr AddOnDriver AddOnDrivers[] = {{"VESA", DRIVER_VESA}, {"VGA256", DRIVER_VGA256}};
+static constexpr int32_t AddOnDriverCount = sizeof AddOnDrivers / sizeof AddOnDrivers[0];
+
+struct ScreenMode {
+    int16_t driver;
+    int16_t mode;
+    int16_t width;
+    int16_t height;
+    bool sixteenColours;
+};
+static constexpr ScreenMode ScreenModes[] = {
+    {DRIVER_VGA, 2, 640, 480, true},      {DRIVER_VESA, 0, 320, 200, false},
+    {DRIVER_VESA, 1, 640, 400, false},    {DRIVER_VESA, 2, 640, 480, false},
+    {DRIVER_VESA, 3, 800, 600, false},    {DRIVER_VESA, 4, 1024, 768, false},
+    {DRIVER_VGA256, 0, 640, 480, false},
+};
+
+// The standard VGA 16-colour palette in 6-bit components.
+static constexpr uint8_t StandardColours[16][3] = {
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+};
+
+struct ClipRect {
+    int32_t x0, y0, x1, y1;
+};
+
+static bool DriverInstalled[AddOnDriverCount];
+static bool IsOpen = false;
+static int16_t Result = GR_OK;
+static std::vector<uint8_t> Screen;
+static int32_t Width = 0;
+static int32_t Height = 0;
+static uint8_t ColourMask = 0xFF;
+static uint8_t Palette[768];
+static bool Changed = false;
+
+static int16_t DrawColour = 15;
+static int16_t BackColour = 0;
+static int16_t FillColour = 15;
+static bool ThickLines = false;
+static WriteMode Writing = WRITE_COPY;
+static int32_t OriginX = 0;
+static int32_t OriginY = 0;
+static ClipRect Clip = {0, 0, -1, -1};
+
+int16_t InstallGraphicsDriver(const char* name)
+{
+    for (int32_t i = 0; i < AddOnDriverCount; i++) {
+        if (name && strcasecmp(name, AddOnDrivers[i].name) == 0) {
+            DriverInstalled[i] = true;
+            return AddOnDrivers[i].number;
+        }
+    }
+    return GR_DRIVER_NOT_FOUND;
+}
+
+static bool DriverKnown(int16_t driver)
+{
+    if (driver == DRIVER_VGA)
+        return true;
+    for (int32_t i = 0; i < AddOnDriverCount; i++)
+        if (AddOnDrivers[i].number == driver)
+            return DriverInstalled[i];
+    return false;
+}
+
+// The mode's description, or none with the reason in `result`.
+static const ScreenMode* FindScreenMode(int16_t driver, int16_t mode, int16_t* result)
+{
+    if (!DriverKnown(driver)) {
+        *result = GR_DRIVER_NOT_FOUND;
+        return nullptr;
+    }
+    for (const ScreenMode& m : ScreenModes)
+        if (m.driver == driver && m.mode == mode)
+            return &m;
+    *result = GR_INVALID_MODE;
+    return nullptr;
+}
+
+static void LoadStandardPalette()
+{
+    memset(Palette, 0, sizeof Palette);
+    memcpy(Palette, StandardColours, sizeof StandardColours);
+}
+
+static void ResetDrawingState()
+{
+    DrawColour = 15;
+    BackColour = 0;
+    FillColour = 15;
+    ThickLines = false;
+    Writing = WRITE_COPY;
+    ResetViewport();
+}
+
+void OpenGraphics(int16_t* driver, int16_t* mode)
+{
+    int16_t result = GR_OK;
+    const ScreenMode* m = FindScreenMode(*driver, *mode, &result);
+    if (!m) {
+        Result = result;
+        return;
+    }
+    if (IsOpen)
+        CloseGraphics();
+    LoadFont();
+    if (!OffscreenMode() && !OpenWindow(m->width, m->height)) {
+        Result = GR_ERROR;
+        return;
+    }
+    Width = m->width;
+    Height = m->height;
+    Screen.assign(static_cast<size_t>(Width) * Height, 0);
+    ColourMask = m->sixteenColours ? 0x0F : 0xFF;
+    LoadStandardPalette();
+    ResetDrawingState();
+    IsOpen = true;
+    Changed = true;
+    Result = GR_OK;
+}
+
+void CloseGraphics()
+{
+    if (WindowIsOpen())
+        CloseWindow();
+    IsOpen = false;
+    Width = 0;
+    Height = 0;
+    Screen.clear();
+    ResetViewport();
+}
+
+int16_t GraphicsResult()
+{
+    return Result;
+}
+
+const char* GraphicsErrorText(int16_t code)
+{
+    switch (code) {
+    case GR_OK:
+        return "No error";
+    case GR_NOT_INITIALISED:
+        return "Graphics not initialised";
+    case GR_DRIVER_NOT_FOUND:
+        return "Graphics driver not found";
+    case GR_INVALID_MODE:
+        return "Invalid graphics mode";
+    case GR_ERROR:
+        return "Cannot open the graphics window";
+    default:
+        return "Unknown graphics error";
+    }
+}
+
+bool GraphicsOpen()
+{
+    return IsOpen;
+}
+
+int16_t GetMaxX()
+{
+    return static_cast<int16_t>(Width - 1);
+}
+
+int16_t GetMaxY()
+{
+    return static_cast<int16_t>(Height - 1);
+}
+
+void SetDrawColor(int16_t color)
+{
+    DrawColour = color;
+}
+
+int16_t GetDrawColor()
+{
+    return DrawColour;
+}
+
+void SetBackColor(int16_t color)
+{
+    BackColour = color;
+}
+
+void SetFillColor(int16_t color)
+{
+    FillColour = color;
+}
+
+void SetThickLines(bool thick)
+{
+    ThickLines = thick;
+}
+
+void SetWriteMode(WriteMode mode)
+{
+    Writing = mode;
+}
+
+static int32_t Min32(int32_t a, int32_t b)
+{
+    return a < b ? a : b;
+}
+
+static int32_t Max32(int32_t a, int32_t b)
+{
+    return a > b ? a : b;
+}
+
+void SetViewport(int16_t x0, int16_t y0, int16_t x1, int16_t y1, bool clip)
+{
+    OriginX = x0;
+    OriginY = y0;
+    Clip = {0, 0, Width - 1, Height - 1};
+    if (clip)
+        Clip = {Max32(x0, 0), Max32(y0, 0), Min32(x1, Width - 1), Min32(y1, Height - 1)};
+}
+
+void ResetViewport()
+{
+    SetViewport(0, 0, static_cast<int16_t>(Width - 1), static_cast<int16_t>(Height - 1), true);
+}
+
+static uint8_t Stored(int16_t color)
+{
+    return static_cast<uint8_t>(color) & ColourMask;
+}
+
+// One pixel at absolute screen coordinates, in the write mode, inside the clip.
+static void Plot(int32_t x, int32_t y, uint8_t colour)
+{
+    if (x < Clip.x0 || x > Clip.x1 || y < Clip.y0 || y > Clip.y1)
+        return;
+    uint8_t& pixel = Screen[static_cast<size_t>(y) * Width + x];
+    pixel = Writing == WRITE_XOR ? pixel ^ colour : colour;
+}
+
+// True when no pixel of the box (grown by `margin`) lies inside the clip.
+static bool OutsideClip(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t margin)
+{
+    return Max32(x0, x1) + margin < Clip.x0 || Min32(x0, x1) - margin > Clip.x1 ||
+           Max32(y0, y1) + margin < Clip.y0 || Min32(y0, y1) - margin > Clip.y1;
+}
+
+// Bresenham's line at absolute coordinates, with pixels also `offset` away
+// across the main direction on both sides when offset is non-zero.
+static void RasterLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t offset, uint8_t colour)
+{
+    const int32_t dx = abs(x1 - x0);
+    const int32_t dy = -abs(y1 - y0);
+    const int32_t sx = x0 < x1 ? 1 : -1;
+    const int32_t sy = y0 < y1 ? 1 : -1;
+    const bool mostlyHorizontal = dx >= -dy;
+    int32_t err = dx + dy;
+    for (;;) {
+        Plot(x0, y0, colour);
+        if (offset != 0 && mostlyHorizontal) {
+            Plot(x0, y0 - offset, colour);
+            Plot(x0, y0 + offset, colour);
+        } else if (offset != 0) {
+            Plot(x0 - offset, y0, colour);
+            Plot(x0 + offset, y0, colour);
+        }
+        if (x0 == x1 && y0 == y1)
+            return;
+        const int32_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+void DrawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
+{
+    const int32_t offset = ThickLines ? 1 : 0;
+    const int32_t ax0 = OriginX + x0, ay0 = OriginY + y0, ax1 = OriginX + x1, ay1 = OriginY + y1;
+    if (OutsideClip(ax0, ay0, ax1, ay1, offset))
+        return;
+    RasterLine(ax0, ay0, ax1, ay1, offset, Stored(DrawColour));
+    Changed = true;
+}
+
+// The points of one step of the midpoint circle, each plotted once.
+static void CirclePoints(int32_t cx, int32_t cy, int32_t x, int32_t y, uint8_t colour)
+{
+    if (x == 0) {
+        Plot(cx, cy + y, colour);
+        Plot(cx, cy - y, colour);
+        Plot(cx + y, cy, colour);
+        Plot(cx - y, cy, colour);
+        return;
+    }
+    Plot(cx + x, cy + y, colour);
+    Plot(cx - x, cy + y, colour);
+    Plot(cx + x, cy - y, colour);
+    Plot(cx - x, cy - y, colour);
+    if (x == y)
+        return;
+    Plot(cx + y, cy + x, colour);
+    Plot(cx - y, cy + x, colour);
+    Plot(cx + y, cy - x, colour);
+    Plot(cx - y, cy - x, colour);
+}
+
+void DrawCircle(int16_t x, int16_t y, int16_t radius)
+{
+    const int32_t cx = OriginX + x, cy = OriginY + y, r = radius;
+    if (r < 0 || OutsideClip(cx - r, cy - r, cx + r, cy + r, 0))
+        return;
+    const uint8_t colour = Stored(DrawColour);
+    Changed = true;
+    if (r == 0) {
+        Plot(cx, cy, colour);
+        return;
+    }
+    int32_t px = 0, py = r, d = 1 - r;
+    while (px <= py) {
+        CirclePoints(cx, cy, px, py, colour);
+        if (d < 0) {
+            d += 2 * px + 3;
+        } else {
+            d += 2 * (px - py) + 5;
+            py--;
+        }
+        px++;
+    }
+}
+
+void FillBar(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
+{
+    const int32_t left = Max32(OriginX + Min32(x0, x1), Clip.x0);
+    const int32_t right = Min32(OriginX + Max32(x0, x1), Clip.x1);
+    const int32_t top = Max32(OriginY + Min32(y0, y1), Clip.y0);
+    const int32_t bottom = Min32(OriginY + Max32(y0, y1), Clip.y1);
+    const uint8_t colour = Stored(FillColour);
+    for (int32_t y = top; y <= bottom; y++)
+        for (int32_t x = left; x <= right; x++)
+            Plot(x, y, colour);
+    Changed = true;
+}
+
+static void DrawGlyph(int32_t x, int32_t y, uint8_t code, uint8_t colour)
+{
+    const uint8_t* rows = FontGlyph(code);
+    for (int32_t row = 0; row < FONT_HEIGHT; row++)
+        for (int32_t col = 0; col < 8; col++)
+            if (rows[row] & (0x80 >> col))
+                Plot(x + col, y + row, colour);
+}
+
+void DrawText(int16_t x, int16_t y, const char* text)
+{
+    const uint8_t colour = Stored(DrawColour);
+    int32_t left = OriginX + x;
+    const int32_t top = OriginY + y;
+    for (const char* c = text; *c; c++, left += 8)
+        if (!OutsideClip(left, top, left + 7, top + FONT_HEIGHT - 1, 0))
+            DrawGlyph(left, top, static_cast<uint8_t>(*c), colour);
+    Changed = true;
+}
+
+void PutPixel(int16_t x, int16_t y, int16_t color)
+{
+    Plot(OriginX + x, OriginY + y, Stored(color));
+    Changed = true;
+}
+
+static bool OnScreen(int32_t x, int32_t y)
+{
+    return x >= 0 && x < Width && y >= 0 && y < Height;
+}
+
+int16_t GetPixel(int16_t x, int16_t y)
+{
+    const int32_t ax = OriginX + x, ay = OriginY + y;
+    return OnScreen(ax, ay) ? Screen[static_cast<size_t>(ay) * Width + ax] : 0;
+}
+
+void PutImage(int16_t x, int16_t y, int16_t w, int16_t h, const uint8_t* pixels)
+{
+    const WriteMode saved = Writing;
+    Writing = WRITE_COPY;
+    for (int32_t row = 0; row < h; row++)
+        for (int32_t col = 0; col < w; col++)
+            Plot(OriginX + x + col, OriginY + y + row, pixels[row * w + col] & ColourMask);
+    Writing = saved;
+    Changed = true;
+}
+
+void GetImage(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t* pixels)
+{
+    for (int32_t row = 0; row < h; row++)
+        for (int32_t col = 0; col < w; col++)
+            pixels[row * w + col] = static_cast<uint8_t>(GetPixel(static_cast<int16_t>(x + col),
+                                                                  static_cast<int16_t>(y + row)));
+}
+
+void ClearDevice()
+{
+    std::fill(Screen.begin(), Screen.end(), Stored(BackColour));
+    Changed = true;
+}
+
+void SetPalette(const uint8_t* rgb6)
+{
+    for (int32_t i = 0; i < 768; i++)
+        Palette[i] = rgb6[i] & 0x3F;
+    Changed = true;
+}
+
+static uint8_t Component8(uint8_t sixBits)
+{
+    return static_cast<uint8_t>(sixBits * 255 / 63);
+}
+
+bool SaveScreenPng(const char* path)
+{
+    if (Width <= 0 || Height <= 0)
+        return false;
+    std::vector<uint8_t> rgb(static_cast<size_t>(Width) * Height * 3);
+    for (size_t i = 0; i < Screen.size(); i++)
+        for (int32_t c = 0; c < 3; c++)
+            rgb[i * 3 + c] = Component8(Palette[Screen[i] * 3 + c]);
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(Width);
+    image.height = static_cast<png_uint_32>(Height);
+    image.format = PNG_FORMAT_RGB;
+    const bool written = png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return written;
+}
+
+void PresentScreen()
+{
+    if (WindowIsOpen())
+        PresentIfChanged();
+}
+
+int32_t ScreenWidth()
+{
+    return Width;
+}
+
+int32_t ScreenHeight()
+{
+    return Height;
+}
+
+bool ScreenChanged()
+{
+    return Changed;
+}
+
+void MarkScreenChanged()
+{
+    Changed = true;
+}
+
+void ClearScreenChanged()
+{
+    Changed = false;
+}
+
+void ScreenToRgb(uint32_t* out, int32_t pitch)
+{
+    uint32_t colours[256];
+    for (int32_t i = 0; i < 256; i++)
+        colours[i] = static_cast<uint32_t>(Component8(Palette[i * 3])) << 16 |
+                     static_cast<uint32_t>(Component8(Palette[i * 3 + 1])) << 8 | Component8(Palette[i * 3 + 2]);
+    for (int32_t y = 0; y < Height; y++) {
+        const uint8_t* row = Screen.data() + static_cast<size_t>(y) * Width;
+        uint32_t* dest = out + static_cast<size_t>(y) * pitch;
+        for (int32_t x = 0; x < Width; x++)
+            dest[x] = colours[row[x]];
+    }
+}

@@ -1,0 +1,60 @@
+// WAD files, the master directory merged from them, and the directory utilities
+// behind the shell's listing, dump, save, extract, insert, group and build commands.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include "kro.h"
+
+// One 16-byte directory entry, as in the file.
+struct Directory {
+    int32_t start;  // offset of the data from the start of the file
+    int32_t size;   // length of the data in bytes
+    char name[8];   // zero-padded, not terminated when 8 long
+};
+static_assert(sizeof(Directory) == 16);
+
+using DirPtr = Directory*;
+
+// One open WAD file.
+struct WadFileInfo {
+    WadFileInfo* next;
+    const char* filename;  // the name it was opened under (the caller's string)
+    FILE* fileinfo;
+    char type[4];          // "IWAD" or "PWAD"
+    int32_t dirsize;
+    int32_t dirstart;
+    DirPtr directory;      // dirsize entries
+};
+using WadPtr = WadFileInfo*;
+
+// One entry of the master directory.
+struct MasterDirectory {
+    MasterDirectory* next;
+    WadPtr wadfile;  // where the entry's data is read from
+    Directory dir;
+};
+using MDirPtr = MasterDirectory*;
+
+extern WadPtr WadFileList;  // main WAD first
+extern MDirPtr MasterDir;
+
+void OpenMainWad(const char* filename);
+void OpenPatchWad(const char* filename);
+void CloseWadFiles();
+void CloseUnusedWadFiles();
+WadPtr BasicWadOpen(const char* filename);
+void BasicWadRead(WadPtr wadfile, void* addr, int32_t size);
+void BasicWadSeek(WadPtr wadfile, int32_t offset);
+MDirPtr FindMasterDir(MDirPtr from, const char* name);
+void WriteBytes(FILE* file, const void* addr, int32_t size);
+void CopyBytes(FILE* dest, FILE* source, int32_t size);
+Bool Exists(const char* filename);
+
+// Directory utilities; the listings and the dump page when `file` is stdout.
+void ListMasterDirectory(FILE* file);
+void ListFileDirectory(FILE* file, WadPtr wad);
+void DumpDirectoryEntry(FILE* file, const char* entryname);
+void SaveDirectoryEntry(FILE* file, const char* entryname);
+void SaveEntryToRawFile(FILE* file, const char* entryname);
+void SaveEntryFromRawFile(FILE* file, FILE* raw, const char* entryname);
+void BuildNewMainWad(const char* filename, Bool patchonly);

@@ -1,0 +1,22 @@
+// Test helper: runs the kro program in a directory of its own with commands on
+// standard input and collects what it printed and its exit code.
+#pragma once
+#include <string>
+#include <vector>
+
+struct KroRun {
+    int exitCode;
+    std::string output;  // standard output and standard error together
+};
+
+// A fresh, empty directory under the system's temporary directory.
+std::string MakeScratchDir();
+// Runs kro in `dir` with `args`, feeding `input` on standard input. `env` adds
+// "NAME=value" settings; DOOMWADDIR is cleared unless given.
+KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
+              const std::vector<std::string>& env = {});
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+int CountOccurrences(const std::string& text, const std::string& what);
+
+constexpr const char* FreedoomPath = "/usr/share/games/doom/freedoom2.wad";

@@ -1,0 +1,288 @@
+// Tests of the allocator (sizes, budget, out of memory) and of swapping the level
+// arrays to "{KRO}" files and back under a real heap budget.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kro_run.h"
+#include "levels.h"
+#include "memory.h"
+#include "platform/system.h"
+#include "swapmem.h"
+#include "wadwriter.h"
+
+namespace {
+
+enum class Alloc { Near, Far, NearResize, FarResize };
+
+void* Allocate(Alloc kind, uint32_t size) {
+    switch (kind) {
+    case Alloc::Near: return GetMemory(size);
+    case Alloc::Far: return GetFarMemory(size);
+    case Alloc::NearResize: return ResizeMemory(GetMemory(10), size);
+    case Alloc::FarResize: return ResizeFarMemory(GetFarMemory(10), size);
+    }
+    return nullptr;
+}
+
+struct SizeCase {
+    Alloc kind;
+    uint32_t request;
+    uint32_t served;
+};
+
+constexpr SizeCase SizeCases[] = {
+    {Alloc::Near, 0, 0},           {Alloc::Near, 1000, 1000},          {Alloc::Near, 1023, 1023},
+    {Alloc::Near, 1024, 4096},     {Alloc::Near, 1025, 4096},          {Alloc::Near, 8192, 8192},
+    {Alloc::Near, 8193, 12288},    {Alloc::Near, 61440, 61440},        {Alloc::Near, 61441, 61441},
+    {Alloc::Near, 70000, 70000},   {Alloc::Far, 1000, 1000},           {Alloc::Far, 1025, 4096},
+    {Alloc::Far, 61441, 65536},    {Alloc::Far, 70000, 73728},         {Alloc::NearResize, 1025, 4096},
+    {Alloc::NearResize, 70000, 70000}, {Alloc::FarResize, 70000, 73728}, {Alloc::FarResize, 500, 500},
+};
+
+TEST(MemoryTest, RequestsAreServedWithTheirRoundedSizes) {
+    for (const SizeCase& c : SizeCases) {
+        uint32_t before = HeapInUse();
+        void* block = Allocate(c.kind, c.request);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(MemoryBlockSize(block), c.served) << "request " << c.request << " kind " << int(c.kind);
+        EXPECT_EQ(HeapInUse() - before, c.served) << "request " << c.request;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+        std::memset(block, 0xAB, c.request);  // the whole request is usable
+        FreeMemory(block);
+        EXPECT_EQ(HeapInUse(), before);
+    }
+}
+
+TEST(MemoryTest, ResizeKeepsTheContentsUpToTheSmallerSize) {
+    auto* block = static_cast<uint8_t*>(GetMemory(300));
+    for (int n = 0; n < 300; n++)
+        block[n] = static_cast<uint8_t>(n);
+    block = static_cast<uint8_t*>(ResizeMemory(block, 50000));
+    for (int n = 0; n < 300; n++)
+        ASSERT_EQ(block[n], static_cast<uint8_t>(n)) << n;
+    block = static_cast<uint8_t*>(ResizeFarMemory(block, 20));
+    EXPECT_EQ(MemoryBlockSize(block), 20u);
+    for (int n = 0; n < 20; n++)
+        ASSERT_EQ(block[n], static_cast<uint8_t>(n)) << n;
+    FreeFarMemory(block);
+}
+
+TEST(MemoryTest, FreeingNothingChangesNothing) {
+    uint32_t before = HeapInUse();
+    FreeMemory(nullptr);
+    FreeFarMemory(nullptr);
+    EXPECT_EQ(HeapInUse(), before);
+}
+
+TEST(MemoryTest, FreeMemoryFigureIsTheBudgetsRest) {
+    void* block = GetMemory(5000);
+    SetHeapBudget(HeapInUse() + 12345);
+    EXPECT_EQ(FreeMemoryFigure(), 12345u);
+    SetHeapBudget(0);
+    int64_t difference = int64_t(FreeMemoryFigure()) - int64_t(SystemFreeMemory());
+    EXPECT_LT(std::llabs(difference), 256LL << 20);
+    FreeMemory(block);
+}
+
+TEST(MemoryTest, AllocationWithinTheBudgetSucceedsAtItsLimit) {
+    SetHeapBudget(HeapInUse() + 8192);
+    void* block = GetMemory(8192);
+    EXPECT_EQ(FreeMemoryFigure(), 0u);
+    FreeMemory(block);
+    SetHeapBudget(0);
+}
+
+struct OutOfMemoryCase {
+    Alloc kind;
+    uint32_t request;
+    const char* message;
+};
+
+constexpr OutOfMemoryCase OutOfMemoryCases[] = {
+    {Alloc::Near, 5000, "\nProgram Error: *** out of memory (cannot allocate 8192 bytes) ***\n"},
+    {Alloc::NearResize, 70000, "\nProgram Error: *** out of memory (cannot reallocate 70000 bytes) ***\n"},
+    {Alloc::Far, 70000, "\nProgram Error: *** out of memory (cannot allocate 73728 far bytes) ***\n"},
+    {Alloc::FarResize, 5000, "\nProgram Error: *** out of memory (cannot reallocate 8192 far bytes) ***\n"},
+};
+
+TEST(MemoryTest, ExhaustionWithNothingToSwapIsFatal) {
+    for (const OutOfMemoryCase& c : OutOfMemoryCases) {
+        ChildRun run = RunInChild([&] {
+            SetHeapBudget(HeapInUse() + 4096);
+            Allocate(c.kind, c.request);
+        });
+        EXPECT_EQ(run.exitCode, 5) << c.message;
+        EXPECT_EQ(run.output, c.message);
+    }
+}
+
+// The five level arrays filled with known bytes, swap files going to a private
+// temporary directory.
+class SwapTest : public testing::Test {
+protected:
+    std::string tmpdir;
+    std::string oldTmpdir;
+    bool hadTmpdir = false;
+
+    void SetUp() override {
+        const char* old = std::getenv("TMPDIR");
+        hadTmpdir = old != nullptr;
+        if (hadTmpdir)
+            oldTmpdir = old;
+        tmpdir = MakeScratchDir();
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+        InitSwap();
+        Fill(Things, NumThings, 50, 1);        // 500 bytes
+        Fill(LineDefs, NumLineDefs, 300, 2);   // 4,200 bytes in 8,192
+        Fill(SideDefs, NumSideDefs, 200, 3);   // 6,000 bytes in 8,192
+        Fill(Vertexes, NumVertexes, 100, 4);   // 400 bytes
+        Fill(Sectors, NumSectors, 100, 5);     // 2,600 bytes in 4,096
+    }
+
+    void TearDown() override {
+        SetHeapBudget(0);
+        ForgetLevelData();
+        if (hadTmpdir)
+            setenv("TMPDIR", oldTmpdir.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        std::filesystem::remove_all(tmpdir);
+    }
+
+    template <typename T>
+    static void Fill(T*& array, int16_t& count, int16_t n, uint8_t seed) {
+        count = n;
+        array = static_cast<T*>(GetFarMemory(n * sizeof(T)));
+        std::string bytes = PatternBytes(n * sizeof(T), seed);
+        std::memcpy(array, bytes.data(), bytes.size());
+    }
+
+    template <typename T>
+    static std::string Contents(const T* array, int16_t count) {
+        return std::string(reinterpret_cast<const char*>(array), count * sizeof(T));
+    }
+
+    std::vector<std::string> SwapFiles() const {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(tmpdir))
+            if (entry.path().filename().string().rfind("{KRO}", 0) == 0)
+                files.push_back(entry.path().string());
+        return files;
+    }
+
+    // The swap file named in `handle` holds exactly the bytes of `seed`'s pattern.
+    void ExpectOnDisk(const char* handle, size_t size, uint8_t seed) const {
+        std::string name = handle;
+        ASSERT_EQ(name.rfind(tmpdir + "/{KRO}", 0), 0u) << name;
+        EXPECT_EQ(ReadFileBytes(name), PatternBytes(size, seed)) << name;
+    }
+};
+
+TEST_F(SwapTest, AllocationThatFitsOnlyAfterSwappingKeepsTheDeclaredArrays) {
+    ObjectsNeeded(OBJTYPE_THING, OBJTYPE_VERTEX, 0);
+    SetHeapBudget(HeapInUse() + 4096);
+    void* block = GetFarMemory(12288);
+    EXPECT_EQ(MemoryBlockSize(block), 12288u);
+
+    ASSERT_NE(Things, nullptr);
+    ASSERT_NE(Vertexes, nullptr);
+    EXPECT_EQ(Contents(Things, NumThings), PatternBytes(500, 1));
+    EXPECT_EQ(Contents(Vertexes, NumVertexes), PatternBytes(400, 4));
+    EXPECT_STREQ(ThingsH, "...");
+    EXPECT_STREQ(VertexesH, "...");
+    EXPECT_EQ(LineDefs, nullptr);
+    EXPECT_EQ(SideDefs, nullptr);
+    EXPECT_EQ(Sectors, nullptr);
+    ExpectOnDisk(LineDefsH, 4200, 2);
+    ExpectOnDisk(SideDefsH, 6000, 3);
+    ExpectOnDisk(SectorsH, 2600, 5);
+    EXPECT_EQ(SwapFiles().size(), 3u);
+
+    std::string linedefFile = LineDefsH;
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    ASSERT_NE(LineDefs, nullptr);
+    EXPECT_EQ(Contents(LineDefs, NumLineDefs), PatternBytes(4200, 2));
+    EXPECT_STREQ(LineDefsH, "...");
+    EXPECT_FALSE(std::filesystem::exists(linedefFile));
+    EXPECT_EQ(SideDefs, nullptr);
+    EXPECT_EQ(Sectors, nullptr);
+    EXPECT_EQ(SwapFiles().size(), 2u);
+
+    FreeFarMemory(block);
+    ForgetLevelData();
+    EXPECT_TRUE(SwapFiles().empty());
+    EXPECT_EQ(NumThings + NumLineDefs + NumSideDefs + NumVertexes + NumSectors, 0);
+    EXPECT_EQ(Things, nullptr);
+    EXPECT_EQ(Sectors, nullptr);
+    EXPECT_STREQ(SideDefsH, "...");
+}
+
+TEST_F(SwapTest, AnEmptyArrayIsNeverWrittenToDisk) {
+    FreeFarMemory(SideDefs);
+    SideDefs = nullptr;
+    NumSideDefs = 0;
+    ObjectsNeeded(0);
+    FreeSomeMemory();
+    EXPECT_STREQ(SideDefsH, "...");
+    EXPECT_EQ(SwapFiles().size(), 4u);
+    ExpectOnDisk(ThingsH, 500, 1);
+    ExpectOnDisk(SectorsH, 2600, 5);
+}
+
+TEST_F(SwapTest, SwapInOfAnArrayNotOnDiskGivesNothing) {
+    char handle[SwapNameSize] = "...";
+    uint32_t before = HeapInUse();
+    EXPECT_EQ(SwapIn(handle, 400), nullptr);
+    EXPECT_STREQ(handle, "...");
+    EXPECT_EQ(HeapInUse(), before);
+}
+
+TEST_F(SwapTest, ResizingALevelArrayUnderPressureKeepsIt) {
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    SetHeapBudget(HeapInUse() + 1024);
+    NumThings = 400;
+    Things = static_cast<TPtr>(ResizeFarMemory(Things, NumThings * sizeof(Thing)));
+    EXPECT_EQ(MemoryBlockSize(Things), 4096u);
+    EXPECT_EQ(Contents(Things, 50), PatternBytes(500, 1));
+    EXPECT_EQ(LineDefs, nullptr);
+    EXPECT_EQ(SwapFiles().size(), 4u);
+}
+
+TEST_F(SwapTest, DiscardingRemovesEveryFileUnread) {
+    ObjectsNeeded(0);
+    FreeSomeMemory();
+    EXPECT_EQ(SwapFiles().size(), 5u);
+    DiscardSwapFiles();
+    EXPECT_TRUE(SwapFiles().empty());
+    for (const char* handle : {ThingsH, LineDefsH, SideDefsH, VertexesH, SectorsH})
+        EXPECT_STREQ(handle, "...");
+}
+
+TEST_F(SwapTest, ProgErrorLeavesNoSwapFile) {
+    ChildRun run = RunInChild([] {
+        ObjectsNeeded(0);
+        FreeSomeMemory();
+        ProgError("stopped with %d arrays on disk", 5);
+    });
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.output, "\nProgram Error: *** stopped with 5 arrays on disk ***\n");
+    EXPECT_TRUE(SwapFiles().empty());
+}
+
+TEST_F(SwapTest, ExhaustionAfterTheRetryIsFatalAndLeavesNoSwapFile) {
+    ChildRun run = RunInChild([] {
+        ObjectsNeeded(OBJTYPE_THING, 0);
+        SetHeapBudget(HeapInUse() + 1000);
+        GetFarMemory(40000);
+    });
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.output, "\nProgram Error: *** out of memory (cannot allocate 40960 far bytes) ***\n");
+    EXPECT_TRUE(SwapFiles().empty());
+}
+
+}  // namespace

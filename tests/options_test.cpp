@@ -1,0 +1,321 @@
+// The option table and its two parsers: the command line and the configuration file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "kro.h"
+#include "kro_run.h"
+#include "platform/sound.h"
+
+namespace {
+
+// Restores every option variable after each test.
+class OptionsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const OptDesc* opt = options; opt->opt_type != OPT_END; opt++) {
+            switch (opt->opt_type) {
+            case OPT_BOOLEAN:
+            case OPT_INTEGER:
+                saved.push_back({opt, *static_cast<int16_t*>(opt->data_ptr), nullptr, nullptr});
+                break;
+            case OPT_STRING:
+                saved.push_back({opt, 0, *static_cast<const char**>(opt->data_ptr), nullptr});
+                break;
+            default:
+                saved.push_back({opt, 0, nullptr, *static_cast<char***>(opt->data_ptr)});
+                *static_cast<char***>(opt->data_ptr) = nullptr;
+                break;
+            }
+        }
+        dir = MakeScratchDir();
+    }
+    void TearDown() override
+    {
+        for (const Saved& s : saved) {
+            switch (s.opt->opt_type) {
+            case OPT_BOOLEAN:
+            case OPT_INTEGER:
+                *static_cast<int16_t*>(s.opt->data_ptr) = s.number;
+                break;
+            case OPT_STRING:
+                *static_cast<const char**>(s.opt->data_ptr) = s.text;
+                break;
+            default:
+                *static_cast<char***>(s.opt->data_ptr) = s.list;
+                break;
+            }
+        }
+    }
+    // Parses the arguments and returns what was printed.
+    // The variables point into the argument strings, which live as long as the test.
+    void ParseArguments(const std::vector<std::string>& args)
+    {
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(storage.emplace_back(a).data());
+        ParseCommandLineOptions(static_cast<int>(argv.size()), argv.data());
+    }
+    std::string Parse(const std::vector<std::string>& args)
+    {
+        testing::internal::CaptureStdout();
+        ParseArguments(args);
+        fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+    void ParseConfigText(const std::string& text)
+    {
+        configPath = dir + "/KRO.INI";
+        WriteFileBytes(configPath, text);
+        ParseConfigFileOptions(configPath.c_str());
+    }
+    std::string ParseConfig(const std::string& text)
+    {
+        testing::internal::CaptureStdout();
+        ParseConfigText(text);
+        fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+    std::vector<std::string> List()
+    {
+        std::vector<std::string> names;
+        for (char** p = PatchWads; p != nullptr && *p != nullptr; p++)
+            names.push_back(*p);
+        return names;
+    }
+
+    struct Saved {
+        const OptDesc* opt;
+        int16_t number;
+        const char* text;
+        char** list;
+    };
+    std::vector<Saved> saved;
+    std::deque<std::string> storage;
+    std::string dir;
+    std::string configPath;
+};
+
+TEST_F(OptionsTest, TableHoldsTheOptionsInOrder)
+{
+    const char* longNames[] = {"debug", "quiet", "quieter", "expert", "swapbuttons", "main", "file", "pwad",
+                               "config", "zoom", "video", "bgi", "fakecursor", "cirruscursor", "color2", "infobar",
+                               "addselbox", "splitfactor", "walltexture", "lowertexture", "uppertexture",
+                               "floortexture", "ceiltexture", "floorheight", "ceilheight", "select0", "doompath",
+                               "doomexe"};
+    int n = 0;
+    for (const OptDesc* opt = options; opt->opt_type != OPT_END; opt++, n++) {
+        ASSERT_LT(n, 28);
+        EXPECT_STREQ(opt->long_name, longNames[n]);
+    }
+    EXPECT_EQ(n, 28);
+    EXPECT_EQ(options[6].data_ptr, options[7].data_ptr);
+    EXPECT_STREQ(MainWad, "DOOM2.WAD");
+    EXPECT_STREQ(CfgFile, "KRO.INI");
+    EXPECT_EQ(InitialScale, 8);
+    EXPECT_EQ(VideoMode, 2);
+    EXPECT_STREQ(BGIDriver, "VESA");
+    EXPECT_EQ(InfoShown, 1);
+    EXPECT_EQ(SplitFactor, 8);
+    EXPECT_STREQ(DefaultUpperTexture, "ICKWALL2");
+    EXPECT_EQ(DefaultCeilingHeight, 128);
+    EXPECT_EQ(Select0, 1);
+    EXPECT_STREQ(DoomPath, "DOOM2.EXE");
+    EXPECT_STREQ(DoomExe, "doom2.exe");
+}
+
+struct CommandLineCase {
+    std::vector<std::string> args;
+    const char* printed;
+};
+
+TEST_F(OptionsTest, CommandLineSetsAndConfirms)
+{
+    const CommandLineCase cases[] = {
+        {{"-d"}, "Debug mode ON.\n"},
+        {{"+d", "-DEBUG"}, "Debug mode OFF.\nDebug mode ON.\n"},
+        {{"+i"}, "Info bar hidden.\n"},
+        {{"-qq", "-sb"}, "Quieter mode ON.\nMouse buttons swapped.\n"},
+        {{"-z", "abc"}, "Initial zoom factor: 0.\n"},
+        {{"-zoom", "  -12x"}, "Initial zoom factor: -12.\n"},
+        {{"-sf", "70000"}, "Split factor: 4464.\n"},
+        {{"-w", "MY.WAD"}, "Main WAD file: MY.WAD.\n"},
+        {{"-CONFIG", "X.INI"}, "Config file: X.INI.\n"},
+        {{"-file", "-d"}, "Debug mode ON.\n"},
+        {{"-doomexe", "game"}, "Doom 2 EXE name: game.\n"},
+    };
+    for (const CommandLineCase& c : cases) {
+        EXPECT_EQ(Parse(c.args), c.printed) << c.args[0];
+    }
+    EXPECT_EQ(Debug, 1);
+    EXPECT_EQ(InfoShown, 0);
+    EXPECT_EQ(Quieter, 1);
+    EXPECT_EQ(InitialScale, -12);
+    EXPECT_EQ(SplitFactor, 4464);
+    EXPECT_STREQ(MainWad, "MY.WAD");
+    EXPECT_STREQ(CfgFile, "X.INI");
+    EXPECT_STREQ(DoomExe, "game");
+    EXPECT_TRUE(List().empty());
+}
+
+TEST_F(OptionsTest, PatchListKeepsTheOrderOfBothSources)
+{
+    ParseConfig("file = CFG1.WAD   CFG2.WAD\n");
+    std::string printed = Parse({"-pw", "A.WAD", "-pw", "B.WAD", "-file", "C.WAD", "D.WAD", "-d"});
+    EXPECT_EQ(printed, "Patch WAD file: A.WAD.\nPatch WAD file: B.WAD.\nPatch WAD file: C.WAD.\n"
+                       "Patch WAD file: D.WAD.\nDebug mode ON.\n");
+    std::vector<std::string> expected = {"CFG1.WAD", "CFG2.WAD", "A.WAD", "B.WAD", "C.WAD", "D.WAD"};
+    EXPECT_EQ(List(), expected);
+}
+
+TEST_F(OptionsTest, ConfigurationFileLines)
+{
+    std::string printed = ParseConfig("# a comment\n"
+                                      "\n"
+                                      "debug = On\n"
+                                      "main = MY.WAD  \n"
+                                      "ZOOM=5\n"
+                                      "expert\t=  no\r\n"
+                                      "walltexture =\n"
+                                      "select0 = FALSE\n");
+    EXPECT_EQ(printed, "Debug mode ON.\nMain WAD file: MY.WAD  .\nInitial zoom factor: 5.\nExpert mode OFF.\n"
+                       "Default wall texture: .\nNo default selection.\n");
+    EXPECT_EQ(Debug, 1);
+    EXPECT_STREQ(MainWad, "MY.WAD  ");
+    EXPECT_EQ(InitialScale, 5);
+    EXPECT_EQ(Expert, 0);
+    EXPECT_STREQ(DefaultWallTexture, "");
+    EXPECT_EQ(Select0, 0);
+}
+
+TEST_F(OptionsTest, MissingConfigurationFileIsAWarning)
+{
+    testing::internal::CaptureStdout();
+    ParseConfigFileOptions((dir + "/NONE.INI").c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: Configuration file not found (" + dir + "/NONE.INI)\n");
+    EXPECT_EQ(Debug, 0);
+    EXPECT_EQ(InitialScale, 8);
+}
+
+struct FatalCase {
+    const char* input;
+    const char* message;
+};
+
+TEST_F(OptionsTest, ConfigurationErrorsAreFatal)
+{
+    const FatalCase cases[] = {
+        {"debug=maybe\n", "invalid value for option debug: \"maybe\""},
+        {"  # word\n", "invalid line in .*KRO.INI \\(no '='\\)"},
+        {"debug\n", "invalid line in .*KRO.INI \\(ends prematurely\\)"},
+        {"   \n", "invalid line in .*KRO.INI \\(ends prematurely\\)"},
+        {"d = 1\n", "Invalid option in .*KRO.INI: \"d\""},
+        {"colour = 1\n", "Invalid option in .*KRO.INI: \"colour\""},
+    };
+    for (const FatalCase& c : cases) {
+        std::string expected = std::string("Program Error: \\*\\*\\* ") + c.message + " \\*\\*\\*";
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                ParseConfigText(c.input);
+            },
+            testing::ExitedWithCode(5), expected)
+            << c.input;
+    }
+}
+
+TEST_F(OptionsTest, CommandLineErrorsAreFatal)
+{
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"debug"}, "options must start with '-' or '\\+'"},
+        {{"-nosuch"}, "invalid argument: \"-nosuch\""},
+        {{"-d", "-config"}, "missing argument after \"-config\""},
+        {{"-z"}, "missing argument after \"-z\""},
+        {{"-pw"}, "missing argument after \"-pw\""},
+        {{"-file"}, "missing argument after \"-file\""},
+    };
+    for (const auto& [args, message] : cases) {
+        std::string expected = std::string("Program Error: \\*\\*\\* ") + message + " \\*\\*\\*";
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                ParseArguments(args);
+            },
+            testing::ExitedWithCode(5), expected)
+            << args[0];
+    }
+}
+
+TEST_F(OptionsTest, HelpPrintsUsageAndEnds)
+{
+    for (const char* arg : {"-?", "-h", "-HELP"}) {
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                ParseArguments({arg});
+            },
+            testing::ExitedWithCode(0), "Usage:\nKRO \\[-w <main_wad_file>\\]")
+            << arg;
+    }
+}
+
+TEST_F(OptionsTest, UsageTextIsExact)
+{
+    testing::internal::CaptureStdout();
+    Usage(stdout);
+    fflush(stdout);
+    std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CountOccurrences(text, "\n"), 21);
+    EXPECT_EQ(text.rfind("Usage:\nKRO [-w <main_wad_file>] [-doomexe <doom_exe_name>] [-d] [-sb] [-c] [-q] [-qq] "
+                         "[-e] [-a] [-i] [-z <zoom>] [-bgi <driver>] [-v <mode>] [-fc] [-config <ini_file>]\n"
+                         "    [-pw <pwad_file>] [-file <pwad_files>...]\n"
+                         "   -w    Gives the name of the main wad file (also -main).  Default is DOOM.WAD\n",
+                         0),
+              0u);
+    EXPECT_NE(text.find("   -fc   Use a \"fake\" mouse cursor (also -fakecursor).\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 75),
+              "Put a '+' instead of a '-' before boolean options to reverse their effect.\n");
+}
+
+TEST_F(OptionsTest, QuietAndQuieterSilenceTheirSounds)
+{
+    struct {
+        Bool quiet, quieter;
+        int beeps, sounds;
+    } cases[] = {{0, 0, 1, 1}, {1, 0, 1, 0}, {1, 1, 0, 0}};
+    for (const auto& c : cases) {
+        Quiet = c.quiet;
+        Quieter = c.quieter;
+        ClearRecordedTones();
+        Beep();
+        PlaySound(440, 30);
+        ASSERT_EQ(RecordedToneCount(), c.beeps + c.sounds);
+        if (c.beeps > 0)
+            EXPECT_EQ(RecordedTone(0).freq, 640);
+        if (c.sounds > 0)
+            EXPECT_EQ(RecordedTone(RecordedToneCount() - 1).freq, 440);
+    }
+}
+
+TEST(AppendItemToListTest, GrowsTheListInOrder)
+{
+    char** list = nullptr;
+    char a[] = "A", b[] = "B", c[] = "C";
+    AppendItemToList(&list, a);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list[0], a);
+    EXPECT_EQ(list[1], nullptr);
+    AppendItemToList(&list, b);
+    AppendItemToList(&list, c);
+    EXPECT_EQ(list[0], a);
+    EXPECT_EQ(list[1], b);
+    EXPECT_EQ(list[2], c);
+    EXPECT_EQ(list[3], nullptr);
+}
+
+}  // namespace
