@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx.h"
 #include "levels.h"
 #include "memory.h"
 #include "platform/console.h"
@@ -398,6 +399,11 @@ void ProgError(const char* errstr, ...)
     static bool leaving = false;
     Beep();
     Beep();
+    if (GfxMode != 0) {
+        if (!OffscreenMode())
+            SleepMs(1000);  // let the user see the screen the error came from
+        TermGfx();
+    }
     va_list args;
     va_start(args, errstr);
     WriteProgError(stdout, errstr, args);

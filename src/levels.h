@@ -79,7 +79,18 @@ extern int16_t NumWTexture;
 extern char** FTexture;  // sorted flat names
 extern int16_t NumFTexture;
 
+// Loads level MAP`mission` from the master directory into the level arrays,
+// keeping only the vertices that linedefs use. Damaged data stops the program
+// with a message naming the level and the object.
+void ReadLevelData(int16_t mission);
 // Releases the level arrays (reading swapped ones back first); harmless when empty.
 void ForgetLevelData();
+// Build the sorted wall list (from TEXTURE1, with "-") and flat list (from the
+// F1, F2 and F3 marker pairs), printing their progress lines.
+void ReadWTextureNames();
+void ReadFTextureNames();
 void ForgetWTextureNames();
 void ForgetFTextureNames();
+// qsort comparison of two name list entries (each a pointer to a terminated
+// name): byte-wise and case-sensitive.
+int SortTextures(const void* a, const void* b);

@@ -13,7 +13,7 @@ void FreeFarMemory(void* ptr);
 // The heap budget: 0 means only the machine limits allocations. Tests set a
 // small one so that the swap path runs for real.
 void SetHeapBudget(uint32_t bytes);
-uint32_t HeapInUse();
+uint32_t HeapInUse();  // the served sizes of the blocks in use (headers not counted)
 // Bytes still available for allocation (the budget's rest, else the system's).
 uint32_t FreeMemoryFigure();
 // The size a block was really allocated with.

@@ -295,10 +295,12 @@ TEST_F(OptionsTest, QuietAndQuieterSilenceTheirSounds)
         Beep();
         PlaySound(440, 30);
         ASSERT_EQ(RecordedToneCount(), c.beeps + c.sounds);
-        if (c.beeps > 0)
+        if (c.beeps > 0) {
             EXPECT_EQ(RecordedTone(0).freq, 640);
-        if (c.sounds > 0)
+        }
+        if (c.sounds > 0) {
             EXPECT_EQ(RecordedTone(RecordedToneCount() - 1).freq, 440);
+        }
     }
 }
 

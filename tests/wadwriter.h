@@ -11,16 +11,16 @@
 struct TestEntry {
     std::string name;  // up to 8 characters
     std::string data;
-    std::optional<int32_t> start;  // written instead of the data's real offset
-    std::optional<int32_t> size;   // written instead of the data's real size
+    std::optional<int32_t> start = std::nullopt;  // written instead of the data's real offset
+    std::optional<int32_t> size = std::nullopt;   // written instead of the data's real size
 };
 
 struct TestWad {
     std::string type = "PWAD";
     std::vector<TestEntry> entries;
-    std::optional<int32_t> count;     // written instead of the number of entries
-    std::optional<int32_t> dirstart;  // written instead of the directory's real offset
-    std::optional<size_t> truncate;   // the file is cut to this many bytes
+    std::optional<int32_t> count = std::nullopt;     // written instead of the number of entries
+    std::optional<int32_t> dirstart = std::nullopt;  // written instead of the directory's real offset
+    std::optional<size_t> truncate = std::nullopt;   // the file is cut to this many bytes
 };
 
 // The file's bytes: header, the entries' data in order from offset 12, then the

@@ -191,8 +191,11 @@ static bool ScriptKeyWaiting()
         EmptyPolls = 0;
         return true;
     }
-    if (++EmptyPolls >= MaxEmptyPolls)
-        PlatformFatal("offscreen input script is empty: polled for a key a million times without one");
+    if (++EmptyPolls < MaxEmptyPolls)
+        return false;
+    if (ScriptEmpty())
+        PlatformFatal("offscreen input script is empty: polling for a key");
+    PlatformFatal("offscreen input script: polling for a key while a mouse state waits unread");
     return false;
 }
 

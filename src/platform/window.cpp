@@ -47,6 +47,7 @@ static bool CreateWindowAndRenderer(int32_t width, int32_t height)
 
 bool OpenWindow(int32_t width, int32_t height)
 {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal still ends the program
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

@@ -1,0 +1,64 @@
+// The node builder: the binary space partition of a level into segs, convex
+// sub-sectors and a tree of partition lines, as the game's SEGS, SSECTORS and
+// NODES lumps need them. Saving (levels_save.cpp) drives it and writes the result.
+#pragma once
+#include <cstdint>
+#include "kro.h"
+
+// One segment of a linedef side, a singly linked list element.
+struct Seg {
+    Seg* next;
+    int16_t start, end;  // vertex numbers
+    uint16_t angle;      // direction from start to end, 65536 units per turn
+    int16_t linedef;
+    int16_t flip;        // 0 along the linedef (first side), 1 against it
+    uint16_t dist;       // from the start of the linedef side to the seg's start
+};
+using SEPtr = Seg*;
+
+struct SSector {
+    SSector* next;
+    int16_t num;    // number of segs
+    int16_t first;  // index of its first seg in the global seg order
+};
+using SSPtr = SSector*;
+
+struct Node {
+    int16_t x, y;    // start of the partition line
+    int16_t dx, dy;  // its direction: end minus start
+    int16_t miny1, maxy1, minx1, maxx1;  // box of the first (right-hand) side
+    int16_t miny2, maxy2, minx2, maxx2;  // box of the second (left-hand) side
+    int16_t child1, child2;  // 0 for a child node, else 0x8000 + sub-sector number
+    Node* node1;
+    Node* node2;
+    int16_t num;     // assigned when the node is written
+};
+using NPtr = Node*;
+
+constexpr int16_t SSectorBit = static_cast<int16_t>(0x8000);
+
+// Results of a build: every sub-sector's segs chained in sub-sector order, the
+// sub-sectors in creation order, the root of the tree.
+extern SEPtr Segs, LastSeg;
+extern int16_t NumSegs;
+extern SSPtr SSectors, LastSSector;
+extern int16_t NumSSectors;
+extern NPtr Nodes;
+extern int16_t NumNodes;
+
+// The initial seg list: one seg per existing side of every linedef, in linedef
+// order. Also forgets the partition seg remembered from an earlier build.
+SEPtr MakeInitialSegList();
+// Partitions `seglist`: true with a new node in *node_r and 0 in *ssector_r, or
+// false with the list turned into a sub-sector whose number (bit 15 set) is in *ssector_r.
+Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist);
+// The partition seg of the list, or none when no seg has segs on both sides.
+SEPtr FindNodeLine(SEPtr seglist);
+// The intersection of the lines through both segs, refused when parallel or
+// within 7 units of an end point of either seg.
+Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2);
+void StoreInSegList(SEPtr seg, SEPtr* seglist, SEPtr* slistend);
+void ComputeBoundingBox(SEPtr seglist, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy);
+int16_t CreateSSector(SEPtr seglist);
+// Progress boxes for OBJTYPE_SIDEDEF, OBJTYPE_VERTEX and OBJTYPE_SSECTOR.
+void ShowProgress(int objtype);

@@ -1,0 +1,42 @@
+// Object operations: selection lists, picking objects on the map, highlights, and
+// the elementary edits (insert, delete, copy, move, rotate and scale).
+#pragma once
+#include <cstdint>
+#include "kro.h"
+#include "levels.h"
+
+// A list of object numbers; the caller knows which kind they name. New entries go
+// in front. The null pointer is the empty list.
+struct SelectionList {
+    SelectionList* next;
+    int16_t objnum;  // always 0 or more
+};
+using SelPtr = SelectionList*;
+
+// Selection lists.
+void SelectObject(SelPtr* list, int16_t objnum);
+void UnSelectObject(SelPtr* list, int16_t objnum);
+Bool IsSelected(SelPtr list, int16_t objnum);
+void ForgetSelection(SelPtr* list);
+
+// Picking. Boxes include their borders.
+int16_t GetMaxObjectNum(int objtype);
+int16_t GetCurObject(int objtype, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+SelPtr SelectObjectsInBox(int objtype, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+// Expects a normalised box (x0 <= x1, y0 <= y1).
+Bool IsLineDefInside(int16_t ldnum, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+
+// Highlights, drawn in exclusive-or: drawing one twice erases it.
+void HighlightObject(int objtype, int16_t objnum, int16_t color);
+void HighlightSelection(int objtype, SelPtr list);
+
+// Elementary edits. copyfrom: an object number, -1 for defaults, -2 for a vertex
+// placed exactly at (xpos, ypos) without touching the map bounds.
+void InsertObject(int objtype, int16_t copyfrom, int16_t xpos, int16_t ypos);
+void DeleteObject(int objtype, int16_t objnum);
+void DeleteObjects(int objtype, SelPtr* list);
+void CopyObjects(int objtype, SelPtr obj);
+Bool MoveObjectsToCoords(int objtype, SelPtr obj, int16_t newx, int16_t newy, int16_t grid);
+void GetObjectCoords(int objtype, int16_t objnum, int16_t* xpos, int16_t* ypos);
+void RotateAndScaleObjects(int objtype, SelPtr obj, double angle, double scale);
+int16_t GetOppositeSector(int16_t ld1, Bool firstside);

@@ -1,0 +1,291 @@
+// Keyboard and mouse: the offscreen input script, the mouse driver's counter
+// and limits, and the translation of key presses into BIOS key codes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/input.h"
+#include "platform/keymap.h"
+#include "platform/video.h"
+
+namespace {
+
+class InputTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        int16_t driver = DRIVER_VGA, mode = 2;
+        OpenGraphics(&driver, &mode);
+        ASSERT_EQ(GraphicsResult(), GR_OK);
+        ClearScript();
+    }
+    void TearDown() override
+    {
+        ClearScript();
+        CloseGraphics();
+    }
+};
+
+struct MouseState {
+    int16_t x, y, buttons;
+    bool operator==(const MouseState&) const = default;
+};
+
+MouseState ReadMouse()
+{
+    MouseState state{};
+    MouseRead(&state.x, &state.y, &state.buttons);
+    return state;
+}
+
+// ---- the script ----
+
+TEST_F(InputTest, ScriptedKeysComeInOrder)
+{
+    EXPECT_FALSE(KeyWaiting());
+    ScriptKey(0x1E61);
+    ScriptKey(0x4800);
+    ScriptKey(0x011B);
+    EXPECT_EQ(ScriptEventsLeft(), 3);
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_TRUE(KeyWaiting());  // asking does not take the key
+    EXPECT_EQ(ReadKey(), 0x1E61);
+    EXPECT_EQ(ReadKey(), 0x4800);
+    EXPECT_EQ(ScriptEventsLeft(), 1);
+    EXPECT_EQ(ReadKey(), 0x011B);
+    EXPECT_FALSE(KeyWaiting());
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+}
+
+TEST_F(InputTest, EachMouseReadTakesOneScriptedState)
+{
+    ScriptMouse(10, 20, 1);
+    ScriptMouse(30, 40, 0);
+    ScriptKey(0x1C0D);
+    EXPECT_FALSE(KeyWaiting());  // a mouse state stands before the key
+    EXPECT_EQ(ReadMouse(), (MouseState{10, 20, 1}));
+    EXPECT_FALSE(KeyWaiting());
+    EXPECT_EQ(ReadMouse(), (MouseState{30, 40, 0}));
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_EQ(ReadMouse(), (MouseState{30, 40, 0}));  // a key at the head: the last state again
+    EXPECT_EQ(ReadKey(), 0x1C0D);
+    EXPECT_EQ(ReadMouse(), (MouseState{30, 40, 0}));
+}
+
+TEST_F(InputTest, ReadKeyAppliesTheMouseStatesBeforeTheKey)
+{
+    ScriptMouse(1, 2, 4);
+    ScriptMouse(5, 6, 2);
+    ScriptKey(0x3B00);
+    ScriptMouse(7, 8, 0);
+    EXPECT_EQ(ReadKey(), 0x3B00);
+    EXPECT_EQ(ScriptEventsLeft(), 1);
+    EXPECT_EQ(ReadMouse(), (MouseState{7, 8, 0}));
+}
+
+TEST_F(InputTest, MouseReadSkipsNullPointers)
+{
+    ScriptMouse(11, 12, 1);
+    int16_t x = 0, y = 0;
+    MouseRead(&x, &y, nullptr);
+    EXPECT_EQ(x, 11);
+    EXPECT_EQ(y, 12);
+    int16_t buttons = 0;
+    MouseRead(nullptr, nullptr, &buttons);
+    EXPECT_EQ(buttons, 1);
+}
+
+TEST_F(InputTest, ReadingAnEmptyScriptIsFatal)
+{
+    EXPECT_DEATH(ReadKey(), "offscreen input script is empty: waiting for a key");
+    ScriptMouse(1, 1, 0);
+    EXPECT_DEATH(ReadKey(), "offscreen input script is empty: waiting for a key");
+}
+
+TEST_F(InputTest, EndlessPollingOfAnEmptyScriptIsFatal)
+{
+    EXPECT_DEATH(
+        {
+            while (!KeyWaiting()) {
+            }
+        },
+        "offscreen input script is empty: polling for a key");
+}
+
+TEST_F(InputTest, ScriptedShiftState)
+{
+    EXPECT_EQ(ShiftState(), 0);
+    ScriptShiftState(SHIFT_LEFT | SHIFT_ALT);
+    EXPECT_EQ(ShiftState(), SHIFT_LEFT | SHIFT_ALT);
+    ClearScript();
+    EXPECT_EQ(ShiftState(), 0);
+}
+
+// ---- the mouse driver ----
+
+TEST_F(InputTest, MousePresenceFollowsTheScript)
+{
+    EXPECT_FALSE(MouseDetect());
+    ScriptMousePresent(true);
+    EXPECT_TRUE(MouseDetect());
+    ClearScript();
+    EXPECT_FALSE(MouseDetect());
+}
+
+TEST_F(InputTest, DetectionResetsTheDriver)
+{
+    ScriptMousePresent(true);
+    MouseShow();
+    MouseLimits(0, 0, 10, 10);
+    ASSERT_TRUE(MouseDetect());
+    EXPECT_EQ(MouseShowCount(), -1);
+    EXPECT_EQ(ReadMouse(), (MouseState{319, 239, 0}));  // centred, limits back to the screen
+    MouseMove(639, 479);
+    EXPECT_EQ(ReadMouse(), (MouseState{639, 479, 0}));
+}
+
+TEST_F(InputTest, ShowAndHideNestAsACounter)
+{
+    ScriptMousePresent(true);
+    ASSERT_TRUE(MouseDetect());
+    const struct {
+        bool show;
+        int32_t count;
+    } steps[] = {{true, 0}, {true, 0}, {false, -1}, {false, -2}, {true, -1}, {true, 0}};
+    for (const auto& step : steps) {
+        if (step.show)
+            MouseShow();
+        else
+            MouseHide();
+        EXPECT_EQ(MouseShowCount(), step.count);
+    }
+}
+
+TEST_F(InputTest, LimitsClampThePointer)
+{
+    ScriptMousePresent(true);
+    ASSERT_TRUE(MouseDetect());
+    MouseLimits(300, 200, 100, 50);  // either corner order
+    ScriptMouse(500, 10, 1);
+    ScriptMouse(150, 60, 0);
+    EXPECT_EQ(ReadMouse(), (MouseState{300, 50, 1}));
+    EXPECT_EQ(ReadMouse(), (MouseState{150, 60, 0}));
+    MouseMove(5, 500);
+    EXPECT_EQ(ReadMouse(), (MouseState{100, 200, 0}));
+    MouseLimits(0, 0, 639, 479);
+    MouseMove(600, 400);
+    EXPECT_EQ(ReadMouse(), (MouseState{600, 400, 0}));
+}
+
+// ---- key translation ----
+
+// SDL scan codes are the USB keyboard usage numbers.
+constexpr int32_t SC_A = 0x04, SC_X = 0x1B, SC_Z = 0x1D, SC_1 = 0x1E, SC_2 = 0x1F, SC_3 = 0x20, SC_6 = 0x23,
+                  SC_0 = 0x27, SC_RETURN = 0x28, SC_ESCAPE = 0x29, SC_BACKSPACE = 0x2A, SC_TAB = 0x2B,
+                  SC_SPACE = 0x2C, SC_MINUS = 0x2D, SC_EQUALS = 0x2E, SC_BACKSLASH = 0x31, SC_COMMA = 0x36,
+                  SC_PERIOD = 0x37, SC_SLASH = 0x38, SC_CAPSLOCK = 0x39, SC_F1 = 0x3A, SC_F10 = 0x43,
+                  SC_F12 = 0x45, SC_INSERT = 0x49, SC_HOME = 0x4A, SC_PAGEUP = 0x4B, SC_DELETE = 0x4C,
+                  SC_END = 0x4D, SC_PAGEDOWN = 0x4E, SC_RIGHT = 0x4F, SC_LEFT = 0x50, SC_DOWN = 0x51, SC_UP = 0x52,
+                  SC_KP_PLUS = 0x57, SC_KP_ENTER = 0x58, SC_KP_8 = 0x60, SC_KP_PERIOD = 0x63, SC_LCTRL = 0xE0,
+                  SC_LSHIFT = 0xE1, SC_LALT = 0xE2;
+
+constexpr uint16_t SHIFT = SHIFT_LEFT;
+
+struct KeyCase {
+    const char* name;
+    int32_t scancode;
+    uint16_t shift;
+    int32_t expected;  // -1: no key
+};
+
+TEST(KeyTranslation, ScanCodesAndModifiersGiveBiosCodes)
+{
+    const KeyCase cases[] = {
+        {"a", SC_A, 0, 0x1E61},
+        {"Shift+a", SC_A, SHIFT, 0x1E41},
+        {"right Shift+a", SC_A, SHIFT_RIGHT, 0x1E41},
+        {"Ctrl+a", SC_A, SHIFT_CTRL, 0x1E01},
+        {"Alt+a", SC_A, SHIFT_ALT, 0x1E00},
+        {"Caps Lock a", SC_A, SHIFT_CAPS_LOCK, 0x1E41},
+        {"Caps Lock Shift+a", SC_A, SHIFT_CAPS_LOCK | SHIFT, 0x1E61},
+        {"Alt+x", SC_X, SHIFT_ALT, 0x2D00},
+        {"Alt+Shift+x", SC_X, SHIFT_ALT | SHIFT, 0x2D00},
+        {"z", SC_Z, 0, 0x2C7A},
+        {"1", SC_1, 0, 0x0231},
+        {"Shift+1", SC_1, SHIFT, 0x0221},
+        {"#", SC_3, SHIFT, 0x0423},
+        {"0", SC_0, 0, 0x0B30},
+        {"Ctrl+2", SC_2, SHIFT_CTRL, 0x0300},
+        {"Ctrl+6", SC_6, SHIFT_CTRL, 0x071E},
+        {"Ctrl+1", SC_1, SHIFT_CTRL, -1},
+        {"Enter", SC_RETURN, 0, 0x1C0D},
+        {"Ctrl+Enter", SC_RETURN, SHIFT_CTRL, 0x1C0A},
+        {"keypad Enter", SC_KP_ENTER, 0, 0x1C0D},
+        {"Esc", SC_ESCAPE, 0, 0x011B},
+        {"Backspace", SC_BACKSPACE, 0, 0x0E08},
+        {"Tab", SC_TAB, 0, 0x0F09},
+        {"Shift+Tab", SC_TAB, SHIFT, 0x0F00},
+        {"Space", SC_SPACE, 0, 0x3920},
+        {"-", SC_MINUS, 0, 0x0C2D},
+        {"_", SC_MINUS, SHIFT, 0x0C5F},
+        {"=", SC_EQUALS, 0, 0x0D3D},
+        {"+", SC_EQUALS, SHIFT, 0x0D2B},
+        {"keypad +", SC_KP_PLUS, 0, 0x4E2B},
+        {"<", SC_COMMA, SHIFT, 0x333C},
+        {">", SC_PERIOD, SHIFT, 0x343E},
+        {"?", SC_SLASH, SHIFT, 0x353F},
+        {"backslash", SC_BACKSLASH, 0, 0x2B5C},
+        {"F1", SC_F1, 0, 0x3B00},
+        {"F10", SC_F10, 0, 0x4400},
+        {"F12", SC_F12, 0, 0x8600},
+        {"Up", SC_UP, 0, 0x4800},
+        {"Down", SC_DOWN, 0, 0x5000},
+        {"Left", SC_LEFT, 0, 0x4B00},
+        {"Right", SC_RIGHT, 0, 0x4D00},
+        {"Shift+Right", SC_RIGHT, SHIFT, 0x4D00},
+        {"Home", SC_HOME, 0, 0x4700},
+        {"End", SC_END, 0, 0x4F00},
+        {"PgUp", SC_PAGEUP, 0, 0x4900},
+        {"PgDn", SC_PAGEDOWN, 0, 0x5100},
+        {"Ins", SC_INSERT, 0, 0x5200},
+        {"Del", SC_DELETE, 0, 0x5300},
+        {"keypad 8", SC_KP_8, 0, 0x4800},
+        {"keypad 8 with Num Lock", SC_KP_8, SHIFT_NUM_LOCK, 0x4838},
+        {"Shift+keypad 8 with Num Lock", SC_KP_8, SHIFT_NUM_LOCK | SHIFT, 0x4800},
+        {"keypad . with Num Lock", SC_KP_PERIOD, SHIFT_NUM_LOCK, 0x532E},
+        {"Num Lock does not touch letters", SC_A, SHIFT_NUM_LOCK, 0x1E61},
+        {"left Shift alone", SC_LSHIFT, SHIFT, -1},
+        {"left Ctrl alone", SC_LCTRL, SHIFT_CTRL, -1},
+        {"left Alt alone", SC_LALT, SHIFT_ALT, -1},
+        {"Caps Lock alone", SC_CAPSLOCK, 0, -1},
+        {"unknown scan code", 0, 0, -1},
+        {"below the table", -1, 0, -1},
+        {"above the table", 600, 0, -1},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint16_t key = 0;
+        const bool translated = TranslateKey(c.scancode, c.shift, &key);
+        EXPECT_EQ(translated, c.expected >= 0);
+        if (translated && c.expected >= 0) {
+            EXPECT_EQ(key, c.expected);
+        }
+    }
+}
+
+TEST(KeyTranslation, EveryLetterGivesItsScanCodeAndCase)
+{
+    const char* row = "qwertyuiop";  // scan codes 10h to 19h
+    for (int32_t i = 0; row[i]; i++) {
+        uint16_t plain = 0, shifted = 0, alt = 0;
+        const int32_t scancode = SC_A + (row[i] - 'a');
+        ASSERT_TRUE(TranslateKey(scancode, 0, &plain));
+        ASSERT_TRUE(TranslateKey(scancode, SHIFT, &shifted));
+        ASSERT_TRUE(TranslateKey(scancode, SHIFT_ALT, &alt));
+        EXPECT_EQ(plain, (0x10 + i) << 8 | row[i]) << row[i];
+        EXPECT_EQ(shifted, (0x10 + i) << 8 | (row[i] - 'a' + 'A')) << row[i];
+        EXPECT_EQ(alt, (0x10 + i) << 8) << row[i];
+    }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The real-window probe: opens 640x480 in 16 colours in a window, draws a
+// picture, saves it as a PNG and logs the BIOS code of every key until Esc.
+// F12 also logs the mouse and the shift state; F11 moves the pointer to (300, 200).
+// Usage: kro_window_probe PICTURE.png KEYS.log
+#include <cstdio>
+
+#include "platform/input.h"
+#include "platform/video.h"
+
+static constexpr uint16_t KEY_ESC = 0x011B;
+static constexpr uint16_t KEY_F11 = 0x8500;
+static constexpr uint16_t KEY_F12 = 0x8600;
+
+static void DrawPicture()
+{
+    SetFillColor(7);
+    FillBar(40, 40, 600, 440);
+    SetDrawColor(15);
+    DrawLine(40, 40, 600, 40);
+    DrawLine(40, 40, 40, 440);
+    SetDrawColor(8);
+    DrawLine(600, 40, 600, 440);
+    DrawLine(40, 440, 600, 440);
+    SetFillColor(0);
+    FillBar(56, 76, 572, 204);
+    for (int16_t colour = 0; colour < 16; colour++) {
+        SetFillColor(colour);
+        FillBar(static_cast<int16_t>(60 + colour * 32), 80, static_cast<int16_t>(60 + colour * 32 + 29), 200);
+    }
+    SetDrawColor(14);
+    DrawCircle(320, 320, 60);
+    SetThickLines(true);
+    SetDrawColor(4);
+    DrawLine(200, 400, 440, 250);
+    SetThickLines(false);
+    SetDrawColor(0);
+    DrawText(60, 220, "KRO window probe: \"#<+>\" \333\001\373 0123456789");
+    SetDrawColor(1);
+    DrawText(60, 232, "The quick brown fox jumps over the lazy dog.");
+}
+
+static void LogMouseAndShift(FILE* log)
+{
+    int16_t x = 0, y = 0, buttons = 0;
+    MouseRead(&x, &y, &buttons);
+    fprintf(log, "mouse %d %d %d shift %02X\n", x, y, buttons, ShiftState());
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        fprintf(stderr, "usage: kro_window_probe PICTURE.png KEYS.log\n");
+        return 2;
+    }
+    int16_t driver = DRIVER_VGA, mode = 2;
+    OpenGraphics(&driver, &mode);
+    if (GraphicsResult() != GR_OK) {
+        fprintf(stderr, "kro_window_probe: %s\n", GraphicsErrorText(GraphicsResult()));
+        return 1;
+    }
+    DrawPicture();
+    FILE* log = fopen(argv[2], "w");
+    if (!log || !SaveScreenPng(argv[1])) {
+        fprintf(stderr, "kro_window_probe: cannot write %s or %s\n", argv[1], argv[2]);
+        return 1;
+    }
+    PresentScreen();
+    if (MouseDetect())
+        MouseShow();
+    for (uint16_t key = 0; key != KEY_ESC;) {
+        key = ReadKey();
+        fprintf(log, "%04X\n", key);
+        if (key == KEY_F12)
+            LogMouseAndShift(log);
+        if (key == KEY_F11)
+            MouseMove(300, 200);
+        fflush(log);
+    }
+    fclose(log);
+    CloseGraphics();
+    return 0;
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The real-window test: runs the window probe at scale 2 under its own Xvfb,
+# compares a capture of the window with the probe's PNG doubled in size, types
+# keys with xdotool and compares the BIOS codes the probe logged.
+# Usage: window_test.sh PATH/TO/kro_window_probe
+set -euo pipefail
+
+probe=$1
+for tool in Xvfb xdotool xwd; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "window_test: $tool is not installed (tools/setup installs it); skipped"
+        exit 77
+    fi
+done
+convert=/usr/bin/convert
+[ -x "$convert" ] || convert=$(command -v convert)
+
+work=$(mktemp -d)
+xvfb_pid=
+probe_pid=
+cleanup() {
+    [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "window_test: $*" >&2
+    exit 1
+}
+
+# Our own X server on the first free display, which it names through fd 3.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+
+env -u KRO_OFFSCREEN -u SDL_VIDEODRIVER KRO_SCALE=2 timeout 50 \
+    "$probe" "$work/picture.png" "$work/keys.log" >"$work/probe.out" 2>&1 &
+probe_pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KRO$' | head -1) ||
+    fail "the probe's window did not appear: $(cat "$work/probe.out")"
+for _ in $(seq 100); do
+    [ -s "$work/picture.png" ] && break
+    sleep 0.1
+done
+[ -s "$work/picture.png" ] || fail "the probe wrote no picture"
+sleep 0.5  # a few presentation intervals
+
+# The window shows the framebuffer scaled by 2, pixel for pixel.
+xwd -id "$window" -silent >"$work/capture.xwd"
+"$convert" "$work/capture.xwd" -depth 8 "rgb:$work/capture.rgb"
+"$convert" "$work/picture.png" -sample 200% -depth 8 "rgb:$work/expected.rgb"
+size=$("$convert" "$work/capture.xwd" -format '%wx%h' info:)
+[ "$size" = 1280x960 ] || fail "the window is $size, not 1280x960"
+cmp -s "$work/capture.rgb" "$work/expected.rgb" || fail "the window's picture differs from the framebuffer"
+
+# A larger window keeps the whole-number scale and centres the picture on black.
+xdotool windowsize "$window" 1500 1000
+sleep 0.5
+xwd -id "$window" -silent >"$work/resized.xwd"
+"$convert" "$work/resized.xwd" -depth 8 "rgb:$work/resized.rgb"
+"$convert" "$work/picture.png" -sample 200% -background black -gravity center -extent 1500x1000 \
+    -depth 8 "rgb:$work/letterboxed.rgb"
+cmp -s "$work/resized.rgb" "$work/letterboxed.rgb" || fail "the resized window is not the picture letterboxed"
+
+xdotool windowfocus --sync "$window"
+keys=(a z shift+a shift+q 1 0 F1 F10 Up Down Left Right Home End Prior Next Insert Delete
+      Tab shift+Tab alt+x numbersign less plus greater underscore minus equal space BackSpace Return Escape)
+expected="1E61 2C7A 1E41 1051 0231 0B30 3B00 4400 4800 5000 4B00 4D00 4700 4F00 4900 5100 5200 5300
+0F09 0F00 2D00 0423 333C 0D2B 343E 0C5F 0C2D 0D3D 3920 0E08 1C0D
+8600 mouse 100 50 1 shift 02 8600 mouse 639 479 2 shift 00 8500 8600 mouse 300 200 0 shift 00 011B"
+xdotool key --delay 30 "${keys[@]:0:${#keys[@]}-1}"
+
+# The pointer in the mode's pixels (window pixels halved), its buttons and the
+# shift state, read by the probe on F12; F11 makes it move the pointer itself.
+xdotool mousemove --window "$window" 201 101 mousedown 1 keydown Shift_L key F12 keyup Shift_L mouseup 1
+xdotool mousemove --window "$window" 1279 959 mousedown 3 key F12 mouseup 3
+xdotool key F11 F12
+sleep 0.2
+eval "$(xdotool getwindowgeometry --shell "$window")"
+window_x=$X window_y=$Y
+eval "$(xdotool getmouselocation --shell)"
+warped="$((X - window_x)) $((Y - window_y))"
+xdotool key Escape
+wait "$probe_pid" || fail "the probe failed: $(cat "$work/probe.out")"
+probe_pid=
+got=$(tr '\n' ' ' <"$work/keys.log" | sed 's/ $//')
+want=$(echo $expected)
+[ "$got" = "$want" ] || fail "key codes differ
+  expected: $want
+  got:      $got"
+[ "$warped" = "600 400" ] || fail "the pointer was moved to $warped in the window, not 600 400"
+echo "window_test: picture, ${#keys[@]} keys, pointer and shift state as expected"
