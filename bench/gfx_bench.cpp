@@ -57,4 +57,3 @@ BENCHMARK(BM_FrameOfLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -41,10 +41,10 @@ static int16_t lastX = 0;
 static int16_t lastY = 0;
 
 // Truncates toward zero and wraps into 16 bits as the 16-bit arithmetic does
-// (a value that is not a number gives 0).
+// (an infinite value or one that is not a number gives 0).
 static int16_t Trunc16(double value)
 {
-    if (std::isnan(value))
+    if (!std::isfinite(value))
         return 0;
     double wrapped = std::fmod(std::trunc(value), 65536.0);
     return static_cast<int16_t>(static_cast<int32_t>(wrapped));

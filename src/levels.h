@@ -94,3 +94,24 @@ void ForgetFTextureNames();
 // qsort comparison of two name list entries (each a pointer to a terminated
 // name): byte-wise and case-sensitive.
 int SortTextures(const void* a, const void* b);
+
+// Saving (levels_save.cpp, levels_blockmap.cpp).
+struct Node;
+// Writes the level to the patch WAD `outfile` (rebuilding the node data, REJECT
+// and BLOCKMAP when the geometry changed) and merges it into the master
+// directory. False when the level was refused and nothing was kept; the reason
+// is in SaveRefusal then.
+Bool SaveLevelData(const char* outfile);
+extern const char* SaveRefusal;
+// Writes the subtree of `node` to the NODES lump, children first, numbering the nodes.
+void SaveNodes(FILE* file, Node* node);
+void ForgetNodes(Node* node);
+// The BLOCKMAP lump of the level's linedefs over the current map bounds, as
+// 16-bit words from GetFarMemory; none (with the reason in BlockMapRefusal)
+// when no layout lets the game's signed word offsets reach every list.
+struct BlockMap {
+    int16_t* words;
+    int32_t count;
+};
+BlockMap BuildBlockMap();
+extern char BlockMapRefusal[160];

@@ -67,14 +67,15 @@ static MDirPtr FindLevelLump(const char* name) {
     return nullptr;
 }
 
-// The number of whole records in a lump; a remainder is ignored.
+// The number of whole records in a lump; a remainder is ignored. (Opening the
+// WAD made sure that every entry's size is not negative and its data in the file.)
 static int32_t RecordCount(MDirPtr lump, const char* lumpname, int32_t recsize, int32_t maxcount) {
     if (lump == nullptr)
         return 0;
     int32_t count = lump->dir.size / recsize;
-    if (lump->dir.size < 0 || count > maxcount)
-        ProgError("level %s is damaged: its %s lump has a size of %ld bytes, which does not give 0 to %ld records",
-                  LoadName, lumpname, static_cast<long>(lump->dir.size), static_cast<long>(maxcount));
+    if (count > maxcount)
+        ProgError("level %s is damaged: its %s lump holds %ld records, more than %ld", LoadName, lumpname,
+                  static_cast<long>(count), static_cast<long>(maxcount));
     return count;
 }
 
@@ -298,7 +299,7 @@ static int32_t* ReadTextureOffsets(MDirPtr lump, int32_t count) {
     for (int32_t n = 0; n < count; n++) {
         offsets[n] = ReadInt32(lump->wadfile);
         if (offsets[n] < 0 || offsets[n] > lump->dir.size - NameSize)
-            ProgError("TEXTURE1 is damaged: entry %ld lies at offset %ld, outside its %ld bytes",
+            ProgError("TEXTURE1 is damaged: the name of entry %ld at offset %ld lies outside its %ld bytes",
                       static_cast<long>(n), static_cast<long>(offsets[n]), static_cast<long>(lump->dir.size));
     }
     return offsets;

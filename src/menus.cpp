@@ -75,7 +75,8 @@ void DisplayMenuText(int16_t x0, int16_t y0, int16_t line, const char* text, int
     } else if (highlightnum >= 1) {
         DrawScreenText(x0 + 10, y, "%s", text);
         SetColor(WHITE);
-        DrawScreenText(x0 + highlightnum * 8 + 2, y, "%c", text[highlightnum - 1]);
+        if (highlightnum <= Length(text))
+            DrawScreenText(x0 + highlightnum * 8 + 2, y, "%c", text[highlightnum - 1]);
     } else {
         SetColor(DARKGRAY);
         DrawScreenText(x0 + 10, y, "%s", text);

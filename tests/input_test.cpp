@@ -6,6 +6,7 @@
 
 #include "platform/input.h"
 #include "platform/keymap.h"
+#include "platform/system.h"
 #include "platform/video.h"
 
 namespace {
@@ -110,6 +111,16 @@ TEST_F(InputTest, EndlessPollingOfAnEmptyScriptIsFatal)
             }
         },
         "offscreen input script is empty: polling for a key");
+}
+
+TEST_F(InputTest, WaitingForAKeyWithoutAWindowIsFatal)
+{
+    EXPECT_DEATH(
+        {
+            SetOffscreenMode(false);
+            ReadKey();
+        },
+        "waiting for a key with no graphics window open");
 }
 
 TEST_F(InputTest, ScriptedShiftState)

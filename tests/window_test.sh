@@ -62,26 +62,29 @@ size=$("$convert" "$work/capture.xwd" -format '%wx%h' info:)
 cmp -s "$work/capture.rgb" "$work/expected.rgb" || fail "the window's picture differs from the framebuffer"
 
 # A larger window keeps the whole-number scale and centres the picture on black.
-xdotool windowsize "$window" 1500 1000
+xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1500 1000
 sleep 0.5
 xwd -id "$window" -silent >"$work/resized.xwd"
 "$convert" "$work/resized.xwd" -depth 8 "rgb:$work/resized.rgb"
-"$convert" "$work/picture.png" -sample 200% -background black -gravity center -extent 1500x1000 \
+resized=$("$convert" "$work/resized.xwd" -format '%wx%h' info:)
+[ "$resized" = 1500x1000 ] || fail "the window was resized to $resized, not 1500x1000"
+"$convert" "$work/picture.png" -sample 200% -background black -gravity center -extent "$resized" \
     -depth 8 "rgb:$work/letterboxed.rgb"
-cmp -s "$work/resized.rgb" "$work/letterboxed.rgb" || fail "the resized window is not the picture letterboxed"
+cmp -s "$work/resized.rgb" "$work/letterboxed.rgb" || fail "the window resized to $resized is not the picture letterboxed"
 
 xdotool windowfocus --sync "$window"
 keys=(a z shift+a shift+q 1 0 F1 F10 Up Down Left Right Home End Prior Next Insert Delete
-      Tab shift+Tab alt+x numbersign less plus greater underscore minus equal space BackSpace Return Escape)
+      Tab shift+Tab alt+x numbersign less plus greater underscore minus equal space BackSpace Return)
 expected="1E61 2C7A 1E41 1051 0231 0B30 3B00 4400 4800 5000 4B00 4D00 4700 4F00 4900 5100 5200 5300
 0F09 0F00 2D00 0423 333C 0D2B 343E 0C5F 0C2D 0D3D 3920 0E08 1C0D
 8600 mouse 100 50 1 shift 02 8600 mouse 639 479 2 shift 00 8500 8600 mouse 300 200 0 shift 00 011B"
-xdotool key --delay 30 "${keys[@]:0:${#keys[@]}-1}"
+xdotool key --delay 30 "${keys[@]}"
 
-# The pointer in the mode's pixels (window pixels halved), its buttons and the
-# shift state, read by the probe on F12; F11 makes it move the pointer itself.
-xdotool mousemove --window "$window" 201 101 mousedown 1 keydown Shift_L key F12 keyup Shift_L mouseup 1
-xdotool mousemove --window "$window" 1279 959 mousedown 3 key F12 mouseup 3
+# The pointer in the mode's pixels (in the 1500x1000 window: less the black
+# border of 110 and 20 pixels, halved), its buttons and the shift state, read by
+# the probe on F12; F11 makes the probe move the pointer itself.
+xdotool mousemove --window "$window" 311 121 mousedown 1 keydown Shift_L key F12 keyup Shift_L mouseup 1
+xdotool mousemove --window "$window" 1389 979 mousedown 3 key F12 mouseup 3
 xdotool key F11 F12
 sleep 0.2
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -96,5 +99,5 @@ want=$(echo $expected)
 [ "$got" = "$want" ] || fail "key codes differ
   expected: $want
   got:      $got"
-[ "$warped" = "600 400" ] || fail "the pointer was moved to $warped in the window, not 600 400"
-echo "window_test: picture, ${#keys[@]} keys, pointer and shift state as expected"
+[ "$warped" = "710 420" ] || fail "the pointer was moved to $warped in the window, not 710 420"
+echo "window_test: picture, letterbox, ${#keys[@]} keys, pointer and shift state as expected"

@@ -412,7 +412,7 @@ int16_t GetPixel(int16_t x, int16_t y)
 
 void PutImage(int16_t x, int16_t y, int16_t w, int16_t h, const uint8_t* pixels)
 {
-    const WriteMode saved = Writing;
+    const WriteMode saved = Writing;  // images are always copied
     Writing = WRITE_COPY;
     for (int32_t row = 0; row < h; row++)
         for (int32_t col = 0; col < w; col++)

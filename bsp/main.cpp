@@ -1,0 +1,145 @@
+// kro-bsp: rebuilds the node data, REJECT and BLOCKMAP of every level (or one)
+// with the editor's own loading and saving, without the editor.
+//   kro-bsp [kro's options] [-m MAPxx] [-o DIR]
+// Each level is saved as DIR/MAPxx.WAD; one line per level tells its counts.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "gfx.h"
+#include "kro.h"
+#include "levels.h"
+#include "memory.h"
+#include "platform/console.h"
+#include "platform/system.h"
+#include "swapmem.h"
+#include "wads.h"
+
+struct BspArgs {
+    int16_t mission;  // 0: every level
+    const char* outdir;
+    std::vector<char*> kroargs;
+};
+
+[[noreturn]] static void UsageError(const char* message) {
+    std::fprintf(stderr, "kro-bsp: %s\n", message);
+    std::fprintf(stderr, "Usage: kro-bsp [kro's options] [-m MAPxx] [-o DIR]\n");
+    std::exit(2);
+}
+
+// "MAP07", "map07" or "7": the level number, 0 when it is none of MAP01 to MAP32.
+static int16_t LevelNumber(const char* word) {
+    if ((word[0] == 'M' || word[0] == 'm') && (word[1] == 'A' || word[1] == 'a') && (word[2] == 'P' || word[2] == 'p'))
+        word += 3;
+    char* end = nullptr;
+    long number = std::strtol(word, &end, 10);
+    if (end == word || *end != '\0' || number < 1 || number > 32)
+        return 0;
+    return static_cast<int16_t>(number);
+}
+
+// Takes -m and -o out; the other words are kro's options.
+static BspArgs SplitArguments(int argc, char* argv[]) {
+    BspArgs args = {0, ".", {}};
+    for (int i = 1; i < argc; i++) {
+        bool ours = std::strcmp(argv[i], "-m") == 0 || std::strcmp(argv[i], "-o") == 0;
+        if (!ours) {
+            args.kroargs.push_back(argv[i]);
+            continue;
+        }
+        if (i + 1 >= argc)
+            UsageError("missing argument after -m or -o");
+        if (argv[i][1] == 'o') {
+            args.outdir = argv[++i];
+            continue;
+        }
+        args.mission = LevelNumber(argv[++i]);
+        if (args.mission == 0)
+            UsageError("-m takes a level from MAP01 to MAP32");
+    }
+    return args;
+}
+
+// kro's options: the configuration file (chosen with -config), then the command line.
+static void ParseKroOptions(std::vector<char*>& kroargs) {
+    for (size_t i = 0; i + 1 < kroargs.size(); i++)
+        if (std::strcmp(kroargs[i], "-config") == 0)
+            CfgFile = kroargs[i + 1];
+    ParseConfigFileOptions(CfgFile);
+    ParseCommandLineOptions(static_cast<int>(kroargs.size()), kroargs.data());
+}
+
+static void OpenWads() {
+    OpenMainWad(MainWad);
+    for (char** name = PatchWads; name != nullptr && *name != nullptr; name++)
+        OpenPatchWad(*name);
+    CloseUnusedWadFiles();
+}
+
+static int32_t LumpSize(MDirPtr marker, int16_t position) {
+    MDirPtr entry = marker;
+    for (int16_t n = 0; n < position && entry != nullptr; n++)
+        entry = entry->next;
+    return entry != nullptr ? entry->dir.size : 0;
+}
+
+// Rebuilds one level; false when saving refused it.
+static bool RebuildLevel(int16_t mission, const char* outdir) {
+    char name[6];
+    std::snprintf(name, sizeof name, "MAP%02d", mission);
+    // The saved file stays open as a patch WAD under this name: it must live on.
+    size_t size = std::strlen(outdir) + 16;
+    auto* outfile = static_cast<char*>(GetMemory(static_cast<uint32_t>(size)));
+    std::snprintf(outfile, size, "%s/%s.WAD", outdir, name);
+    auto started = std::chrono::steady_clock::now();
+    ReadLevelData(mission);
+    if (NumSectors == 1) {
+        std::fprintf(stderr, "kro-bsp: %s not saved: Level cannot have 1 Sector!\n", name);
+        ForgetLevelData();
+        return false;
+    }
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+    Bool saved = SaveLevelData(outfile);
+    ForgetLevelData();
+    if (!saved) {
+        std::fprintf(stderr, "kro-bsp: %s not saved: %s\n", name, SaveRefusal);
+        return false;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    MDirPtr marker = FindMasterDir(MasterDir, name);
+    std::printf("%s: %ld vertices, %ld segs, %ld sub-sectors, %ld nodes, %.3f s\n", name,
+                static_cast<long>(LumpSize(marker, 4) / 4), static_cast<long>(LumpSize(marker, 5) / 12),
+                static_cast<long>(LumpSize(marker, 6) / 4), static_cast<long>(LumpSize(marker, 7) / 28), seconds);
+    std::fflush(stdout);
+    return true;
+}
+
+int main(int argc, char* argv[]) {
+    SetOffscreenMode(true);
+    BspArgs args = SplitArguments(argc, argv);
+    InitSwap();
+    ParseKroOptions(args.kroargs);
+    OpenWads();
+    Expert = 1;
+    InitGfx();
+    int16_t first = args.mission > 0 ? args.mission : 1;
+    int16_t last = args.mission > 0 ? args.mission : 32;
+    int failures = 0;
+    for (int16_t mission = first; mission <= last; mission++) {
+        char name[6];
+        std::snprintf(name, sizeof name, "MAP%02d", mission);
+        if (FindMasterDir(MasterDir, name) == nullptr) {
+            if (args.mission > 0)
+                ProgError("level data not found");
+            continue;
+        }
+        if (!RebuildLevel(mission, args.outdir))
+            failures++;
+    }
+    TermGfx();
+    CloseWadFiles();
+    return failures > 0 ? 1 : 0;
+}

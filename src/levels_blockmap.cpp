@@ -1,0 +1,230 @@
+// The BLOCKMAP lump built in memory: the grid of 128-unit blocks over the map,
+// the linedefs touching each block, and the layout of offsets and lists the game
+// reads with signed 16-bit word offsets.
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+#include "gfx.h"
+#include "levels.h"
+#include "memory.h"
+#include "mouse.h"
+#include "objects.h"
+#include "swapmem.h"
+
+char BlockMapRefusal[160];
+
+// The furthest word at which a block list may start.
+constexpr int32_t LastListStart = 32767;
+
+struct BlockGrid {
+    int16_t xorig, yorig;
+    int32_t columns, rows;
+};
+
+static BlockGrid GridOfMap() {
+    BlockGrid grid;
+    grid.xorig = static_cast<int16_t>((MapMinX / 8 - 8) * 8);
+    grid.yorig = static_cast<int16_t>((MapMinY / 8 - 8) * 8);
+    grid.columns = MapMaxX / 128 - grid.xorig / 128 + 2;
+    grid.rows = MapMaxY / 128 - grid.yorig / 128 + 2;
+    return grid;
+}
+
+static int32_t CellCount(const BlockGrid& grid) {
+    return grid.columns > 0 && grid.rows > 0 ? grid.columns * grid.rows : 0;
+}
+
+// The linedefs of every block as one array of linedef numbers per block, the
+// blocks in row-major order, each block's numbers in linedef order.
+struct BlockLists {
+    int32_t* first;    // cells + 1 entries: where each block's numbers begin
+    int16_t* linedef;
+};
+
+// (block, linedef) pairs in linedef order, grown as they are found.
+struct Touches {
+    int32_t* block;
+    int16_t* linedef;
+    int32_t count, capacity;
+};
+
+static void AddTouch(Touches* t, int32_t block, int16_t linedef) {
+    if (t->count == t->capacity) {
+        t->capacity = t->capacity > 0 ? 2 * t->capacity : 4096;
+        t->block = static_cast<int32_t*>(ResizeFarMemory(t->block, static_cast<uint32_t>(t->capacity) * 4));
+        t->linedef = static_cast<int16_t*>(ResizeFarMemory(t->linedef, static_cast<uint32_t>(t->capacity) * 2));
+        ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    }
+    t->block[t->count] = block;
+    t->linedef[t->count] = linedef;
+    t->count++;
+}
+
+static int32_t FloorDiv128(int32_t value) {
+    return value >= 0 ? value / 128 : -((127 - value) / 128);
+}
+
+static int32_t Clamp(int32_t value, int32_t low, int32_t high) {
+    return value < low ? low : value > high ? high : value;
+}
+
+// Whether every block box and every product of the box test stays within 16 and
+// 32 bits; then a linedef can only touch the blocks that its bounding box overlaps.
+static bool GridIsSmall(const BlockGrid& grid) {
+    int32_t right = grid.xorig + 128 * grid.columns + 127;
+    int32_t top = grid.yorig + 128 * grid.rows + 127;
+    return MapMaxX - MapMinX <= 32767 && MapMaxY - MapMinY <= 32767 && right <= 32767 && top <= 32767 &&
+           (MapMinX / 8 - 8) * 8 == grid.xorig && (MapMinY / 8 - 8) * 8 == grid.yorig;
+}
+
+// The block range [*lo, *hi] that linedef n may touch along one axis.
+static void BlockRange(int16_t a, int16_t b, int16_t orig, int32_t count, bool all, int32_t* lo, int32_t* hi) {
+    if (all) {
+        *lo = 0;
+        *hi = count - 1;
+        return;
+    }
+    int32_t low = a < b ? a : b, high = a < b ? b : a;
+    *lo = Clamp(FloorDiv128(low - orig), 0, count - 1);
+    *hi = Clamp(FloorDiv128(high - orig), 0, count - 1);
+}
+
+static void FindTouches(const BlockGrid& grid, Touches* t) {
+    bool all = !GridIsSmall(grid);
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        Vertex s = Vertexes[LineDefs[n].start];
+        Vertex e = Vertexes[LineDefs[n].end];
+        int32_t c0, c1, r0, r1;
+        BlockRange(s.x, e.x, grid.xorig, grid.columns, all, &c0, &c1);
+        BlockRange(s.y, e.y, grid.yorig, grid.rows, all, &r0, &r1);
+        for (int32_t r = r0; r <= r1; r++) {
+            int16_t y0 = static_cast<int16_t>(grid.yorig + 128 * r);
+            for (int32_t i = c0; i <= c1; i++) {
+                int16_t x0 = static_cast<int16_t>(grid.xorig + 128 * i);
+                if (IsLineDefInside(n, x0, y0, static_cast<int16_t>(x0 + 127), static_cast<int16_t>(y0 + 127)))
+                    AddTouch(t, r * grid.columns + i, n);
+            }
+        }
+    }
+}
+
+// Sorts the pairs by block, keeping linedef order within a block.
+static BlockLists ListsFromTouches(const Touches& t, int32_t cells) {
+    BlockLists lists;
+    lists.first = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(cells + 1) * 4));
+    lists.linedef = static_cast<int16_t*>(GetFarMemory(static_cast<uint32_t>(t.count > 0 ? t.count : 1) * 2));
+    for (int32_t b = 0; b <= cells; b++)
+        lists.first[b] = 0;
+    for (int32_t k = 0; k < t.count; k++)
+        lists.first[t.block[k] + 1]++;
+    for (int32_t b = 0; b < cells; b++)
+        lists.first[b + 1] += lists.first[b];
+    auto* fill = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(cells > 0 ? cells : 1) * 4));
+    for (int32_t b = 0; b < cells; b++)
+        fill[b] = lists.first[b];
+    for (int32_t k = 0; k < t.count; k++)
+        lists.linedef[fill[t.block[k]]++] = t.linedef[k];
+    FreeFarMemory(fill);
+    return lists;
+}
+
+static BlockLists FindBlockLists(const BlockGrid& grid) {
+    Touches t = {nullptr, nullptr, 0, 0};
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    FindTouches(grid, &t);
+    BlockLists lists = ListsFromTouches(t, CellCount(grid));
+    FreeFarMemory(t.block);
+    FreeFarMemory(t.linedef);
+    return lists;
+}
+
+static int32_t ListLength(const BlockLists& lists, int32_t b) {
+    return lists.first[b + 1] - lists.first[b];
+}
+
+// Where each block's list starts when every block has a list of its own, in
+// block order; false when one would start past LastListStart.
+static bool PlainLayout(const BlockLists& lists, int32_t cells, int32_t* offsets, int32_t* words) {
+    int32_t next = 4 + cells;
+    for (int32_t b = 0; b < cells; b++) {
+        offsets[b] = next;
+        next += 2 + ListLength(lists, b);
+    }
+    *words = next;
+    return cells == 0 || offsets[cells - 1] <= LastListStart;
+}
+
+// The layout with identical lists stored once, each where it first occurs.
+static bool SharedLayout(const BlockLists& lists, int32_t cells, int32_t* offsets, int32_t* words) {
+    std::unordered_map<std::string, int32_t> stored;
+    int32_t next = 4 + cells;
+    bool fits = true;
+    for (int32_t b = 0; b < cells; b++) {
+        std::string key(reinterpret_cast<const char*>(lists.linedef + lists.first[b]),
+                        static_cast<size_t>(ListLength(lists, b)) * 2);
+        auto found = stored.find(key);
+        if (found != stored.end()) {
+            offsets[b] = found->second;
+            continue;
+        }
+        offsets[b] = next;
+        fits = fits && next <= LastListStart;
+        stored.emplace(std::move(key), next);
+        next += 2 + ListLength(lists, b);
+    }
+    *words = next;
+    return fits;
+}
+
+static void StepMeter(int32_t row, int32_t rows) {
+    if (UseMouse)
+        HideMousePointer();
+    DrawScreenMeter(225, 188, static_cast<int16_t>(ScrMaxX - 10), 208,
+                    static_cast<float>(row) / static_cast<float>(rows));
+    if (UseMouse)
+        ShowMousePointer();
+}
+
+// Fills in the header, the offsets and every list at its offset, row by row.
+static void LayOut(const BlockGrid& grid, const BlockLists& lists, const int32_t* offsets, int16_t* words) {
+    words[0] = grid.xorig;
+    words[1] = grid.yorig;
+    words[2] = static_cast<int16_t>(grid.columns);
+    words[3] = static_cast<int16_t>(grid.rows);
+    int32_t cells = CellCount(grid);
+    for (int32_t r = 0; r < grid.rows && cells > 0; r++) {
+        StepMeter(r, grid.rows);
+        for (int32_t i = 0; i < grid.columns; i++) {
+            int32_t b = r * grid.columns + i;
+            int32_t at = offsets[b];
+            words[4 + b] = static_cast<int16_t>(at);
+            words[at++] = 0;
+            for (int32_t k = lists.first[b]; k < lists.first[b + 1]; k++)
+                words[at++] = lists.linedef[k];
+            words[at] = -1;
+        }
+    }
+}
+
+BlockMap BuildBlockMap() {
+    BlockGrid grid = GridOfMap();
+    int32_t cells = CellCount(grid);
+    BlockLists lists = FindBlockLists(grid);
+    auto* offsets = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(cells > 0 ? cells : 1) * 4));
+    int32_t count = 0;
+    BlockMap map = {nullptr, 0};
+    if (PlainLayout(lists, cells, offsets, &count) || SharedLayout(lists, cells, offsets, &count)) {
+        map.words = static_cast<int16_t*>(GetFarMemory(static_cast<uint32_t>(count) * 2));
+        map.count = count;
+        LayOut(grid, lists, offsets, map.words);
+    } else {
+        std::snprintf(BlockMapRefusal, sizeof BlockMapRefusal,
+                      "BLOCKMAP too large: %ld words even with shared lists, the game reaches 32767. Not saved.",
+                      static_cast<long>(count));
+    }
+    FreeFarMemory(offsets);
+    FreeFarMemory(lists.first);
+    FreeFarMemory(lists.linedef);
+    return map;
+}

@@ -1,0 +1,517 @@
+// Saving a level: the patch WAD with the level's records, the derived lumps
+// (rebuilt by the node builder, REJECT and BLOCKMAP, or copied from the old
+// level), its directory, and the merge of the saved file into the master directory.
+#include <cstring>
+
+#include "gfx.h"
+#include "levels.h"
+#include "memory.h"
+#include "menus.h"
+#include "mouse.h"
+#include "nodes.h"
+#include "objects.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "swapmem.h"
+#include "wads.h"
+
+const char* SaveRefusal = nullptr;
+
+// The lumps after the level marker, in the game's order.
+enum LumpIndex : int16_t {
+    LUMP_THINGS,
+    LUMP_LINEDEFS,
+    LUMP_SIDEDEFS,
+    LUMP_VERTEXES,
+    LUMP_SEGS,
+    LUMP_SSECTORS,
+    LUMP_NODES,
+    LUMP_SECTORS,
+    LUMP_REJECT,
+    LUMP_BLOCKMAP,
+    LUMP_COUNT
+};
+
+constexpr const char* LumpNames[LUMP_COUNT] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                               "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+
+// The file being written, its running offset and where each lump went.
+struct SaveFile {
+    FILE* file;
+    int32_t offset;
+    int32_t start[LUMP_COUNT];
+    int32_t size[LUMP_COUNT];
+};
+
+static void PutWord(uint8_t* at, int16_t value) {
+    uint16_t bits = static_cast<uint16_t>(value);
+    at[0] = static_cast<uint8_t>(bits & 0xFF);
+    at[1] = static_cast<uint8_t>(bits >> 8);
+}
+
+static void PutLong(uint8_t* at, int32_t value) {
+    uint32_t bits = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; i++)
+        at[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+static void Write(SaveFile* out, const void* data, int32_t size) {
+    WriteBytes(out->file, data, size);
+    out->offset += size;
+}
+
+static void WriteWords(SaveFile* out, const int16_t* words, int32_t count) {
+    uint8_t buffer[512];
+    while (count > 0) {
+        int32_t piece = count < 256 ? count : 256;
+        for (int32_t n = 0; n < piece; n++)
+            PutWord(buffer + 2 * n, words[n]);
+        Write(out, buffer, 2 * piece);
+        words += piece;
+        count -= piece;
+    }
+}
+
+static void BeginLump(SaveFile* out, LumpIndex lump) {
+    out->start[lump] = out->offset;
+}
+
+static void EndLump(SaveFile* out, LumpIndex lump) {
+    out->size[lump] = out->offset - out->start[lump];
+}
+
+// ---------------------------------------------------------------------------
+// Records, written field by field in little-endian order.
+
+static void WriteThings(SaveFile* out) {
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    BeginLump(out, LUMP_THINGS);
+    for (int16_t n = 0; n < NumThings; n++) {
+        const Thing& t = Things[n];
+        int16_t words[5] = {t.xpos, t.ypos, t.angle, t.type, t.when};
+        WriteWords(out, words, 5);
+    }
+    EndLump(out, LUMP_THINGS);
+}
+
+static void WriteLineDefs(SaveFile* out) {
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    BeginLump(out, LUMP_LINEDEFS);
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        const LineDef& l = LineDefs[n];
+        int16_t words[7] = {l.start, l.end, l.flags, l.type, l.tag, l.sidedef1, l.sidedef2};
+        WriteWords(out, words, 7);
+    }
+    EndLump(out, LUMP_LINEDEFS);
+}
+
+static void WriteSideDefs(SaveFile* out) {
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    BeginLump(out, LUMP_SIDEDEFS);
+    for (int16_t n = 0; n < NumSideDefs; n++) {
+        const SideDef& s = SideDefs[n];
+        uint8_t bytes[30];
+        PutWord(bytes, s.xoff);
+        PutWord(bytes + 2, s.yoff);
+        std::memcpy(bytes + 4, s.tex1, 8);
+        std::memcpy(bytes + 12, s.tex2, 8);
+        std::memcpy(bytes + 20, s.tex3, 8);
+        PutWord(bytes + 28, s.sector);
+        Write(out, bytes, 30);
+    }
+    EndLump(out, LUMP_SIDEDEFS);
+}
+
+static void WriteVertexes(SaveFile* out) {
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    BeginLump(out, LUMP_VERTEXES);
+    for (int16_t n = 0; n < NumVertexes; n++) {
+        int16_t words[2] = {Vertexes[n].x, Vertexes[n].y};
+        WriteWords(out, words, 2);
+    }
+    EndLump(out, LUMP_VERTEXES);
+}
+
+static void WriteSectors(SaveFile* out) {
+    ObjectsNeeded(OBJTYPE_SECTOR, 0);
+    BeginLump(out, LUMP_SECTORS);
+    for (int16_t n = 0; n < NumSectors; n++) {
+        const Sector& s = Sectors[n];
+        uint8_t bytes[26];
+        PutWord(bytes, s.floorh);
+        PutWord(bytes + 2, s.ceilh);
+        std::memcpy(bytes + 4, s.floort, 8);
+        std::memcpy(bytes + 12, s.ceilt, 8);
+        PutWord(bytes + 20, s.light);
+        PutWord(bytes + 22, s.special);
+        PutWord(bytes + 24, s.tag);
+        Write(out, bytes, 26);
+    }
+    EndLump(out, LUMP_SECTORS);
+}
+
+// ---------------------------------------------------------------------------
+// The old lumps of the level, copied when the geometry did not change.
+
+// The master entry in the lump's position after the level marker, or none.
+static MDirPtr OldLump(LumpIndex lump) {
+    MDirPtr entry = Level;
+    for (int16_t n = 0; n <= lump && entry != nullptr; n++)
+        entry = entry->next;
+    return entry;
+}
+
+static void CopyOldLump(SaveFile* out, LumpIndex lump) {
+    MDirPtr entry = OldLump(lump);
+    BeginLump(out, lump);
+    BasicWadSeek(entry->wadfile, entry->dir.start);
+    CopyBytes(out->file, entry->wadfile->fileinfo, entry->dir.size);
+    out->offset += entry->dir.size;
+    EndLump(out, lump);
+}
+
+// Whether the vertices in memory are the old VERTEXES lump's first records, so
+// that the old SEGS and the rewritten LINEDEFS name the same points. Loading
+// renumbers the vertices when an unused one stood before a used one.
+static bool VertexesMatchOldLump(MDirPtr entry) {
+    if (entry->dir.size / 4 < NumVertexes)
+        return false;
+    uint32_t size = static_cast<uint32_t>(NumVertexes) * 4;
+    auto* bytes = static_cast<uint8_t*>(GetFarMemory(size > 0 ? size : 1));
+    BasicWadSeek(entry->wadfile, entry->dir.start);
+    BasicWadRead(entry->wadfile, bytes, static_cast<int32_t>(size));
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    bool same = true;
+    for (int16_t n = 0; n < NumVertexes && same; n++) {
+        int16_t x = static_cast<int16_t>(bytes[4 * n] | bytes[4 * n + 1] << 8);
+        int16_t y = static_cast<int16_t>(bytes[4 * n + 2] | bytes[4 * n + 3] << 8);
+        same = x == Vertexes[n].x && y == Vertexes[n].y;
+    }
+    FreeFarMemory(bytes);
+    return same;
+}
+
+// Whether the old derived lumps still belong to the level as it is in memory.
+static bool OldDerivedLumpsFit() {
+    for (int16_t lump = LUMP_VERTEXES; lump < LUMP_COUNT; lump++)
+        if (OldLump(static_cast<LumpIndex>(lump)) == nullptr)
+            return false;
+    return VertexesMatchOldLump(OldLump(LUMP_VERTEXES));
+}
+
+// ---------------------------------------------------------------------------
+// The node tree, the segs and the sub-sectors.
+
+static void ShowMeter(int16_t y0, float value) {
+    if (UseMouse)
+        HideMousePointer();
+    DrawScreenMeter(225, y0, static_cast<int16_t>(ScrMaxX - 10), static_cast<int16_t>(y0 + 20), value);
+    if (UseMouse)
+        ShowMousePointer();
+}
+
+// A 3-D box at the right of the screen with a title and an empty meter below it.
+static void ShowStepBox(int16_t y0, const char* title) {
+    if (UseMouse)
+        HideMousePointer();
+    DrawScreenBox3D(218, y0, ScrMaxX, static_cast<int16_t>(y0 + 55));
+    SetColor(WHITE);
+    DrawScreenText(225, static_cast<int16_t>(y0 + 10), "%s", title);
+    DrawScreenBoxHollow(225, static_cast<int16_t>(y0 + 28), static_cast<int16_t>(ScrMaxX - 10),
+                        static_cast<int16_t>(y0 + 48));
+    DrawScreenMeter(225, static_cast<int16_t>(y0 + 28), static_cast<int16_t>(ScrMaxX - 10),
+                    static_cast<int16_t>(y0 + 48), 0.0f);
+    if (UseMouse)
+        ShowMousePointer();
+}
+
+static void BuildNodes() {
+    if (UseMouse)
+        HideMousePointer();
+    ClearScreen();
+    if (UseMouse)
+        ShowMousePointer();
+    ShowStepBox(0, "Rebuilding the NODES...");
+    SEPtr seglist = MakeInitialSegList();
+    int16_t count = 0;
+    for (SEPtr seg = seglist; seg != nullptr; seg = seg->next)
+        count++;
+    ShowProgress(OBJTYPE_VERTEX);
+    ShowProgress(OBJTYPE_SIDEDEF);
+    LogMessage(": Starting Nodes builder...\n");
+    LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
+    LogMessage("\tNumber of Segs:     %d\n", count);
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    int16_t n;
+    if (!CreateNodes(&Nodes, &n, seglist))
+        LogMessage(": The level is a single SSector; it is saved without nodes.\n");
+    LogMessage(": Nodes created OK.\n");
+    LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
+    LogMessage("\tNumber of SideDefs: %d\n", NumSideDefs);
+    LogMessage("\tNumber of Segs:     %d\n", NumSegs);
+    LogMessage("\tNumber of SSectors: %d\n", NumSSectors);
+    ShowMeter(28, 1.0f);
+}
+
+static void WriteSegs(SaveFile* out) {
+    BeginLump(out, LUMP_SEGS);
+    for (SEPtr seg = Segs; seg != nullptr;) {
+        int16_t words[6] = {seg->start, seg->end, static_cast<int16_t>(seg->angle), seg->linedef, seg->flip,
+                            static_cast<int16_t>(seg->dist)};
+        WriteWords(out, words, 6);
+        SEPtr next = seg->next;
+        FreeFarMemory(seg);
+        seg = next;
+    }
+    Segs = nullptr;
+    LastSeg = nullptr;
+    EndLump(out, LUMP_SEGS);
+}
+
+static void WriteSSectors(SaveFile* out) {
+    BeginLump(out, LUMP_SSECTORS);
+    for (SSPtr ssector = SSectors; ssector != nullptr;) {
+        int16_t words[2] = {ssector->num, ssector->first};
+        WriteWords(out, words, 2);
+        SSPtr next = ssector->next;
+        FreeMemory(ssector);
+        ssector = next;
+    }
+    SSectors = nullptr;
+    LastSSector = nullptr;
+    EndLump(out, LUMP_SSECTORS);
+}
+
+void SaveNodes(FILE* file, NPtr node) {
+    if ((node->child1 & SSectorBit) == 0) {
+        SaveNodes(file, node->node1);
+        node->child1 = node->node1->num;
+    }
+    if ((node->child2 & SSectorBit) == 0) {
+        SaveNodes(file, node->node2);
+        node->child2 = node->node2->num;
+    }
+    int16_t words[14] = {node->x,     node->y,     node->dx,    node->dy,    node->maxy1,  node->miny1,
+                         node->minx1, node->maxx1, node->maxy2, node->miny2, node->minx2,  node->maxx2,
+                         node->child1, node->child2};
+    uint8_t bytes[28];
+    for (int n = 0; n < 14; n++)
+        PutWord(bytes + 2 * n, words[n]);
+    WriteBytes(file, bytes, 28);
+    node->num = NumNodes;
+    NumNodes++;
+}
+
+void ForgetNodes(NPtr node) {
+    if ((node->child1 & SSectorBit) == 0)
+        ForgetNodes(node->node1);
+    if ((node->child2 & SSectorBit) == 0)
+        ForgetNodes(node->node2);
+    FreeMemory(node);
+}
+
+static void WriteNodes(SaveFile* out) {
+    BeginLump(out, LUMP_NODES);
+    NumNodes = 0;
+    if (Nodes != nullptr) {
+        SaveNodes(out->file, Nodes);
+        ForgetNodes(Nodes);
+        Nodes = nullptr;
+    }
+    out->offset += 28 * NumNodes;
+    EndLump(out, LUMP_NODES);
+}
+
+// ---------------------------------------------------------------------------
+// REJECT: no pair of sectors is marked as unable to see each other.
+
+static int32_t RejectSize(int16_t numsectors) {
+    return (static_cast<int32_t>(numsectors) * numsectors + 7) / 8;
+}
+
+static void WriteReject(SaveFile* out) {
+    ShowStepBox(80, "Rebuilding the REJECT data...");
+    int32_t size = RejectSize(NumSectors);
+    auto* table = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(size > 0 ? size : 1)));
+    std::memset(table, 0, static_cast<size_t>(size));
+    for (int16_t n = 0; n < NumSectors; n++)
+        ShowMeter(108, static_cast<float>(n) / static_cast<float>(NumSectors));
+    ShowMeter(108, 1.0f);
+    BeginLump(out, LUMP_REJECT);
+    Write(out, table, size);
+    EndLump(out, LUMP_REJECT);
+    FreeFarMemory(table);
+}
+
+// ---------------------------------------------------------------------------
+// BLOCKMAP.
+
+static bool WriteBlockMap(SaveFile* out) {
+    ShowStepBox(160, "Rebuilding the BLOCKMAP...");
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    BlockMap map = BuildBlockMap();
+    if (map.words == nullptr) {
+        SaveRefusal = BlockMapRefusal;
+        return false;
+    }
+    ShowMeter(188, 1.0f);
+    BeginLump(out, LUMP_BLOCKMAP);
+    WriteWords(out, map.words, map.count);
+    EndLump(out, LUMP_BLOCKMAP);
+    FreeFarMemory(map.words);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The file.
+
+static void WriteDirectory(SaveFile* out) {
+    uint8_t entry[16];
+    PutLong(entry, 12);
+    PutLong(entry + 4, 0);
+    std::memcpy(entry + 8, Level->dir.name, 8);
+    WriteBytes(out->file, entry, 16);
+    for (int16_t lump = 0; lump < LUMP_COUNT; lump++) {
+        PutLong(entry, out->start[lump]);
+        PutLong(entry + 4, out->size[lump]);
+        std::memset(entry + 8, 0, 8);
+        std::memcpy(entry + 8, LumpNames[lump], std::strlen(LumpNames[lump]));
+        WriteBytes(out->file, entry, 16);
+    }
+}
+
+static void WriteHeader(SaveFile* out) {
+    uint8_t header[12];
+    std::memcpy(header, "PWAD", 4);
+    PutLong(header + 4, 11);
+    PutLong(header + 8, 11);
+    Write(out, header, 12);
+}
+
+static void PatchDirectoryOffset(SaveFile* out) {
+    uint8_t offset[4];
+    PutLong(offset, out->offset);
+    if (std::fseek(out->file, 8, SEEK_SET) != 0)
+        ProgError("error writing to file");
+    WriteBytes(out->file, offset, 4);
+}
+
+static void SetBoundsFromVertexes() {
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    MapMaxX = -32767;
+    MapMaxY = -32767;
+    MapMinX = 32767;
+    MapMinY = 32767;
+    for (int16_t n = 0; n < NumVertexes; n++) {
+        const Vertex& v = Vertexes[n];
+        if (v.x < MapMinX)
+            MapMinX = v.x;
+        if (v.x > MapMaxX)
+            MapMaxX = v.x;
+        if (v.y < MapMinY)
+            MapMinY = v.y;
+        if (v.y > MapMaxY)
+            MapMaxY = v.y;
+    }
+}
+
+// Drops the vertices the node builder added.
+static void CutVertexesBack(int16_t oldcount) {
+    NumSegs = 0;
+    NumSSectors = 0;
+    NumNodes = 0;
+    if (NumVertexes <= oldcount)
+        return;
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    NumVertexes = oldcount;
+    Vertexes = static_cast<VPtr>(ResizeFarMemory(Vertexes, static_cast<uint32_t>(oldcount) * sizeof(Vertex)));
+}
+
+static bool AskRebuild(bool mapchanged) {
+    if (!mapchanged)
+        return false;
+    if (Expert)
+        return true;
+    return Confirm(-1, 270, "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP?",
+                   "WARNING: You won't be able to use your level if you don't do this...") != 0;
+}
+
+// Everything after THINGS; false when the BLOCKMAP cannot be laid out.
+static bool WriteLevelLumps(SaveFile* out, bool mapchanged, bool newnodes) {
+    if (newnodes)
+        BuildNodes();
+    WriteLineDefs(out);
+    WriteSideDefs(out);
+    if (mapchanged)
+        WriteVertexes(out);
+    else
+        CopyOldLump(out, LUMP_VERTEXES);
+    ObjectsNeeded(0);
+    if (newnodes) {
+        WriteSegs(out);
+        WriteSSectors(out);
+        WriteNodes(out);
+    } else {
+        CopyOldLump(out, LUMP_SEGS);
+        CopyOldLump(out, LUMP_SSECTORS);
+        CopyOldLump(out, LUMP_NODES);
+    }
+    WriteSectors(out);
+    if (!newnodes) {
+        CopyOldLump(out, LUMP_REJECT);
+        CopyOldLump(out, LUMP_BLOCKMAP);
+        return true;
+    }
+    WriteReject(out);
+    return WriteBlockMap(out);
+}
+
+static void RefuseSave() {
+    Beep();
+    LogMessage(": %s\n", SaveRefusal);
+    if (Expert)
+        DisplayMessage(-1, -1, "%s", SaveRefusal);
+    else
+        Notify(-1, -1, SaveRefusal, "The level was not saved.");
+}
+
+Bool SaveLevelData(const char* outfile) {
+    SaveRefusal = nullptr;
+    if (NumSectors == 1) {
+        SaveRefusal = "Level cannot have 1 Sector! Press a key.";
+        DisplayMessage(-1, -1, "%s", SaveRefusal);
+        ReadKey();
+        return 0;
+    }
+    DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
+    LogMessage(": Saving data to \"%s\"...\n", outfile);
+    int16_t oldvertexes = NumVertexes;
+    SaveFile out = {OpenFile(outfile, "wb"), 0, {}, {}};
+    if (out.file == nullptr)
+        ProgError("Unable to open file \"%s\"", outfile);
+    WriteHeader(&out);
+    WriteThings(&out);
+    SetBoundsFromVertexes();
+    bool mapchanged = MadeMapChanges || !OldDerivedLumpsFit();
+    bool newnodes = AskRebuild(mapchanged);
+    bool complete = WriteLevelLumps(&out, mapchanged, newnodes);
+    if (complete) {
+        WriteDirectory(&out);
+        PatchDirectoryOffset(&out);
+    }
+    std::fclose(out.file);
+    CutVertexesBack(oldvertexes);
+    ObjectsNeeded(0);
+    if (!complete) {
+        RemoveFile(outfile);
+        RefuseSave();
+        return 0;
+    }
+    MadeChanges = 0;
+    if (newnodes)
+        MadeMapChanges = 0;
+    OpenPatchWad(outfile);
+    CloseUnusedWadFiles();
+    return 1;
+}

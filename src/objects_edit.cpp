@@ -1,0 +1,764 @@
+// The elementary edits of the level: inserting, deleting (with every dependant
+// and renumbering), copying, dragging, rotating and scaling objects, the position
+// of an object, and the sector a side of a linedef looks into.
+#include "objects.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "gfx.h"
+#include "memory.h"
+#include "swapmem.h"
+
+// The map position the objects being dragged are at (MoveObjectsToCoords).
+static int16_t refx = 0, refy = 0;
+
+// Array growth and shrinking. The caller has declared the array; the pointer is
+// taken from the global again afterwards.
+
+template <typename T>
+static int16_t AppendRecord(T*& array, int16_t& count)
+{
+    if (count == 0)
+        array = static_cast<T*>(GetFarMemory(sizeof(T)));
+    else
+        array = static_cast<T*>(ResizeFarMemory(array, static_cast<uint32_t>(count + 1) * sizeof(T)));
+    return count++;
+}
+
+template <typename T>
+static void RemoveRecord(T*& array, int16_t& count, int16_t n)
+{
+    if (count == 1) {
+        FreeFarMemory(array);
+        array = nullptr;
+        count = 0;
+        return;
+    }
+    std::memmove(&array[n], &array[n + 1], static_cast<size_t>(count - n - 1) * sizeof(T));
+    array = static_cast<T*>(ResizeFarMemory(array, static_cast<uint32_t>(count - 1) * sizeof(T)));
+    count--;
+}
+
+static void CopyName(char* field, const char* name)
+{
+    std::strncpy(field, name, 8);
+}
+
+// Insertion.
+
+static void InsertThing(int16_t copyfrom, int16_t xpos, int16_t ypos)
+{
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    int16_t n = AppendRecord(Things, NumThings);
+    Thing& t = Things[n];
+    t.xpos = xpos;
+    t.ypos = ypos;
+    if (copyfrom >= 0) {
+        t.type = Things[copyfrom].type;
+        t.angle = Things[copyfrom].angle;
+        t.when = Things[copyfrom].when;
+    } else {
+        t.type = 3004;
+        t.angle = 0;
+        t.when = 7;
+    }
+}
+
+static void InsertLineDef(int16_t copyfrom)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    int16_t n = AppendRecord(LineDefs, NumLineDefs);
+    LineDef& ld = LineDefs[n];
+    if (copyfrom >= 0) {
+        ld.start = LineDefs[copyfrom].start;
+        ld.end = LineDefs[copyfrom].end;
+        ld.flags = LineDefs[copyfrom].flags;
+        ld.type = LineDefs[copyfrom].type;
+        ld.tag = LineDefs[copyfrom].tag;
+    } else {
+        ld.start = 0;
+        ld.end = static_cast<int16_t>(NumVertexes - 1);
+        ld.flags = 1;
+        ld.type = 0;
+        ld.tag = 0;
+    }
+    ld.sidedef1 = -1;
+    ld.sidedef2 = -1;
+}
+
+static void InsertSideDef(int16_t copyfrom)
+{
+    MadeMapChanges = 1;
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    int16_t n = AppendRecord(SideDefs, NumSideDefs);
+    SideDef& sd = SideDefs[n];
+    if (copyfrom >= 0) {
+        sd = SideDefs[copyfrom];
+        return;
+    }
+    sd.xoff = 0;
+    sd.yoff = 0;
+    CopyName(sd.tex1, "-");
+    CopyName(sd.tex2, "-");
+    CopyName(sd.tex3, DefaultWallTexture);
+    sd.sector = static_cast<int16_t>(NumSectors - 1);
+}
+
+static void WidenMapBounds(int16_t x, int16_t y)
+{
+    if (x < MapMinX)
+        MapMinX = x;
+    if (x > MapMaxX)
+        MapMaxX = x;
+    if (y < MapMinY)
+        MapMinY = y;
+    if (y > MapMaxY)
+        MapMaxY = y;
+}
+
+// -2 places the vertex exactly; otherwise it goes to the multiple of 8 below.
+static void InsertVertex(int16_t copyfrom, int16_t xpos, int16_t ypos)
+{
+    if (copyfrom != -2) {
+        xpos = static_cast<int16_t>(xpos & ~7);
+        ypos = static_cast<int16_t>(ypos & ~7);
+        WidenMapBounds(xpos, ypos);
+        MadeMapChanges = 1;
+    }
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    int16_t n = AppendRecord(Vertexes, NumVertexes);
+    Vertexes[n].x = xpos;
+    Vertexes[n].y = ypos;
+}
+
+static void InsertSector(int16_t copyfrom)
+{
+    ObjectsNeeded(OBJTYPE_SECTOR, 0);
+    int16_t n = AppendRecord(Sectors, NumSectors);
+    Sector& s = Sectors[n];
+    if (copyfrom >= 0) {
+        s = Sectors[copyfrom];
+        return;
+    }
+    s.floorh = DefaultFloorHeight;
+    s.ceilh = DefaultCeilingHeight;
+    CopyName(s.floort, DefaultFloorTexture);
+    CopyName(s.ceilt, DefaultCeilingTexture);
+    s.light = 255;
+    s.special = 0;
+    s.tag = 0;
+}
+
+void InsertObject(int objtype, int16_t copyfrom, int16_t xpos, int16_t ypos)
+{
+    MadeChanges = 1;
+    switch (objtype) {
+    case OBJTYPE_THING: InsertThing(copyfrom, xpos, ypos); break;
+    case OBJTYPE_LINEDEF: InsertLineDef(copyfrom); break;
+    case OBJTYPE_SIDEDEF: InsertSideDef(copyfrom); break;
+    case OBJTYPE_VERTEX: InsertVertex(copyfrom, xpos, ypos); break;
+    case OBJTYPE_SECTOR: InsertSector(copyfrom); break;
+    default: Beep(); break;
+    }
+}
+
+// Deletion: each removes record n with its dependants and renumbers the references
+// to later records.
+
+static void DeleteThing(int16_t n)
+{
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    RemoveRecord(Things, NumThings, n);
+}
+
+static int16_t RenumberedSide(int16_t sd, int16_t n)
+{
+    if (sd == n)
+        return -1;
+    return sd > n ? static_cast<int16_t>(sd - 1) : sd;
+}
+
+static void DeleteSideDef(int16_t n)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    for (int16_t ld = 0; ld < NumLineDefs; ld++) {
+        LineDefs[ld].sidedef1 = RenumberedSide(LineDefs[ld].sidedef1, n);
+        LineDefs[ld].sidedef2 = RenumberedSide(LineDefs[ld].sidedef2, n);
+    }
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    RemoveRecord(SideDefs, NumSideDefs, n);
+    MadeMapChanges = 1;
+}
+
+// The second side is read again after the first is gone: it may have moved down.
+static void DeleteLineDef(int16_t n)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    if (LineDefs[n].sidedef1 >= 0)
+        DeleteSideDef(LineDefs[n].sidedef1);
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    if (LineDefs[n].sidedef2 >= 0)
+        DeleteSideDef(LineDefs[n].sidedef2);
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    RemoveRecord(LineDefs, NumLineDefs, n);
+}
+
+static void DeleteVertex(int16_t n)
+{
+    int16_t ld = 0;
+    while (ld < NumLineDefs) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        LineDef& line = LineDefs[ld];
+        if (line.start == n || line.end == n) {
+            DeleteLineDef(ld);  // the next linedef moves down to this index
+            continue;
+        }
+        if (line.start > n)
+            line.start--;
+        if (line.end > n)
+            line.end--;
+        ld++;
+    }
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    RemoveRecord(Vertexes, NumVertexes, n);
+}
+
+static void DeleteSector(int16_t n)
+{
+    int16_t sd = 0;
+    while (sd < NumSideDefs) {
+        ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+        if (SideDefs[sd].sector == n) {
+            DeleteSideDef(sd);  // the next sidedef moves down to this index
+            continue;
+        }
+        if (SideDefs[sd].sector > n)
+            SideDefs[sd].sector--;
+        sd++;
+    }
+    ObjectsNeeded(OBJTYPE_SECTOR, 0);
+    RemoveRecord(Sectors, NumSectors, n);
+}
+
+static void DeleteOne(int objtype, int16_t n)
+{
+    switch (objtype) {
+    case OBJTYPE_THING: DeleteThing(n); break;
+    case OBJTYPE_LINEDEF: DeleteLineDef(n); break;
+    case OBJTYPE_SIDEDEF: DeleteSideDef(n); break;
+    case OBJTYPE_VERTEX: DeleteVertex(n); break;
+    case OBJTYPE_SECTOR: DeleteSector(n); break;
+    default: break;
+    }
+}
+
+static bool Deletable(int objtype)
+{
+    return objtype == OBJTYPE_THING || objtype == OBJTYPE_LINEDEF || objtype == OBJTYPE_SIDEDEF ||
+           objtype == OBJTYPE_VERTEX || objtype == OBJTYPE_SECTOR;
+}
+
+void DeleteObjects(int objtype, SelPtr* list)
+{
+    MadeChanges = 1;
+    if (!Deletable(objtype)) {
+        Beep();
+        return;
+    }
+    while (*list != nullptr) {
+        int16_t n = (*list)->objnum;
+        DeleteOne(objtype, n);
+        for (SelPtr cur = (*list)->next; cur != nullptr; cur = cur->next)
+            if (cur->objnum > n)
+                cur->objnum--;
+        UnSelectObject(list, n);
+    }
+    if (objtype == OBJTYPE_SIDEDEF)
+        MadeMapChanges = 1;
+}
+
+void DeleteObject(int objtype, int16_t objnum)
+{
+    SelPtr list = nullptr;
+    SelectObject(&list, objnum);
+    DeleteObjects(objtype, &list);
+    ForgetSelection(&list);
+}
+
+// Gathering the vertices of linedefs, each vertex once.
+
+static void SelectOnce(SelPtr* list, int16_t objnum)
+{
+    if (!IsSelected(*list, objnum))
+        SelectObject(list, objnum);
+}
+
+static SelPtr VertexesOfLineDefs(SelPtr lines)
+{
+    SelPtr vertexes = nullptr;
+    for (SelPtr cur = lines; cur != nullptr; cur = cur->next) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        int16_t start = LineDefs[cur->objnum].start;
+        int16_t end = LineDefs[cur->objnum].end;
+        SelectOnce(&vertexes, start);
+        SelectOnce(&vertexes, end);
+    }
+    return vertexes;
+}
+
+static bool SideFacesSelected(int16_t sd, SelPtr sectors)
+{
+    return sd >= 0 && IsSelected(sectors, SideDefs[sd].sector);
+}
+
+// The linedefs with an existing sidedef facing one of the sectors, added in
+// increasing number to `lines` and, where given, to the parallel list `twin`.
+static void SelectLineDefsOfSectors(SelPtr sectors, SelPtr* lines, SelPtr* twin)
+{
+    for (int16_t ld = 0; ld < NumLineDefs; ld++) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
+        if (!SideFacesSelected(LineDefs[ld].sidedef1, sectors) && !SideFacesSelected(LineDefs[ld].sidedef2, sectors))
+            continue;
+        SelectObject(lines, ld);
+        if (twin != nullptr)
+            SelectObject(twin, ld);
+    }
+}
+
+static SelPtr VertexesOfSectors(SelPtr sectors)
+{
+    SelPtr lines = nullptr;
+    SelectLineDefsOfSectors(sectors, &lines, nullptr);
+    SelPtr vertexes = VertexesOfLineDefs(lines);
+    ForgetSelection(&lines);
+    return vertexes;
+}
+
+// Copying.
+
+static void CopyThings(SelPtr obj)
+{
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        ObjectsNeeded(OBJTYPE_THING, 0);
+        InsertObject(OBJTYPE_THING, cur->objnum, Things[cur->objnum].xpos, Things[cur->objnum].ypos);
+        cur->objnum = static_cast<int16_t>(NumThings - 1);
+    }
+    MadeChanges = 1;
+}
+
+static void CopyVertexes(SelPtr obj)
+{
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        ObjectsNeeded(OBJTYPE_VERTEX, 0);
+        InsertObject(OBJTYPE_VERTEX, cur->objnum, Vertexes[cur->objnum].x, Vertexes[cur->objnum].y);
+        cur->objnum = static_cast<int16_t>(NumVertexes - 1);
+    }
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+}
+
+// Enters a vertex in both parallel lists, once.
+static void SelectVertexPair(SelPtr* list1, SelPtr* list2, int16_t v)
+{
+    if (IsSelected(*list1, v))
+        return;
+    SelectObject(list1, v);
+    SelectObject(list2, v);
+}
+
+// Points every listed linedef's ends that use an old vertex (list1) at its copy
+// (list2, in step). Copies are numbered above every old vertex, so no end is moved twice.
+static void ReconnectLineDefs(SelPtr lines, SelPtr list1, SelPtr list2)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    for (SelPtr l1 = list1, l2 = list2; l1 != nullptr; l1 = l1->next, l2 = l2->next) {
+        for (SelPtr cur = lines; cur != nullptr; cur = cur->next) {
+            LineDef& line = LineDefs[cur->objnum];
+            if (line.start == l1->objnum)
+                line.start = l2->objnum;
+            if (line.end == l1->objnum)
+                line.end = l2->objnum;
+        }
+    }
+}
+
+static void CopyLineDefs(SelPtr obj)
+{
+    SelPtr list1 = nullptr;
+    SelPtr list2 = nullptr;
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        InsertObject(OBJTYPE_LINEDEF, cur->objnum, 0, 0);
+        cur->objnum = static_cast<int16_t>(NumLineDefs - 1);
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        int16_t start = LineDefs[cur->objnum].start;
+        int16_t end = LineDefs[cur->objnum].end;
+        SelectVertexPair(&list1, &list2, start);
+        SelectVertexPair(&list1, &list2, end);
+    }
+    CopyVertexes(list2);
+    ReconnectLineDefs(obj, list1, list2);
+    ForgetSelection(&list1);
+    ForgetSelection(&list2);
+}
+
+// A copy of sidedef `sd` (none for -1) as side `first` or second side of linedef `ld`.
+static int16_t CopySide(int16_t sd, int16_t ld, bool first)
+{
+    if (sd < 0)
+        return -1;
+    InsertObject(OBJTYPE_SIDEDEF, sd, 0, 0);
+    auto copy = static_cast<int16_t>(NumSideDefs - 1);
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    if (first)
+        LineDefs[ld].sidedef1 = copy;
+    else
+        LineDefs[ld].sidedef2 = copy;
+    return copy;
+}
+
+// Moves the new sidedef `sd` (or none) from sector `from` to sector `to`.
+static void RetargetSide(int16_t sd, int16_t from, int16_t to)
+{
+    if (sd >= 0 && SideDefs[sd].sector == from)
+        SideDefs[sd].sector = to;
+}
+
+static void CopySectors(SelPtr obj)
+{
+    SelPtr list1 = nullptr;
+    SelPtr list2 = nullptr;
+    SelectLineDefsOfSectors(obj, &list1, &list2);
+    CopyLineDefs(list2);
+    for (SelPtr l1 = list1, l2 = list2; l1 != nullptr; l1 = l1->next, l2 = l2->next) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        int16_t sd1 = LineDefs[l1->objnum].sidedef1;
+        int16_t sd2 = LineDefs[l1->objnum].sidedef2;
+        int16_t newline = l2->objnum;
+        l1->objnum = CopySide(sd1, newline, true);
+        l2->objnum = CopySide(sd2, newline, false);
+    }
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        InsertObject(OBJTYPE_SECTOR, cur->objnum, 0, 0);
+        auto copy = static_cast<int16_t>(NumSectors - 1);
+        ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+        for (SelPtr l1 = list1, l2 = list2; l1 != nullptr; l1 = l1->next, l2 = l2->next) {
+            RetargetSide(l1->objnum, cur->objnum, copy);
+            RetargetSide(l2->objnum, cur->objnum, copy);
+        }
+        cur->objnum = copy;
+    }
+    ForgetSelection(&list1);
+    ForgetSelection(&list2);
+}
+
+void CopyObjects(int objtype, SelPtr obj)
+{
+    if (obj == nullptr)
+        return;
+    switch (objtype) {
+    case OBJTYPE_THING: CopyThings(obj); break;
+    case OBJTYPE_VERTEX: CopyVertexes(obj); break;
+    case OBJTYPE_LINEDEF: CopyLineDefs(obj); break;
+    case OBJTYPE_SECTOR: CopySectors(obj); break;
+    default: break;
+    }
+}
+
+// Moving.
+
+// Rounds to the nearest multiple of a power-of-two grid.
+static int16_t SnapToGrid(int16_t c, int16_t grid)
+{
+    return static_cast<int16_t>((c + grid / 2) & ~(grid - 1));
+}
+
+static void MoveThings(SelPtr obj, int16_t dx, int16_t dy)
+{
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        Things[cur->objnum].xpos = static_cast<int16_t>(Things[cur->objnum].xpos + dx);
+        Things[cur->objnum].ypos = static_cast<int16_t>(Things[cur->objnum].ypos + dy);
+    }
+    MadeChanges = 1;
+}
+
+static void MoveVertexes(SelPtr obj, int16_t dx, int16_t dy)
+{
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        Vertexes[cur->objnum].x = static_cast<int16_t>(Vertexes[cur->objnum].x + dx);
+        Vertexes[cur->objnum].y = static_cast<int16_t>(Vertexes[cur->objnum].y + dy);
+    }
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+}
+
+// Moves the gathered vertices by the vertex rule and frees the list.
+static void MoveVertexList(SelPtr vertexes, int16_t newx, int16_t newy, int16_t grid)
+{
+    MoveObjectsToCoords(OBJTYPE_VERTEX, vertexes, newx, newy, grid);
+    ForgetSelection(&vertexes);
+}
+
+Bool MoveObjectsToCoords(int objtype, SelPtr obj, int16_t newx, int16_t newy, int16_t grid)
+{
+    if (grid > 0) {
+        newx = SnapToGrid(newx, grid);
+        newy = SnapToGrid(newy, grid);
+    }
+    if (obj == nullptr) {
+        refx = newx;
+        refy = newy;
+        return 1;
+    }
+    auto dx = static_cast<int16_t>(newx - refx);
+    auto dy = static_cast<int16_t>(newy - refy);
+    if (dx == 0 && dy == 0)
+        return 0;
+    switch (objtype) {
+    case OBJTYPE_THING:
+        MoveThings(obj, dx, dy);
+        refx = newx;
+        refy = newy;
+        break;
+    case OBJTYPE_VERTEX:
+        MoveVertexes(obj, dx, dy);
+        refx = newx;
+        refy = newy;
+        break;
+    case OBJTYPE_LINEDEF: MoveVertexList(VertexesOfLineDefs(obj), newx, newy, grid); break;
+    case OBJTYPE_SECTOR: MoveVertexList(VertexesOfSectors(obj), newx, newy, grid); break;
+    default: break;
+    }
+    return 1;
+}
+
+// Positions.
+
+static int16_t Midpoint(int16_t a, int16_t b)
+{
+    return static_cast<int16_t>((a + b) / 2);
+}
+
+static void MapCentre(int16_t* xpos, int16_t* ypos)
+{
+    *xpos = Midpoint(MapMinX, MapMaxX);
+    *ypos = Midpoint(MapMinY, MapMaxY);
+}
+
+static void LineDefMidpoint(int16_t ld, int16_t* xpos, int16_t* ypos)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    const Vertex& s = Vertexes[LineDefs[ld].start];
+    const Vertex& e = Vertexes[LineDefs[ld].end];
+    *xpos = Midpoint(s.x, e.x);
+    *ypos = Midpoint(s.y, e.y);
+}
+
+static void SideDefCoords(int16_t sd, int16_t* xpos, int16_t* ypos)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    for (int16_t ld = 0; ld < NumLineDefs; ld++) {
+        if (LineDefs[ld].sidedef1 == sd || LineDefs[ld].sidedef2 == sd) {
+            LineDefMidpoint(ld, xpos, ypos);
+            return;
+        }
+    }
+    MapCentre(xpos, ypos);
+}
+
+// The rounded mean of k values summing to s, in 32 bits.
+static int16_t RoundedMean(int32_t s, int32_t k)
+{
+    return static_cast<int16_t>((s + k / 2) / k);
+}
+
+static bool SideInSector(int16_t sd, int16_t sector)
+{
+    return sd >= 0 && SideDefs[sd].sector == sector;
+}
+
+static void SectorCoords(int16_t sector, int16_t* xpos, int16_t* ypos)
+{
+    int32_t sumx = 0, sumy = 0, k = 0;
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, 0);
+    for (int16_t ld = 0; ld < NumLineDefs; ld++) {
+        const LineDef& line = LineDefs[ld];
+        if (!SideInSector(line.sidedef1, sector) && !SideInSector(line.sidedef2, sector))
+            continue;
+        sumx += Vertexes[line.start].x + Vertexes[line.end].x;
+        sumy += Vertexes[line.start].y + Vertexes[line.end].y;
+        k += 2;
+    }
+    if (k == 0) {
+        MapCentre(xpos, ypos);
+        return;
+    }
+    *xpos = RoundedMean(sumx, k);
+    *ypos = RoundedMean(sumy, k);
+}
+
+void GetObjectCoords(int objtype, int16_t objnum, int16_t* xpos, int16_t* ypos)
+{
+    switch (objtype) {
+    case OBJTYPE_THING:
+        ObjectsNeeded(OBJTYPE_THING, 0);
+        *xpos = Things[objnum].xpos;
+        *ypos = Things[objnum].ypos;
+        break;
+    case OBJTYPE_VERTEX:
+        ObjectsNeeded(OBJTYPE_VERTEX, 0);
+        *xpos = Vertexes[objnum].x;
+        *ypos = Vertexes[objnum].y;
+        break;
+    case OBJTYPE_LINEDEF: LineDefMidpoint(objnum, xpos, ypos); break;
+    case OBJTYPE_SIDEDEF: SideDefCoords(objnum, xpos, ypos); break;
+    case OBJTYPE_SECTOR: SectorCoords(objnum, xpos, ypos); break;
+    default: break;
+    }
+}
+
+// Rotation and scaling.
+
+// The offset of (x, y) from the centre, rotated and scaled, added to the centre.
+static void RotateAbout(int16_t cx, int16_t cy, int16_t* x, int16_t* y, double angle, double scale)
+{
+    auto dx = static_cast<int16_t>(*x - cx);
+    auto dy = static_cast<int16_t>(*y - cy);
+    RotateAndScaleCoords(&dx, &dy, angle, scale);
+    *x = static_cast<int16_t>(cx + dx);
+    *y = static_cast<int16_t>(cy + dy);
+}
+
+static void RotateThings(SelPtr obj, double angle, double scale)
+{
+    int32_t sumx = 0, sumy = 0, k = 0;
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next, k++) {
+        sumx += Things[cur->objnum].xpos;
+        sumy += Things[cur->objnum].ypos;
+    }
+    int16_t cx = RoundedMean(sumx, k);
+    int16_t cy = RoundedMean(sumy, k);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        Thing& t = Things[cur->objnum];
+        RotateAbout(cx, cy, &t.xpos, &t.ypos, angle, scale);
+    }
+    MadeChanges = 1;
+}
+
+static int16_t RoundTo8(int16_t c)
+{
+    return static_cast<int16_t>((c + 4) & ~7);
+}
+
+static void RotateVertexes(SelPtr obj, double angle, double scale)
+{
+    int32_t sumx = 0, sumy = 0, k = 0;
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next, k++) {
+        sumx += Vertexes[cur->objnum].x;
+        sumy += Vertexes[cur->objnum].y;
+    }
+    int16_t cx = RoundedMean(sumx, k);
+    int16_t cy = RoundedMean(sumy, k);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        Vertex& v = Vertexes[cur->objnum];
+        RotateAbout(cx, cy, &v.x, &v.y, angle, scale);
+        v.x = RoundTo8(v.x);
+        v.y = RoundTo8(v.y);
+    }
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+}
+
+static void RotateVertexList(SelPtr vertexes, double angle, double scale)
+{
+    RotateAndScaleObjects(OBJTYPE_VERTEX, vertexes, angle, scale);
+    ForgetSelection(&vertexes);
+}
+
+void RotateAndScaleObjects(int objtype, SelPtr obj, double angle, double scale)
+{
+    if (obj == nullptr)
+        return;
+    switch (objtype) {
+    case OBJTYPE_THING: RotateThings(obj, angle, scale); break;
+    case OBJTYPE_VERTEX: RotateVertexes(obj, angle, scale); break;
+    case OBJTYPE_LINEDEF: RotateVertexList(VertexesOfLineDefs(obj), angle, scale); break;
+    case OBJTYPE_SECTOR: RotateVertexList(VertexesOfSectors(obj), angle, scale); break;
+    default: break;
+    }
+}
+
+// The sector a side looks into.
+
+// The search from a point of linedef ld1 along an axis. `vertical`: along x = x1
+// towards increasing y (`forward`) or decreasing y; else along y = y1 towards
+// increasing or decreasing x. The nearest crossing linedef, or -1.
+struct AxisSearch {
+    bool vertical;
+    bool forward;
+    int16_t x1, y1;
+};
+
+static int16_t NearestCrossing(int16_t ld1, const AxisSearch& search)
+{
+    // The coordinate across the search line (a) and along it (b).
+    auto across = [&](const Vertex& v) { return search.vertical ? v.x : v.y; };
+    auto along = [&](const Vertex& v) { return search.vertical ? v.y : v.x; };
+    const int16_t a1 = search.vertical ? search.x1 : search.y1;
+    const int16_t b1 = search.vertical ? search.y1 : search.x1;
+    int32_t bestdist = search.forward ? 32767 : -32767;
+    int32_t bestmdist = bestdist;
+    int16_t bestld = -1;
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    for (int16_t ld2 = 0; ld2 < NumLineDefs; ld2++) {
+        const Vertex& s = Vertexes[LineDefs[ld2].start];
+        const Vertex& e = Vertexes[LineDefs[ld2].end];
+        if (ld2 == ld1 || (across(s) > a1) == (across(e) > a1))
+            continue;
+        const int16_t a2 = across(s), b2 = along(s);
+        const auto da2 = static_cast<int16_t>(across(e) - a2);
+        const auto db2 = static_cast<int16_t>(along(e) - b2);
+        const int32_t dist = b2 + static_cast<int32_t>(a1 - a2) * db2 / da2;
+        const int32_t mdist = b2 + db2 / 2;
+        bool better = search.forward ? (dist > b1 && (dist < bestdist || (dist == bestdist && mdist < bestmdist)))
+                                     : (dist < b1 && (dist > bestdist || (dist == bestdist && mdist > bestmdist)));
+        if (better) {
+            bestld = ld2;
+            bestdist = dist;
+            bestmdist = mdist;
+        }
+    }
+    return bestld;
+}
+
+int16_t GetOppositeSector(int16_t ld1, Bool firstside)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    const Vertex& start = Vertexes[LineDefs[ld1].start];
+    const Vertex& end = Vertexes[LineDefs[ld1].end];
+    const int16_t x0 = start.x, y0 = start.y;
+    const auto dx0 = static_cast<int16_t>(end.x - x0);
+    const auto dy0 = static_cast<int16_t>(end.y - y0);
+    const auto dx1 = static_cast<int16_t>(firstside ? dy0 : -dy0);
+    const auto dy1 = static_cast<int16_t>(firstside ? -dx0 : dx0);
+    AxisSearch search;
+    search.x1 = static_cast<int16_t>((2 * x0 + dx0) / 2);
+    search.y1 = static_cast<int16_t>((2 * y0 + dy0) / 2);
+    search.vertical = std::abs(dy1) > std::abs(dx1);
+    search.forward = search.vertical ? dy1 > 0 : dx1 > 0;
+    int16_t ld2 = NearestCrossing(ld1, search);
+    if (ld2 < 0)
+        return -1;
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, OBJTYPE_SIDEDEF, 0);
+    const LineDef& line = LineDefs[ld2];
+    const Vertex& s = Vertexes[line.start];
+    const Vertex& e = Vertexes[line.end];
+    bool first = search.vertical ? ((s.x < e.x) == (dy1 > 0)) : ((s.y < e.y) != (dx1 > 0));
+    int16_t sd = first ? line.sidedef1 : line.sidedef2;
+    return sd < 0 ? -1 : SideDefs[sd].sector;
+}

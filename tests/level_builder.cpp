@@ -1,0 +1,267 @@
+// Test helper: small levels built in code straight into the level globals, a copy
+// of the whole level to compare results with, and swapping it out to a private directory.
+#include "level_builder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "kro_run.h"
+#include "memory.h"
+#include "swapmem.h"
+
+void ClearLevel()
+{
+    ForgetLevelData();
+    MapMinX = 32767;
+    MapMaxX = -32767;
+    MapMinY = 32767;
+    MapMaxY = -32767;
+    MadeChanges = 0;
+    MadeMapChanges = 0;
+}
+
+template <typename T>
+static int16_t Append(int objtype, T*& array, int16_t& count, const T& record)
+{
+    ObjectsNeeded(objtype, 0);
+    array = static_cast<T*>(count == 0 ? GetFarMemory(sizeof(T))
+                                       : ResizeFarMemory(array, static_cast<uint32_t>(count + 1) * sizeof(T)));
+    array[count] = record;
+    return count++;
+}
+
+static void SetName(char* field, const char* name)
+{
+    std::memset(field, 0, 8);
+    std::memcpy(field, name, std::min<size_t>(std::strlen(name), 8));
+}
+
+int16_t AddThing(int16_t x, int16_t y, int16_t type, int16_t angle, int16_t when)
+{
+    Thing t{};
+    t.xpos = x;
+    t.ypos = y;
+    t.type = type;
+    t.angle = angle;
+    t.when = when;
+    return Append(OBJTYPE_THING, Things, NumThings, t);
+}
+
+int16_t AddVertex(int16_t x, int16_t y)
+{
+    MapMinX = std::min(MapMinX, x);
+    MapMaxX = std::max(MapMaxX, x);
+    MapMinY = std::min(MapMinY, y);
+    MapMaxY = std::max(MapMaxY, y);
+    return Append(OBJTYPE_VERTEX, Vertexes, NumVertexes, Vertex{x, y});
+}
+
+int16_t AddSector(int16_t floorh, int16_t ceilh, int16_t tag)
+{
+    Sector s{};
+    s.floorh = floorh;
+    s.ceilh = ceilh;
+    SetName(s.floort, "FLOOR4_8");
+    SetName(s.ceilt, "CEIL3_5");
+    s.light = 160;
+    s.special = 0;
+    s.tag = tag;
+    return Append(OBJTYPE_SECTOR, Sectors, NumSectors, s);
+}
+
+int16_t AddSideDef(int16_t sector, const char* tex3)
+{
+    SideDef sd{};
+    sd.xoff = 0;
+    sd.yoff = 0;
+    SetName(sd.tex1, "-");
+    SetName(sd.tex2, "-");
+    SetName(sd.tex3, tex3);
+    sd.sector = sector;
+    return Append(OBJTYPE_SIDEDEF, SideDefs, NumSideDefs, sd);
+}
+
+int16_t AddLineDef(int16_t start, int16_t end, int16_t sidedef1, int16_t sidedef2, int16_t tag)
+{
+    LineDef ld{};
+    ld.start = start;
+    ld.end = end;
+    ld.flags = sidedef2 < 0 ? 1 : 4;
+    ld.type = 0;
+    ld.tag = tag;
+    ld.sidedef1 = sidedef1;
+    ld.sidedef2 = sidedef2;
+    return Append(OBJTYPE_LINEDEF, LineDefs, NumLineDefs, ld);
+}
+
+// One wall of a room: a sidedef facing `sector`, a second one facing `outer` when given.
+static int16_t AddWall(int16_t start, int16_t end, int16_t sector, int16_t outer)
+{
+    int16_t sd1 = AddSideDef(sector);
+    int16_t sd2 = outer >= 0 ? AddSideDef(outer) : -1;
+    return AddLineDef(start, end, sd1, sd2);
+}
+
+int16_t AddRoom(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t sector, int16_t outer)
+{
+    int16_t bl = AddVertex(x0, y0);
+    int16_t tl = AddVertex(x0, y1);
+    int16_t tr = AddVertex(x1, y1);
+    int16_t br = AddVertex(x1, y0);
+    int16_t first = AddWall(bl, tl, sector, outer);
+    AddWall(tl, tr, sector, outer);
+    AddWall(tr, br, sector, outer);
+    AddWall(br, bl, sector, outer);
+    return first;
+}
+
+void BuildSquareRoom()
+{
+    ClearLevel();
+    AddRoom(0, 0, 128, 128, AddSector());
+}
+
+void BuildRoomInRoom()
+{
+    ClearLevel();
+    int16_t outer = AddSector(0, 128);
+    int16_t inner = AddSector(32, 96);
+    AddRoom(0, 0, 256, 256, outer);
+    AddRoom(64, 64, 192, 192, inner, outer);
+}
+
+void BuildTwoRooms()
+{
+    ClearLevel();
+    int16_t left = AddSector(0, 128);
+    int16_t right = AddSector(16, 128);
+    int16_t v0 = AddVertex(0, 0);
+    int16_t v1 = AddVertex(0, 128);
+    int16_t v2 = AddVertex(128, 128);
+    int16_t v3 = AddVertex(128, 0);
+    int16_t v4 = AddVertex(256, 128);
+    int16_t v5 = AddVertex(256, 0);
+    AddWall(v0, v1, left, -1);
+    AddWall(v1, v2, left, -1);
+    AddWall(v2, v3, left, right);
+    AddWall(v3, v0, left, -1);
+    AddWall(v2, v4, right, -1);
+    AddWall(v4, v5, right, -1);
+    AddWall(v5, v3, right, -1);
+}
+
+template <typename T>
+static std::vector<T> CopyArray(int objtype, const T* const& array, int16_t count)
+{
+    ObjectsNeeded(objtype, 0);
+    return std::vector<T>(array, array + count);
+}
+
+LevelCopy CopyLevel()
+{
+    LevelCopy level;
+    level.things = CopyArray(OBJTYPE_THING, Things, NumThings);
+    level.linedefs = CopyArray(OBJTYPE_LINEDEF, LineDefs, NumLineDefs);
+    level.sidedefs = CopyArray(OBJTYPE_SIDEDEF, SideDefs, NumSideDefs);
+    level.vertexes = CopyArray(OBJTYPE_VERTEX, Vertexes, NumVertexes);
+    level.sectors = CopyArray(OBJTYPE_SECTOR, Sectors, NumSectors);
+    level.minx = MapMinX;
+    level.maxx = MapMaxX;
+    level.miny = MapMinY;
+    level.maxy = MapMaxY;
+    level.changes = MadeChanges;
+    level.mapchanges = MadeMapChanges;
+    return level;
+}
+
+template <typename T>
+static bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool operator==(const LevelCopy& a, const LevelCopy& b)
+{
+    return SameBytes(a.things, b.things) && SameBytes(a.linedefs, b.linedefs) && SameBytes(a.sidedefs, b.sidedefs) &&
+           SameBytes(a.vertexes, b.vertexes) && SameBytes(a.sectors, b.sectors) && a.minx == b.minx &&
+           a.maxx == b.maxx && a.miny == b.miny && a.maxy == b.maxy && a.changes == b.changes &&
+           a.mapchanges == b.mapchanges;
+}
+
+static std::string Name(const char* field)
+{
+    return std::string(field, strnlen(field, 8));
+}
+
+std::string Describe(const LevelCopy& level)
+{
+    std::ostringstream out;
+    for (size_t n = 0; n < level.things.size(); n++) {
+        const Thing& t = level.things[n];
+        out << "thing " << n << ": " << t.xpos << "," << t.ypos << " type " << t.type << " angle " << t.angle
+            << " when " << t.when << "\n";
+    }
+    for (size_t n = 0; n < level.linedefs.size(); n++) {
+        const LineDef& l = level.linedefs[n];
+        out << "linedef " << n << ": " << l.start << "->" << l.end << " flags " << l.flags << " type " << l.type
+            << " tag " << l.tag << " sides " << l.sidedef1 << "," << l.sidedef2 << "\n";
+    }
+    for (size_t n = 0; n < level.sidedefs.size(); n++) {
+        const SideDef& s = level.sidedefs[n];
+        out << "sidedef " << n << ": " << s.xoff << "," << s.yoff << " " << Name(s.tex1) << " " << Name(s.tex2)
+            << " " << Name(s.tex3) << " sector " << s.sector << "\n";
+    }
+    for (size_t n = 0; n < level.vertexes.size(); n++)
+        out << "vertex " << n << ": " << level.vertexes[n].x << "," << level.vertexes[n].y << "\n";
+    for (size_t n = 0; n < level.sectors.size(); n++) {
+        const Sector& s = level.sectors[n];
+        out << "sector " << n << ": " << s.floorh << "/" << s.ceilh << " " << Name(s.floort) << " "
+            << Name(s.ceilt) << " light " << s.light << " special " << s.special << " tag " << s.tag << "\n";
+    }
+    out << "bounds " << level.minx << ".." << level.maxx << " x " << level.miny << ".." << level.maxy
+        << " changes " << level.changes << " mapchanges " << level.mapchanges << "\n";
+    return out.str();
+}
+
+int ArraysSwappedOut()
+{
+    return (NumThings > 0 && Things == nullptr) + (NumLineDefs > 0 && LineDefs == nullptr) +
+           (NumSideDefs > 0 && SideDefs == nullptr) + (NumVertexes > 0 && Vertexes == nullptr) +
+           (NumSectors > 0 && Sectors == nullptr);
+}
+
+void SwapOutLevel()
+{
+    ObjectsNeeded(0);
+    FreeSomeMemory();
+}
+
+PrivateSwapDir::PrivateSwapDir() : dir(MakeScratchDir())
+{
+    const char* old = std::getenv("TMPDIR");
+    hadTmpdir = old != nullptr;
+    if (hadTmpdir)
+        oldTmpdir = old;
+    setenv("TMPDIR", dir.c_str(), 1);
+}
+
+PrivateSwapDir::~PrivateSwapDir()
+{
+    if (hadTmpdir)
+        setenv("TMPDIR", oldTmpdir.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    std::filesystem::remove_all(dir);
+}
+
+int PrivateSwapDir::SwapFileCount() const
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("{KRO}", 0) == 0)
+            count++;
+    return count;
+}

@@ -1,0 +1,76 @@
+// Test helper: small levels built in code straight into the level globals (square
+// rooms, a room inside a room, two rooms joined by a two-sided line), a copy of
+// the whole level to compare results with, and swapping the level out to a
+// private directory.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "levels.h"
+
+// Empties the level: no objects, the map bounds and change flags at their initial values.
+void ClearLevel();
+
+// Appends one record and returns its number. A vertex widens the map bounds.
+int16_t AddThing(int16_t x, int16_t y, int16_t type = 1, int16_t angle = 0, int16_t when = 7);
+int16_t AddVertex(int16_t x, int16_t y);
+int16_t AddSector(int16_t floorh = 0, int16_t ceilh = 128, int16_t tag = 0);
+int16_t AddSideDef(int16_t sector, const char* tex3 = "STARTAN3");
+int16_t AddLineDef(int16_t start, int16_t end, int16_t sidedef1, int16_t sidedef2, int16_t tag = 0);
+
+// A rectangle from (x0, y0) to (x1, y1): four new vertices (bottom left, top left,
+// top right, bottom right) and four linedefs drawn clockwise (left, top, right,
+// bottom), so that their first sides face `sector`. With `outer` 0 or more the
+// walls are two-sided and their second sides face `outer`. Returns the first linedef.
+int16_t AddRoom(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t sector, int16_t outer = -1);
+
+// Sector 0: the room (0, 0)-(128, 128); vertices 0-3, linedefs 0-3, sidedefs 0-3.
+void BuildSquareRoom();
+// Sector 0: the room (0, 0)-(256, 256), linedefs 0-3, sidedefs 0-3. Sector 1: the
+// room (64, 64)-(192, 192), linedefs 4-7 two-sided, first sides (4, 6, 8, 10)
+// facing sector 1, second sides (5, 7, 9, 11) facing sector 0.
+void BuildRoomInRoom();
+// Sector 0: the room (0, 0)-(128, 128), sector 1: the room (128, 0)-(256, 128).
+// Vertices 0 (0,0), 1 (0,128), 2 (128,128), 3 (128,0), 4 (256,128), 5 (256,0).
+// Linedefs: 0 left, 1 top, 2 the shared line from 2 to 3 (first side 2 facing
+// sector 0, second side 3 facing sector 1), 3 bottom of room 0, 4 top of room 1
+// (2 to 4), 5 right (4 to 5), 6 bottom of room 1 (5 to 3).
+void BuildTwoRooms();
+
+// The whole level as plain copies of its records, for comparing two runs.
+struct LevelCopy {
+    std::vector<Thing> things;
+    std::vector<LineDef> linedefs;
+    std::vector<SideDef> sidedefs;
+    std::vector<Vertex> vertexes;
+    std::vector<Sector> sectors;
+    int16_t minx, maxx, miny, maxy;
+    Bool changes, mapchanges;
+};
+LevelCopy CopyLevel();
+bool operator==(const LevelCopy& a, const LevelCopy& b);
+// One line per record, for failure messages.
+std::string Describe(const LevelCopy& level);
+
+// The number of level arrays that are on disk now (pointer empty, count above 0).
+int ArraysSwappedOut();
+// Writes every level array to its swap file, as when memory runs out while no
+// array is declared.
+void SwapOutLevel();
+
+// While it lives, swap files go to a private temporary directory of its own.
+class PrivateSwapDir {
+public:
+    PrivateSwapDir();
+    ~PrivateSwapDir();
+    PrivateSwapDir(const PrivateSwapDir&) = delete;
+    PrivateSwapDir& operator=(const PrivateSwapDir&) = delete;
+    // The "{KRO}" files in the directory now.
+    int SwapFileCount() const;
+
+private:
+    std::string dir;
+    std::string oldTmpdir;
+    bool hadTmpdir;
+};
