@@ -1,6 +1,6 @@
-// The node builder: the initial seg list, the partition search, the recursive
-// partition with its splits, sub-sectors, bounding boxes, intersections and the
-// progress boxes.
+// The node builder: the initial seg list, the recursive partition with its
+// splits, sub-sectors, bounding boxes, intersections and the progress boxes. The
+// partition search is in nodes_search.cpp.
 #include "nodes.h"
 
 #include <cmath>
@@ -22,16 +22,6 @@ NPtr Nodes = nullptr;
 int16_t NumNodes = 0;
 
 static int16_t StartVertexCount = 0;  // vertices before the first split, for the meter
-static SEPtr LastNodeLine = nullptr;   // what the previous partition search returned
-
-static void ForgetLastNodeLine() {
-    LastNodeLine = nullptr;
-}
-
-// A seg's end points, read from the vertices.
-struct SegEnds {
-    int16_t sx, sy, ex, ey;
-};
 
 static int16_t Diff16(int16_t to, int16_t from) {
     return static_cast<int16_t>(to - from);
@@ -109,6 +99,8 @@ void ComputeBoundingBox(SEPtr seglist, int16_t* minx, int16_t* maxx, int16_t* mi
 
 // Truncation toward zero into 16 bits, wrapping as 16-bit arithmetic does.
 static int16_t TruncTo16(double value) {
+    if (value > -32769.0 && value < 32768.0)
+        return static_cast<int16_t>(static_cast<int32_t>(value));
     if (!std::isfinite(value))
         return 0;
     double wrapped = std::fmod(std::trunc(value), 65536.0);
@@ -119,7 +111,7 @@ static bool Near(int16_t x, int16_t y, int16_t vx, int16_t vy) {
     return vx - 7 <= x && x <= vx + 7 && vy - 7 <= y && y <= vy + 7;
 }
 
-static Bool IntersectSegLines(int16_t* x, int16_t* y, const SegEnds& s1, const SegEnds& s2) {
+Bool IntersectSegEnds(int16_t* x, int16_t* y, const SegEnds& s1, const SegEnds& s2) {
     double dx1 = Diff16(s1.ex, s1.sx), dy1 = Diff16(s1.ey, s1.sy);
     double dx2 = Diff16(s2.ex, s2.sx), dy2 = Diff16(s2.ey, s2.sy);
     double d = dy1 * dx2 - dx1 * dy2;
@@ -142,209 +134,7 @@ static SegEnds EndsOf(SEPtr seg) {
 }
 
 Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2) {
-    return IntersectSegLines(x, y, EndsOf(seg1), EndsOf(seg2));
-}
-
-// ---------------------------------------------------------------------------
-// The partition search. Every seg of the list is tried as the partition line
-// against every other seg; the list is copied into columns of coordinates so
-// that the side tests run over plain arrays, many segs at a time.
-
-struct SegColumns {
-    int32_t count;
-    int32_t* sx;
-    int32_t* sy;
-    int32_t* ex;
-    int32_t* ey;
-    int32_t* dir;      // bit 0: runs east (ex - sx > 0), bit 1: runs north
-    int32_t* crossing; // scratch for one block: 0, or the side of a crossing seg's start
-    SEPtr* seg;
-};
-
-// Segs examined between two checks of a candidate's running cost.
-constexpr int32_t BlockSize = 256;
-
-static int32_t DirectionBits(int32_t dx, int32_t dy) {
-    return (dx > 0 ? 1 : 0) | (dy > 0 ? 2 : 0);
-}
-
-static SegColumns GatherColumns(SEPtr seglist) {
-    int32_t count = 0;
-    for (SEPtr seg = seglist; seg != nullptr; seg = seg->next)
-        count++;
-    SegColumns cols;
-    cols.count = count;
-    uint32_t column = static_cast<uint32_t>(count) * sizeof(int32_t);
-    auto* block = static_cast<char*>(GetFarMemory(5 * column + BlockSize * sizeof(int32_t) +
-                                                  static_cast<uint32_t>(count) * sizeof(SEPtr)));
-    cols.seg = reinterpret_cast<SEPtr*>(block);
-    cols.sx = reinterpret_cast<int32_t*>(block + count * sizeof(SEPtr));
-    cols.sy = cols.sx + count;
-    cols.ex = cols.sy + count;
-    cols.ey = cols.ex + count;
-    cols.dir = cols.ey + count;
-    cols.crossing = cols.dir + count;
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    int32_t k = 0;
-    for (SEPtr seg = seglist; seg != nullptr; seg = seg->next, k++) {
-        Vertex s = Vertexes[seg->start];
-        Vertex e = Vertexes[seg->end];
-        cols.seg[k] = seg;
-        cols.sx[k] = s.x;
-        cols.sy[k] = s.y;
-        cols.ex[k] = e.x;
-        cols.ey[k] = e.y;
-        cols.dir[k] = DirectionBits(cols.ex[k] - cols.sx[k], cols.ey[k] - cols.sy[k]);
-    }
-    return cols;
-}
-
-static void ReleaseColumns(const SegColumns& cols) {
-    FreeFarMemory(cols.seg);
-}
-
-// A candidate partition: its start, its 16-bit direction, and its end points for
-// the intersection test.
-struct Candidate {
-    int32_t x, y, dx, dy, dir;
-    SegEnds ends;
-};
-
-static Candidate CandidateAt(const SegColumns& cols, int32_t i) {
-    Candidate p;
-    p.x = cols.sx[i];
-    p.y = cols.sy[i];
-    p.dx = static_cast<int16_t>(cols.ex[i] - cols.sx[i]);
-    p.dy = static_cast<int16_t>(cols.ey[i] - cols.sy[i]);
-    p.dir = DirectionBits(p.dx, p.dy);
-    p.ends = {static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), static_cast<int16_t>(cols.ex[i]),
-              static_cast<int16_t>(cols.ey[i])};
-    return p;
-}
-
-// 32-bit products wrap as 32-bit arithmetic does.
-static int32_t Mul32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-// Classifies segs [from, to) against the candidate by their start point (then by
-// their end point, then by their direction) and returns how many are on the right.
-// Segs whose ends lie strictly on both sides are marked in `crossing`: 1 when the
-// start is on the right, 2 when it is on the left; *ncross counts them.
-__attribute__((target_clones("avx2", "default")))
-static int32_t ClassifyBlock(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to,
-                             int32_t* ncross) {
-    int32_t right = 0, crossings = 0;
-    const int32_t *sx = cols.sx, *sy = cols.sy, *ex = cols.ex, *ey = cols.ey, *dir = cols.dir;
-    int32_t* crossing = cols.crossing;
-    for (int32_t k = from; k < to; k++) {
-        int32_t a = Mul32(p.dy, sx[k] - p.x);
-        int32_t b = Mul32(p.dx, sy[k] - p.y);
-        int32_t c = Mul32(p.dy, ex[k] - p.x);
-        int32_t d = Mul32(p.dx, ey[k] - p.y);
-        int32_t onright = (a > b) | ((a == b) & ((c > d) | ((c == d) & (dir[k] == p.dir))));
-        int32_t crosses = (a != b) & (c != d) & ((a > b) != (c > d));
-        right += onright;
-        crossing[k - from] = crosses + (crosses & (a < b));
-        crossings += crosses;
-    }
-    *ncross = crossings;
-    return right;
-}
-
-// Running counts of one candidate.
-struct Tally {
-    int32_t onright;      // segs on the right by the classification, the candidate included
-    int32_t splitright;   // crossings split whose start is on the right
-    int32_t splitleft;    // crossings split whose start is on the left
-    int32_t examined;
-    int32_t splits0;      // 1 for a diagonal candidate
-};
-
-static int32_t RightCount(const Tally& t) {
-    return t.onright + t.splitleft;
-}
-
-static int32_t LeftCount(const Tally& t) {
-    return t.examined - t.onright + t.splitright;
-}
-
-static int32_t RunningCost(const Tally& t) {
-    int32_t most = RightCount(t) > LeftCount(t) ? RightCount(t) : LeftCount(t);
-    return most + SplitFactor * (t.splits0 + t.splitright + t.splitleft);
-}
-
-// Counts the crossings of the block that the intersection test accepts.
-static void CountSplits(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to, Tally* t) {
-    for (int32_t k = from; k < to; k++) {
-        int32_t side = cols.crossing[k - from];
-        if (side == 0)
-            continue;
-        SegEnds s = {static_cast<int16_t>(cols.sx[k]), static_cast<int16_t>(cols.sy[k]),
-                     static_cast<int16_t>(cols.ex[k]), static_cast<int16_t>(cols.ey[k])};
-        int16_t x, y;
-        if (!IntersectSegLines(&x, &y, p.ends, s))
-            continue;
-        if (side == 1)
-            t->splitright++;
-        else
-            t->splitleft++;
-    }
-}
-
-// Whether the candidate at i, against its own line, falls on the right by the
-// classification (it counts as right whatever the classification says).
-static bool ClassifiedRight(const Candidate& p, const SegColumns& cols, int32_t i) {
-    int32_t ncross;
-    return ClassifyBlock(p, cols, i, i + 1, &ncross) == 1;
-}
-
-// The candidate's cost when it has segs on both sides and beats `best`, else -1.
-// With a negative split factor the running cost can fall again, so it is then
-// checked after every seg; otherwise it only grows and a check per block suffices.
-static int32_t CandidateCost(const SegColumns& cols, int32_t i, int32_t best) {
-    Candidate p = CandidateAt(cols, i);
-    Tally t = {0, 0, 0, 0, p.dx != 0 && p.dy != 0 ? 1 : 0};
-    bool selfright = ClassifiedRight(p, cols, i);
-    int32_t step = SplitFactor < 0 ? 1 : BlockSize;
-    for (int32_t from = 0; from < cols.count; from += step) {
-        int32_t to = from + step < cols.count ? from + step : cols.count;
-        int32_t ncross;
-        t.onright += ClassifyBlock(p, cols, from, to, &ncross);
-        if (ncross > 0)
-            CountSplits(p, cols, from, to, &t);
-        t.examined = to;
-        bool holds_self = from <= i && i < to;
-        if (holds_self && !selfright)
-            t.onright++;
-        bool only_self = holds_self && to - from == 1;
-        if (!only_self && RunningCost(t) > best)
-            return -1;
-    }
-    if (RightCount(t) == 0 || LeftCount(t) == 0)
-        return -1;
-    int32_t cost = RunningCost(t);
-    return cost < best ? cost : -1;
-}
-
-// The seg the previous search returned is not a candidate: the pieces of a split
-// seg can make it the best choice again for a list it already divided.
-SEPtr FindNodeLine(SEPtr seglist) {
-    SegColumns cols = GatherColumns(seglist);
-    int32_t best = 32767;
-    SEPtr bestseg = nullptr;
-    for (int32_t i = 0; i < cols.count; i++) {
-        if (cols.seg[i] == LastNodeLine)
-            continue;
-        int32_t cost = CandidateCost(cols, i, best);
-        if (cost >= 0) {
-            best = cost;
-            bestseg = cols.seg[i];
-        }
-    }
-    ReleaseColumns(cols);
-    LastNodeLine = bestseg;
-    return bestseg;
+    return IntersectSegEnds(x, y, EndsOf(seg1), EndsOf(seg2));
 }
 
 // ---------------------------------------------------------------------------

@@ -60,5 +60,12 @@ Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2);
 void StoreInSegList(SEPtr seg, SEPtr* seglist, SEPtr* slistend);
 void ComputeBoundingBox(SEPtr seglist, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy);
 int16_t CreateSSector(SEPtr seglist);
+// A seg's end points, and the intersection test on them (as ComputeIntersection).
+struct SegEnds {
+    int16_t sx, sy, ex, ey;
+};
+Bool IntersectSegEnds(int16_t* x, int16_t* y, const SegEnds& s1, const SegEnds& s2);
+// A new build starts: no partition seg is remembered from an earlier search.
+void ForgetLastNodeLine();
 // Progress boxes for OBJTYPE_SIDEDEF, OBJTYPE_VERTEX and OBJTYPE_SSECTOR.
 void ShowProgress(int objtype);

@@ -1,9 +1,13 @@
 // The real-window probe: opens 640x480 in 16 colours in a window, draws a
-// picture, saves it as a PNG and logs the BIOS code of every key until Esc.
+// picture and a pull-down menu, logs the item chosen in the menu, saves the
+// screen as a PNG and logs the BIOS code of every further key until Esc.
 // F12 also logs the mouse and the shift state; F11 moves the pointer to (300, 200).
 // Usage: kro_window_probe PICTURE.png KEYS.log
 #include <cstdio>
 
+#include "gfx.h"
+#include "kro.h"
+#include "menus.h"
 #include "platform/input.h"
 #include "platform/video.h"
 
@@ -52,15 +56,18 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: kro_window_probe PICTURE.png KEYS.log\n");
         return 2;
     }
-    int16_t driver = DRIVER_VGA, mode = 2;
-    OpenGraphics(&driver, &mode);
-    if (GraphicsResult() != GR_OK) {
-        fprintf(stderr, "kro_window_probe: %s\n", GraphicsErrorText(GraphicsResult()));
-        return 1;
-    }
+    VideoMode = 0;  // the 16-colour mode
+    InitGfx();
     DrawPicture();
     FILE* log = fopen(argv[2], "w");
-    if (!log || !SaveScreenPng(argv[1])) {
+    if (!log) {
+        fprintf(stderr, "kro_window_probe: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    int32_t chosen = PullDownMenu(300, 260, "Save", 0x3C00, 'S', 1, "Save As MAPxx", 0x3D00, 'A', 6, "Quit",
+                                  0x1071, 'Q', 1, nullptr);
+    fprintf(log, "menu %04X\n", static_cast<unsigned>(chosen));
+    if (!SaveScreenPng(argv[1])) {
         fprintf(stderr, "kro_window_probe: cannot write %s or %s\n", argv[1], argv[2]);
         return 1;
     }
@@ -77,6 +84,6 @@ int main(int argc, char** argv)
         fflush(log);
     }
     fclose(log);
-    CloseGraphics();
+    TermGfx();
     return 0;
 }

@@ -46,6 +46,10 @@ probe_pid=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KRO$' | head -1) ||
     fail "the probe's window did not appear: $(cat "$work/probe.out")"
+# The probe shows a pull-down menu first: Down moves to its second item, Enter chooses it.
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key --delay 50 Down Return
 for _ in $(seq 100); do
     [ -s "$work/picture.png" ] && break
     sleep 0.1
@@ -75,7 +79,7 @@ cmp -s "$work/resized.rgb" "$work/letterboxed.rgb" || fail "the window resized t
 xdotool windowfocus --sync "$window"
 keys=(a z shift+a shift+q 1 0 F1 F10 Up Down Left Right Home End Prior Next Insert Delete
       Tab shift+Tab alt+x numbersign less plus greater underscore minus equal space BackSpace Return)
-expected="1E61 2C7A 1E41 1051 0231 0B30 3B00 4400 4800 5000 4B00 4D00 4700 4F00 4900 5100 5200 5300
+expected="menu 3D00 1E61 2C7A 1E41 1051 0231 0B30 3B00 4400 4800 5000 4B00 4D00 4700 4F00 4900 5100 5200 5300
 0F09 0F00 2D00 0423 333C 0D2B 343E 0C5F 0C2D 0D3D 3920 0E08 1C0D
 8600 mouse 100 50 1 shift 02 8600 mouse 639 479 2 shift 00 8500 8600 mouse 300 200 0 shift 00 011B"
 xdotool key --delay 30 "${keys[@]}"

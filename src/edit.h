@@ -1,0 +1,64 @@
+// The map editor: entering and leaving it with the level chooser and the save
+// file name, the editor loop with its state, key bindings and menu bar, and the
+// map view (drawing, the zoom ladder, centring on a point or an object, help).
+#pragma once
+#include <cstdint>
+#include "kro.h"
+#include "objects.h"
+
+extern int16_t MoveSpeed;  // pointer and scroll step in pixels: 20, or 1 after Space
+
+// Entry (edit.cpp).
+// Opens the editor on MAP`mission` (the chooser asks when it is below 1), from
+// an empty level when `newlevel` is set; returns on the text screen.
+void EditLevel(int16_t mission, Bool newlevel);
+// The level chooser over the master directory's MAPnn markers, starting at
+// *mission; sets *mission to the chosen number, or 0 when cancelled.
+void SelectLevel(int16_t* mission);
+// Asks for the patch WAD to save into: an 80-character buffer from GetMemory
+// that the caller owns, or null when cancelled. An open WAD file of that name is
+// first moved aside to its ".BAK" name and read from there.
+char* GetWadFileName(int16_t mission);
+
+// The loop (edit_loop.cpp). Its state lives for one run of the editor.
+struct EditorState {
+    int16_t mission;       // the level being edited
+    int16_t EditMode;      // OBJTYPE_THING, OBJTYPE_LINEDEF, OBJTYPE_VERTEX or OBJTYPE_SECTOR
+    int16_t CurObject;     // highlighted and shown in the info panel; -1 for none
+    int16_t OldObject;     // the current object of the previous pass
+    Bool RedrawMap;        // the whole screen is redrawn in this pass
+    Bool RedrawObj;        // highlight and info panel postponed while keys wait
+    Bool DragObject;       // objects follow the pointer
+    Bool StretchSelBox;    // a selection box is stretched from (SelBoxX, SelBoxY)
+    int16_t SelBoxX, SelBoxY;
+    SelPtr Selected;       // the user's selection, objects of the edit mode
+    int16_t GridScale;     // 0 (none) or 8 to 256
+    Bool GridShown;
+    Bool ShowRulers;
+    int16_t OldPointerX, OldPointerY;  // where the coordinates were last shown
+    uint16_t key;          // scan code << 8 | character
+    uint16_t altkey;       // the shift state read with the key
+    char keychar;          // the key's character in upper case, 0 when none
+    int16_t buttons, oldbuttons;
+    Bool Quit;             // the loop ends after this pass
+};
+
+// Clears the change flags, sets the initial scale and view, and the pointer.
+void StartEditor(EditorState* st, int16_t mission);
+// One pass: mouse, picking, redrawing, one key or button action, edge scrolling.
+void EditorPass(EditorState* st);
+// Runs passes until the user quits, then lets go of the selection and the pointer.
+void EditorLoop(int16_t mission);
+
+// The map view (edit_view.cpp).
+// Redraws the whole screen: grid, lines, vertices, things, menu bar, status bar.
+void DrawMap(int16_t editmode, int16_t grid, Bool drawgrid);
+// The map point at the screen centre, with the pointer there.
+void CenterMapAroundCoords(int16_t xpos, int16_t ypos);
+// Centres the view on the object and zooms in until the pointer picks it.
+void GoToObject(int16_t objtype, int16_t objnum);
+// The help panel for the edit mode; waits for a key.
+void DisplayHelp(int16_t objtype, int16_t grid);
+// One step of the zoom ladder ..., 1/3, 1/2, 1, 2, 4 (no bounds checked).
+void ZoomIn();
+void ZoomOut();

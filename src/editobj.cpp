@@ -1,0 +1,76 @@
+// Object dialogs and checks: the player-start check asked before every save.
+#include <cstdio>
+
+#include "editobj.h"
+#include "levels.h"
+#include "menus.h"
+#include "swapmem.h"
+
+constexpr int16_t DeathMatchStart = 11;
+constexpr int MessageSize = 80;
+
+// The starts the level holds: player[p] for players 1 to 4, and the deathmatch starts.
+struct StartingPoints {
+    Bool player[5];
+    int16_t deathmatch;
+};
+
+static StartingPoints CountStartingPoints()
+{
+    StartingPoints starts = {};
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    for (int16_t n = 0; n < NumThings; n++) {
+        int16_t type = Things[n].type;
+        if (type >= 1 && type <= 4)
+            starts.player[type] = 1;
+        else if (type == DeathMatchStart)
+            starts.deathmatch++;
+    }
+    return starts;
+}
+
+// The lowest multi-player start (2 to 4) that is missing, 0 when all are there.
+static int16_t MissingMultiPlayerStart(const StartingPoints& starts)
+{
+    for (int16_t p = 2; p <= 4; p++)
+        if (!starts.player[p])
+            return p;
+    return 0;
+}
+
+// Asks about too few deathmatch starts (fewer than four); true when saving may go on.
+static Bool ConfirmDeathMatchStarts(int16_t count)
+{
+    char msg1[MessageSize];
+    const char* prompt1 = msg1;
+    if (count == 0)
+        prompt1 = "Warning: there are no DeathMatch starting points.  You need at least four";
+    else if (count == 1)
+        prompt1 = "Warning: there is only one DeathMatch starting point.  You need at least four";
+    else
+        std::snprintf(msg1, sizeof msg1,
+                      "Warning: there are only %d DeathMatch starting points.  You need at least four", count);
+    return !Confirm(-1, -1, prompt1, "starting points to play DeathMatch games.  Press Y to return to the editor.");
+}
+
+Bool CheckStartingPos()
+{
+    StartingPoints starts = CountStartingPoints();
+    if (!starts.player[1]) {
+        Beep();
+        return Confirm(-1, -1, "Warning: there is no player 1 starting point.  DOOM will crash if",
+                       "you play with this level.  Do you really want to save it?");
+    }
+    if (Expert)
+        return 1;
+    int16_t missing = MissingMultiPlayerStart(starts);
+    if (missing > 0) {
+        char msg1[MessageSize];
+        std::snprintf(msg1, sizeof msg1,
+                      "Warning: there is no player %d starting point.  You will not be able to", missing);
+        return !Confirm(-1, -1, msg1, "use this level for multi-player games.  Press Y to return to the editor.");
+    }
+    if (starts.deathmatch >= 4)
+        return 1;
+    return ConfirmDeathMatchStarts(starts.deathmatch);
+}

@@ -1,0 +1,412 @@
+// The node builder's partition search: every seg of a list is tried as the
+// partition line against every other seg. The list is copied into columns of
+// coordinates so that the side tests run over plain arrays, many segs at a time,
+// and into spatial groups whose bounding boxes settle whole groups at once when
+// they lie on one side of the candidate's line. Neither changes which seg is chosen.
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+#include "levels.h"
+#include "memory.h"
+#include "nodes.h"
+#include "swapmem.h"
+
+static SEPtr LastNodeLine = nullptr;  // what the previous search returned
+
+void ForgetLastNodeLine() {
+    LastNodeLine = nullptr;
+}
+
+// Segs in a spatial group, and the segs examined between two checks of a
+// candidate's running cost when the list is not grouped.
+constexpr int32_t GroupSize = 64;
+constexpr int32_t BlockSize = 256;
+// The widest list (in x and in y) whose side tests cannot overflow 32 bits nor
+// wrap in 16, so that a group's box decides for all segs inside it.
+constexpr int32_t GroupableExtent = 32767;
+
+struct SegColumns {
+    int32_t count;
+    int32_t* sx;
+    int32_t* sy;
+    int32_t* ex;
+    int32_t* ey;
+    int32_t* dir;      // bit 0: runs east (ex - sx > 0), bit 1: runs north
+    SEPtr* seg;
+    int32_t* listpos;  // where the list's k-th seg is in the columns
+    uint8_t* crossing; // for one block: 0, or the side of a crossing seg's start
+    // Groups of consecutive column positions; none when the list is not grouped.
+    int32_t groups;
+    int32_t* gfirst;   // groups + 1 entries
+    int32_t* gx0;
+    int32_t* gy0;
+    int32_t* gx1;
+    int32_t* gy1;
+    uint8_t* gside;    // per candidate: 1 all right, 2 all left, 0 mixed
+};
+
+static int32_t DirectionBits(int32_t dx, int32_t dy) {
+    return (dx > 0 ? 1 : 0) | (dy > 0 ? 2 : 0);
+}
+
+static int32_t CountSegs(SEPtr seglist) {
+    int32_t count = 0;
+    for (SEPtr seg = seglist; seg != nullptr; seg = seg->next)
+        count++;
+    return count;
+}
+
+// One block of memory carved into the columns.
+static SegColumns AllocateColumns(int32_t count) {
+    SegColumns cols;
+    cols.count = count;
+    int32_t groups = (count + GroupSize - 1) / GroupSize;
+    size_t n = static_cast<size_t>(count);
+    size_t g = static_cast<size_t>(groups);
+    size_t size = n * sizeof(SEPtr) + (6 * n + 5 * g + 1) * sizeof(int32_t) + BlockSize + 8 + g;
+    auto* block = static_cast<char*>(GetFarMemory(static_cast<uint32_t>(size)));
+    cols.seg = reinterpret_cast<SEPtr*>(block);
+    cols.sx = reinterpret_cast<int32_t*>(block + n * sizeof(SEPtr));
+    cols.sy = cols.sx + n;
+    cols.ex = cols.sy + n;
+    cols.ey = cols.ex + n;
+    cols.dir = cols.ey + n;
+    cols.listpos = cols.dir + n;
+    cols.gfirst = cols.listpos + n;
+    cols.gx0 = cols.gfirst + g + 1;
+    cols.gy0 = cols.gx0 + g;
+    cols.gx1 = cols.gy0 + g;
+    cols.gy1 = cols.gx1 + g;
+    cols.crossing = reinterpret_cast<uint8_t*>(cols.gy1 + g);
+    cols.gside = cols.crossing + BlockSize + 8;
+    std::memset(cols.crossing, 0, BlockSize + 8);
+    cols.groups = 0;
+    return cols;
+}
+
+static void ReleaseColumns(const SegColumns& cols) {
+    FreeFarMemory(cols.seg);
+}
+
+static void StoreColumn(SegColumns* cols, int32_t pos, SEPtr seg) {
+    Vertex s = Vertexes[seg->start];
+    Vertex e = Vertexes[seg->end];
+    cols->seg[pos] = seg;
+    cols->sx[pos] = s.x;
+    cols->sy[pos] = s.y;
+    cols->ex[pos] = e.x;
+    cols->ey[pos] = e.y;
+    cols->dir[pos] = DirectionBits(e.x - s.x, e.y - s.y);
+}
+
+// Whether the list is narrow enough for grouping, with a split factor that
+// makes the cost grow as segs are examined (otherwise the order matters).
+static bool Groupable(SEPtr seglist) {
+    if (SplitFactor < 0)
+        return false;
+    int32_t minx = 32767, maxx = -32768, miny = 32767, maxy = -32768;
+    for (SEPtr seg = seglist; seg != nullptr; seg = seg->next) {
+        for (int16_t v : {seg->start, seg->end}) {
+            minx = std::min<int32_t>(minx, Vertexes[v].x);
+            maxx = std::max<int32_t>(maxx, Vertexes[v].x);
+            miny = std::min<int32_t>(miny, Vertexes[v].y);
+            maxy = std::max<int32_t>(maxy, Vertexes[v].y);
+        }
+    }
+    return maxx - minx <= GroupableExtent && maxy - miny <= GroupableExtent;
+}
+
+// Interleaves the bits of x and y: near points get near keys.
+static uint32_t SpatialKey(int32_t x, int32_t y) {
+    uint32_t key = 0;
+    uint32_t ux = static_cast<uint32_t>(x + 32768), uy = static_cast<uint32_t>(y + 32768);
+    for (int bit = 0; bit < 16; bit++)
+        key |= ((ux >> bit) & 1) << (2 * bit) | ((uy >> bit) & 1) << (2 * bit + 1);
+    return key;
+}
+
+// The columns in the order of the segs' midpoints' keys (the list order breaks
+// ties), cut into groups of GroupSize with their bounding boxes.
+static void GroupColumns(SegColumns* cols, SEPtr seglist) {
+    int32_t count = cols->count;
+    auto* order = static_cast<uint64_t*>(GetFarMemory(static_cast<uint32_t>(count > 0 ? count : 1) * 8));
+    auto* list = static_cast<SEPtr*>(GetFarMemory(static_cast<uint32_t>(count > 0 ? count : 1) * sizeof(SEPtr)));
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    int32_t k = 0;
+    for (SEPtr seg = seglist; seg != nullptr; seg = seg->next, k++) {
+        Vertex s = Vertexes[seg->start];
+        Vertex e = Vertexes[seg->end];
+        list[k] = seg;
+        order[k] = static_cast<uint64_t>(SpatialKey((s.x + e.x) >> 1, (s.y + e.y) >> 1)) << 32 |
+                   static_cast<uint32_t>(k);
+    }
+    std::sort(order, order + count);
+    for (int32_t pos = 0; pos < count; pos++) {
+        int32_t index = static_cast<int32_t>(order[pos] & 0xFFFFFFFF);
+        cols->listpos[index] = pos;
+        StoreColumn(cols, pos, list[index]);
+    }
+    FreeFarMemory(list);
+    FreeFarMemory(order);
+    cols->groups = (count + GroupSize - 1) / GroupSize;
+    for (int32_t g = 0; g < cols->groups; g++) {
+        int32_t first = g * GroupSize, last = std::min(first + GroupSize, count);
+        cols->gfirst[g] = first;
+        cols->gx0[g] = cols->gy0[g] = 32767;
+        cols->gx1[g] = cols->gy1[g] = -32768;
+        for (int32_t p = first; p < last; p++) {
+            cols->gx0[g] = std::min({cols->gx0[g], cols->sx[p], cols->ex[p]});
+            cols->gx1[g] = std::max({cols->gx1[g], cols->sx[p], cols->ex[p]});
+            cols->gy0[g] = std::min({cols->gy0[g], cols->sy[p], cols->ey[p]});
+            cols->gy1[g] = std::max({cols->gy1[g], cols->sy[p], cols->ey[p]});
+        }
+    }
+    cols->gfirst[cols->groups] = count;
+}
+
+static SegColumns GatherColumns(SEPtr seglist) {
+    SegColumns cols = AllocateColumns(CountSegs(seglist));
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    if (Groupable(seglist)) {
+        GroupColumns(&cols, seglist);
+        return cols;
+    }
+    int32_t k = 0;
+    for (SEPtr seg = seglist; seg != nullptr; seg = seg->next, k++) {
+        cols.listpos[k] = k;
+        StoreColumn(&cols, k, seg);
+    }
+    return cols;
+}
+
+// A candidate partition: its start, its 16-bit direction, and its end points for
+// the intersection test.
+struct Candidate {
+    int32_t x, y, dx, dy, dir;
+    SegEnds ends;
+};
+
+static Candidate CandidateAt(const SegColumns& cols, int32_t i) {
+    Candidate p;
+    p.x = cols.sx[i];
+    p.y = cols.sy[i];
+    p.dx = static_cast<int16_t>(cols.ex[i] - cols.sx[i]);
+    p.dy = static_cast<int16_t>(cols.ey[i] - cols.sy[i]);
+    p.dir = DirectionBits(p.dx, p.dy);
+    p.ends = {static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), static_cast<int16_t>(cols.ex[i]),
+              static_cast<int16_t>(cols.ey[i])};
+    return p;
+}
+
+// 32-bit products wrap as 32-bit arithmetic does.
+static int32_t Mul32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// The side test of the search (differences in 32 bits) for segs [from, to):
+// how many lie on the right by their start point (then by their end point, then
+// by their direction). Segs whose ends lie strictly on both sides are marked in
+// cols.crossing (1: the start is on the right, 2: on the left). One plain loop
+// over the columns, so that the compiler runs many segs at a time.
+__attribute__((target_clones("avx2", "default")))
+static int32_t ClassifyBlock(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to) {
+    const int32_t* __restrict sx = cols.sx;
+    const int32_t* __restrict sy = cols.sy;
+    const int32_t* __restrict ex = cols.ex;
+    const int32_t* __restrict ey = cols.ey;
+    const int32_t* __restrict dir = cols.dir;
+    uint8_t* __restrict crossing = cols.crossing;
+    const int32_t x = p.x, y = p.y, dx = p.dx, dy = p.dy, pdir = p.dir;
+    int32_t right = 0;
+    for (int32_t k = from; k < to; k++) {
+        int32_t a = Mul32(dy, sx[k] - x);
+        int32_t b = Mul32(dx, sy[k] - y);
+        int32_t c = Mul32(dy, ex[k] - x);
+        int32_t d = Mul32(dx, ey[k] - y);
+        int32_t onright = (a > b) | ((a == b) & ((c > d) | ((c == d) & (dir[k] == pdir))));
+        int32_t crosses = (a != b) & (c != d) & ((a > b) != (c > d));
+        right += onright;
+        crossing[k - from] = static_cast<uint8_t>(crosses + (crosses & (a < b)));
+    }
+    return right;
+}
+
+// Which groups lie wholly on one side of the candidate's line: the line's
+// function dy (X - x) - dx (Y - y) over a box is smallest and largest at
+// corners found separately in x and y. Returns the segs in wholly right groups
+// and adds those in wholly left groups to *left.
+__attribute__((target_clones("avx2", "default")))
+static int32_t ClassifyGroups(const Candidate& p, const SegColumns& cols, int32_t* left) {
+    const int32_t* __restrict gx0 = cols.gx0;
+    const int32_t* __restrict gy0 = cols.gy0;
+    const int32_t* __restrict gx1 = cols.gx1;
+    const int32_t* __restrict gy1 = cols.gy1;
+    const int32_t* __restrict gfirst = cols.gfirst;
+    uint8_t* __restrict gside = cols.gside;
+    const int32_t x = p.x, y = p.y, dx = p.dx, dy = p.dy;
+    int32_t right = 0, leftsum = 0;
+    for (int32_t g = 0; g < cols.groups; g++) {
+        int32_t a0 = dy * (gx0[g] - x), a1 = dy * (gx1[g] - x);
+        int32_t b0 = dx * (gy0[g] - y), b1 = dx * (gy1[g] - y);
+        int32_t least = std::min(a0, a1) - std::max(b0, b1);
+        int32_t most = std::max(a0, a1) - std::min(b0, b1);
+        int32_t size = gfirst[g + 1] - gfirst[g];
+        int32_t isright = least > 0, isleft = most < 0;
+        right += isright * size;
+        leftsum += isleft * size;
+        gside[g] = static_cast<uint8_t>(isright + 2 * isleft);
+    }
+    *left += leftsum;
+    return right;
+}
+
+// Running counts of one candidate.
+struct Tally {
+    int32_t onright;     // segs on the right by the classification, the candidate included
+    int32_t splitright;  // crossings split whose start is on the right
+    int32_t splitleft;   // crossings split whose start is on the left
+    int32_t examined;
+    int32_t splits0;     // 1 for a diagonal candidate
+};
+
+static int32_t RightCount(const Tally& t) {
+    return t.onright + t.splitleft;
+}
+
+static int32_t LeftCount(const Tally& t) {
+    return t.examined - t.onright + t.splitright;
+}
+
+static int32_t Splits(const Tally& t) {
+    return t.splits0 + t.splitright + t.splitleft;
+}
+
+static int32_t RunningCost(const Tally& t) {
+    return std::max(RightCount(t), LeftCount(t)) + SplitFactor * Splits(t);
+}
+
+// What the candidate's final cost is at least, with a split factor of 0 or more:
+// the running cost, and the larger side of all `count` segs plus the pieces of
+// the splits found so far.
+static int32_t LeastCost(const Tally& t, int32_t count) {
+    int32_t half = (count + t.splitright + t.splitleft + 1) / 2;
+    return std::max(RunningCost(t), half + SplitFactor * Splits(t));
+}
+
+static void CountSplit(const Candidate& p, const SegColumns& cols, int32_t k, int32_t side, Tally* t) {
+    SegEnds s = {static_cast<int16_t>(cols.sx[k]), static_cast<int16_t>(cols.sy[k]),
+                 static_cast<int16_t>(cols.ex[k]), static_cast<int16_t>(cols.ey[k])};
+    int16_t x, y;
+    if (!IntersectSegEnds(&x, &y, p.ends, s))
+        return;
+    if (side == 1)
+        t->splitright++;
+    else
+        t->splitleft++;
+}
+
+// Counts the crossings of the block that the intersection test accepts; the
+// marks are looked at eight at a time, as most are 0.
+static void CountSplits(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to, Tally* t) {
+    const uint8_t* marks = cols.crossing;
+    int32_t length = to - from;
+    for (int32_t group = 0; group < length; group += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, marks + group, sizeof eight);
+        if (eight == 0)
+            continue;
+        int32_t last = std::min(group + 8, length);
+        for (int32_t k = group; k < last; k++)
+            if (marks[k] != 0)
+                CountSplit(p, cols, from + k, marks[k], t);
+    }
+}
+
+static void ExamineBlock(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to, Tally* t) {
+    t->onright += ClassifyBlock(p, cols, from, to);
+    CountSplits(p, cols, from, to, t);
+    t->examined += to - from;
+}
+
+static Tally StartTally(const Candidate& p) {
+    return {0, 0, 0, 0, p.dx != 0 && p.dy != 0 ? 1 : 0};
+}
+
+// The candidate counts as right whatever its own side test says: 1 when that
+// test puts it on the left and the count must be mended.
+static int32_t SelfMend(const Candidate& p, const SegColumns& cols, int32_t i) {
+    return ClassifyBlock(p, cols, i, i + 1) == 0 ? 1 : 0;
+}
+
+static int32_t FinalCost(const Tally& t, int32_t best) {
+    if (RightCount(t) == 0 || LeftCount(t) == 0)
+        return -1;
+    int32_t cost = RunningCost(t);
+    return cost < best ? cost : -1;
+}
+
+// Grouped lists: the wholly one-sided groups first, then the mixed ones seg by
+// seg. The cost only grows, so a candidate is given up once its least final cost
+// exceeds `best`.
+static int32_t GroupedCandidateCost(const SegColumns& cols, int32_t i, int32_t best) {
+    Candidate p = CandidateAt(cols, i);
+    Tally t = StartTally(p);
+    t.onright = SelfMend(p, cols, i);
+    int32_t left = 0;
+    int32_t right = ClassifyGroups(p, cols, &left);
+    t.onright += right;
+    t.examined += right + left;
+    if (LeastCost(t, cols.count) > best)
+        return -1;
+    for (int32_t g = 0; g < cols.groups; g++) {
+        if (cols.gside[g] != 0)
+            continue;
+        ExamineBlock(p, cols, cols.gfirst[g], cols.gfirst[g + 1], &t);
+        if (LeastCost(t, cols.count) > best)
+            return -1;
+    }
+    return FinalCost(t, best);
+}
+
+// Lists in their own order: with a split factor of 0 or more the least final cost
+// is checked once per block; a negative factor lets the running cost fall again,
+// so it is then checked after every seg but the candidate itself.
+static int32_t OrderedCandidateCost(const SegColumns& cols, int32_t i, int32_t best) {
+    Candidate p = CandidateAt(cols, i);
+    Tally t = StartTally(p);
+    int32_t mend = SelfMend(p, cols, i);
+    bool growing = SplitFactor >= 0;
+    int32_t step = growing ? BlockSize : 1;
+    for (int32_t from = 0; from < cols.count; from += step) {
+        int32_t to = std::min(from + step, cols.count);
+        ExamineBlock(p, cols, from, to, &t);
+        if (from <= i && i < to)
+            t.onright += mend;
+        bool self = from == i && to == from + 1;
+        if (growing ? LeastCost(t, cols.count) > best : !self && RunningCost(t) > best)
+            return -1;
+    }
+    return FinalCost(t, best);
+}
+
+// The seg the previous search returned is not a candidate: the pieces of a split
+// seg can make it the best choice again for a list it already divided.
+SEPtr FindNodeLine(SEPtr seglist) {
+    SegColumns cols = GatherColumns(seglist);
+    int32_t best = 32767;
+    SEPtr bestseg = nullptr;
+    for (int32_t k = 0; k < cols.count; k++) {
+        int32_t i = cols.listpos[k];
+        if (cols.seg[i] == LastNodeLine)
+            continue;
+        int32_t cost = cols.groups > 0 ? GroupedCandidateCost(cols, i, best) : OrderedCandidateCost(cols, i, best);
+        if (cost >= 0) {
+            best = cost;
+            bestseg = cols.seg[i];
+        }
+    }
+    ReleaseColumns(cols);
+    LastNodeLine = bestseg;
+    return bestseg;
+}
