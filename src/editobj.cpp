@@ -9,11 +9,15 @@
 constexpr int16_t DeathMatchStart = 11;
 constexpr int MessageSize = 80;
 
+namespace {
+
 // The starts the level holds: player[p] for players 1 to 4, and the deathmatch starts.
 struct StartingPoints {
     Bool player[5];
     int16_t deathmatch;
 };
+
+}  // namespace
 
 static StartingPoints CountStartingPoints()
 {

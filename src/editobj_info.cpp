@@ -12,10 +12,22 @@
 // Height of the info bar above which the panels sit while it is shown.
 constexpr int16_t InfoBarRise = 13;
 
+namespace {
+
 // A texture name field made printable: at most 8 characters, terminated.
 struct TexName {
     char text[9];
 };
+
+// Where a side panel stands and which side it shows ("first" or "second").
+struct SidePanel {
+    int16_t left, right;
+    int16_t emptyX;  // where "(No ... SideDef)" goes
+    const char* which;
+    const char* title;
+};
+
+}  // namespace
 
 static TexName PrintableName(const char field[8])
 {
@@ -113,14 +125,6 @@ static int16_t LowerTextureColor(const char tex[8], int16_t thisSector, int16_t 
         return DARKGRAY;
     return IsNoTexture(tex) ? RED : BLACK;
 }
-
-// Where a side panel stands and which side it shows ("first" or "second").
-struct SidePanel {
-    int16_t left, right;
-    int16_t emptyX;  // where "(No ... SideDef)" goes
-    const char* which;
-    const char* title;
-};
 
 constexpr SidePanel FirstSidePanel = {220, 438, 245, "first", "First SideDef"};
 constexpr SidePanel SecondSidePanel = {440, 640, 465, "second", "Second SideDef"};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "edit.h"
 #include "kro.h"
 #include "memory.h"
 #include "platform/console.h"
@@ -147,24 +148,26 @@ static void ListWads()
     }
 }
 
-// The editor and the sprite viewer open the graphics screen, which the shell
-// cannot offer yet.
+// The sprite viewer opens the graphics screen, which the shell cannot offer yet.
 static void NotAvailable()
 {
     ConPrintf("[This command is not available yet.]\n");
 }
 
-static void EditCommand(const Words& words)
+// E and EDIT edit a level, C and CREATE start it empty; without a number the
+// editor asks for the level.
+static void EditCommand(const Words& words, Bool newlevel)
 {
     const char* level = Arg(words, 1);
+    int32_t mission = 0;
     if (level != nullptr) {
-        int32_t mission = DecimalValue(level);
+        mission = DecimalValue(level);
         if (mission < 1 || mission > 32) {
             ConPrintf("[Invalid game level number (%s).]\n", level);
             return;
         }
     }
-    NotAvailable();
+    EditLevel(static_cast<int16_t>(mission), newlevel);
 }
 
 static int32_t OpenWadCount()
@@ -427,8 +430,10 @@ static bool RunCommand(const Words& words)
         ListWads();
     else if (Is(com, "QUIT", "Q"))
         return false;
-    else if (Is(com, "EDIT", "E") || Is(com, "CREATE", "C"))
-        EditCommand(words);
+    else if (Is(com, "EDIT", "E"))
+        EditCommand(words, 0);
+    else if (Is(com, "CREATE", "C"))
+        EditCommand(words, 1);
     else if (Is(com, "BUILD", "B"))
         BuildCommand(words, 0);
     else if (Is(com, "GROUP", "G"))

@@ -4,6 +4,7 @@
 // and into spatial groups whose bounding boxes settle whole groups at once when
 // they lie on one side of the candidate's line. Neither changes which seg is chosen.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 
@@ -25,6 +26,9 @@ constexpr int32_t BlockSize = 256;
 // The widest list (in x and in y) whose side tests cannot overflow 32 bits nor
 // wrap in 16, so that a group's box decides for all segs inside it.
 constexpr int32_t GroupableExtent = 32767;
+
+// A candidate that cannot be chosen (costs are negative with a negative split factor).
+constexpr int32_t NoCost = INT32_MAX;
 
 struct SegColumns {
     int32_t count;
@@ -339,11 +343,12 @@ static int32_t SelfMend(const Candidate& p, const SegColumns& cols, int32_t i) {
     return ClassifyBlock(p, cols, i, i + 1) == 0 ? 1 : 0;
 }
 
+// The cost when the candidate has segs on both sides and beats `best`, else NoCost.
 static int32_t FinalCost(const Tally& t, int32_t best) {
     if (RightCount(t) == 0 || LeftCount(t) == 0)
-        return -1;
+        return NoCost;
     int32_t cost = RunningCost(t);
-    return cost < best ? cost : -1;
+    return cost < best ? cost : NoCost;
 }
 
 // Grouped lists: the wholly one-sided groups first, then the mixed ones seg by
@@ -358,13 +363,13 @@ static int32_t GroupedCandidateCost(const SegColumns& cols, int32_t i, int32_t b
     t.onright += right;
     t.examined += right + left;
     if (LeastCost(t, cols.count) > best)
-        return -1;
+        return NoCost;
     for (int32_t g = 0; g < cols.groups; g++) {
         if (cols.gside[g] != 0)
             continue;
         ExamineBlock(p, cols, cols.gfirst[g], cols.gfirst[g + 1], &t);
         if (LeastCost(t, cols.count) > best)
-            return -1;
+            return NoCost;
     }
     return FinalCost(t, best);
 }
@@ -385,7 +390,7 @@ static int32_t OrderedCandidateCost(const SegColumns& cols, int32_t i, int32_t b
             t.onright += mend;
         bool self = from == i && to == from + 1;
         if (growing ? LeastCost(t, cols.count) > best : !self && RunningCost(t) > best)
-            return -1;
+            return NoCost;
     }
     return FinalCost(t, best);
 }
@@ -401,7 +406,7 @@ SEPtr FindNodeLine(SEPtr seglist) {
         if (cols.seg[i] == LastNodeLine)
             continue;
         int32_t cost = cols.groups > 0 ? GroupedCandidateCost(cols, i, best) : OrderedCandidateCost(cols, i, best);
-        if (cost >= 0) {
+        if (cost != NoCost) {
             best = cost;
             bestseg = cols.seg[i];
         }

@@ -172,7 +172,8 @@ protected:
 TEST_F(Panels, GeometryOfEveryPanel)
 {
     BuildTwoRooms();
-    AddThing(64, 64);
+    AddThing(32, 64);
+    AddThing(96, 64);
     struct GeometryCase {
         int objtype;
         Bool infoshown;
@@ -190,7 +191,7 @@ TEST_F(Panels, GeometryOfEveryPanel)
         {OBJTYPE_SECTOR, 0, 389, {SectorBox}},
     };
     for (const GeometryCase& c : cases)
-        for (int16_t objnum : {-1, 0, 2}) {
+        for (int16_t objnum : {-1, 0, 1}) {
             InfoShown = c.infoshown;
             SetFillColor(BLUE);
             FillBar(0, 0, Width - 1, Height - 1);
@@ -203,7 +204,7 @@ TEST_F(Panels, GeometryOfEveryPanel)
                 EXPECT_EQ(GetPixel(box.left, c.top), WHITE) << where << " top left";
                 EXPECT_EQ(GetPixel(box.left, bottom), WHITE) << where << " bottom left";
                 EXPECT_EQ(GetPixel(right, bottom), DARKGRAY) << where << " bottom right";
-                EXPECT_EQ(GetPixel(right, c.top + 1), DARKGRAY) << where << " right edge";
+                EXPECT_EQ(GetPixel(right, c.top + 10), DARKGRAY) << where << " right edge";
                 EXPECT_EQ(GetPixel(right - 3, c.top + 3), LIGHTGRAY) << where << " inside";
                 EXPECT_EQ(CountPixels(box.left, c.top - 1, right, c.top - 1, BLUE), right - box.left + 1)
                     << where << " row above";

@@ -117,8 +117,8 @@ TEST_F(Edits, InsertWithDefaults)
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>&) {
         InsertObject(OBJTYPE_THING, -1, 13, -3);
         InsertObject(OBJTYPE_LINEDEF, -1, 0, 0);
-        InsertObject(OBJTYPE_SIDEDEF, -1, 0, 0);
         InsertObject(OBJTYPE_SECTOR, -1, 0, 0);
+        InsertObject(OBJTYPE_SIDEDEF, -1, 0, 0);
         InsertObject(OBJTYPE_VERTEX, -1, 13, -3);
     });
     const LevelCopy& l = out.level;
@@ -147,7 +147,7 @@ TEST_F(Edits, InsertWithDefaults)
     EXPECT_EQ(std::string(sd.tex1, 8), std::string("-\0\0\0\0\0\0\0", 8));
     EXPECT_EQ(std::string(sd.tex2, 8), std::string("-\0\0\0\0\0\0\0", 8));
     EXPECT_EQ(Name(sd.tex3), DefaultWallTexture);
-    EXPECT_EQ(sd.sector, 0) << "the newest sector when it was inserted";
+    EXPECT_EQ(sd.sector, 1) << "the newest sector";
 
     ASSERT_EQ(l.sectors.size(), 2u);
     const Sector& s = l.sectors[1];
@@ -345,24 +345,31 @@ TEST_F(Edits, DeletingASharedVertexRenumbersTheRest)
     EXPECT_EQ(l.mapchanges, 1);
 }
 
-TEST_F(Edits, DeletingThingsThreeAndFiveInEitherOrder)
+TEST_F(Edits, DeletingAListOfThingsFollowsTheShiftingNumbers)
 {
     auto build = [] {
-        ClearLevel();
+        BuildSquareRoom();
         for (int16_t n = 0; n < 7; n++)
             AddThing(static_cast<int16_t>(n * 10), 0, static_cast<int16_t>(100 + n));
     };
-    for (const std::vector<int16_t>& order : {std::vector<int16_t>{3, 5}, std::vector<int16_t>{5, 3}}) {
+    const struct {
+        std::vector<int16_t> list;
+        std::vector<int16_t> types;  // of the things left
+    } cases[] = {
+        {{3, 5}, {100, 101, 102, 104, 106}},
+        {{5, 3}, {100, 101, 102, 104, 106}},
+        {{3, 3}, {100, 101, 102, 105, 106}},  // the second 3 names the former thing 4
+    };
+    for (const auto& c : cases) {
         Outcome out = Run(build, [&](std::vector<int>& values) {
-            SelPtr list = ListOf(order);
+            SelPtr list = ListOf(c.list);
             DeleteObjects(OBJTYPE_THING, &list);
             values.push_back(list == nullptr);
         });
-        ASSERT_EQ(out.level.things.size(), 5u);
         std::vector<int16_t> types;
         for (const Thing& t : out.level.things)
             types.push_back(t.type);
-        EXPECT_EQ(types, (std::vector<int16_t>{100, 101, 102, 104, 106})) << "order " << order[0] << "," << order[1];
+        EXPECT_EQ(types, c.types) << "list " << testing::PrintToString(c.list);
         EXPECT_EQ(out.values, std::vector<int>{1}) << "the list ends empty";
         EXPECT_EQ(out.level.mapchanges, 0);
     }
@@ -832,6 +839,22 @@ TEST_F(Edits, RotatingAndScalingTheSquareRoom)
     }
 }
 
+// (0, 0)-(100, 0) turned about (50, 0) gives (50, -49) and (50, 50): each
+// coordinate goes to the nearest multiple of 8.
+TEST_F(Edits, RotatedVertexesGoToTheNearestMultipleOf8)
+{
+    auto build = [] {
+        ClearLevel();
+        AddLineDef(AddVertex(0, 0), AddVertex(100, 0), -1, -1);
+    };
+    Outcome out = Run(build, [](std::vector<int>&) {
+        SelPtr list = ListOf({0});
+        RotateAndScaleObjects(OBJTYPE_LINEDEF, list, std::numbers::pi / 2, 1.0);
+        ForgetSelection(&list);
+    });
+    EXPECT_EQ(VertexPositions(out.level), (std::vector<Position>{{48, -48}, {48, 48}}));
+}
+
 TEST_F(Edits, RotatingTheInnerSectorAboutItsOwnCentre)
 {
     Outcome out = Run(BuildRoomInRoom, [](std::vector<int>&) {
@@ -982,6 +1005,32 @@ TEST_F(Queries, OppositeSectorsAcrossTheSharedLine)
     EXPECT_EQ(Opposite(5, 1), 1) << "the east wall looks west to the shared line's second side";
     EXPECT_EQ(Opposite(0, 1), 0) << "the west wall sees the shared line's front";
     EXPECT_EQ(Opposite(5, 0), -1);
+}
+
+TEST_F(Queries, OppositeSectorSpecialCases)
+{
+    // The crossing of the long diagonal needs a 32-bit product: 500 x 1000.
+    ClearLevel();
+    int16_t s = AddSector();
+    int16_t a = AddVertex(0, 0), b = AddVertex(0, 1000), c = AddVertex(1000, 0);
+    int16_t west = AddLineDef(a, b, AddSideDef(s), -1);
+    AddLineDef(b, c, AddSideDef(s), -1);
+    AddLineDef(c, a, AddSideDef(s), -1);
+    EXPECT_EQ(Opposite(west, 1), s) << "across the triangle to its diagonal";
+
+    // A linedef never finds itself, even where its truncated middle lies below it.
+    ClearLevel();
+    int16_t front = AddSector(), back = AddSector();
+    int16_t alone = AddLineDef(AddVertex(0, 1), AddVertex(3, 0), AddSideDef(front), AddSideDef(back));
+    EXPECT_EQ(Opposite(alone, 0), -1);
+
+    // At 45 degrees the search runs east or west, not north or south.
+    ClearLevel();
+    int16_t east = AddSector(), south = AddSector();
+    int16_t slope = AddLineDef(AddVertex(0, 0), AddVertex(64, 64), -1, -1);
+    AddLineDef(AddVertex(100, -200), AddVertex(100, 200), -1, AddSideDef(east));
+    AddLineDef(AddVertex(-200, -100), AddVertex(200, -100), -1, AddSideDef(south));
+    EXPECT_EQ(Opposite(slope, 1), east);
 }
 
 // Two linedefs cross the search line at the same point (x = 128, y = 192): the one

@@ -301,6 +301,17 @@ TEST_P(Picking, SectorRayCastComputesCrossingsIn32Bits)
     EXPECT_EQ(Pick(OBJTYPE_SECTOR, 992, 9, 992, 9), -1);
 }
 
+// Two linedefs crossing each other on the ray: the lower-numbered one is taken.
+TEST_P(Picking, SectorRayCastKeepsTheLowerNumberOnEqualCrossings)
+{
+    ClearLevel();
+    int16_t first = AddSector(), second = AddSector();
+    AddLineDef(AddVertex(100, 0), AddVertex(120, 100), -1, AddSideDef(first));
+    AddLineDef(AddVertex(120, 0), AddVertex(100, 100), -1, AddSideDef(second));
+    EXPECT_EQ(Pick(OBJTYPE_SECTOR, 0, 50, 0, 50), first);
+    EXPECT_EQ(Pick(OBJTYPE_SECTOR, 111, 50, 111, 50), -1);
+}
+
 // The centre is halved toward zero: (-3 + 0) / 2 is -1, east of the room's west
 // wall at x = -2; halving downwards would put it on that wall, seen from outside.
 TEST_P(Picking, SectorCentreTruncatesTowardZero)
@@ -342,6 +353,12 @@ TEST_P(Picking, BoxSelectionOfSectors)
     BuildTwoRooms();
     EXPECT_EQ(InBox(OBJTYPE_SECTOR, 0, 0, 128, 128), (std::vector<int16_t>{0}));
     EXPECT_EQ(InBox(OBJTYPE_SECTOR, 128, 0, 256, 128), (std::vector<int16_t>{1}));
+    // A sector faced only by second sides goes when one of them reaches outside.
+    ClearLevel();
+    int16_t front = AddSector(), back = AddSector();
+    AddRoom(64, 64, 192, 192, front, back);
+    EXPECT_EQ(InBox(OBJTYPE_SECTOR, 64, 64, 192, 192), (std::vector<int16_t>{1, 0}));
+    EXPECT_EQ(InBox(OBJTYPE_SECTOR, 64, 64, 191, 192), std::vector<int16_t>{});
 }
 
 }  // namespace

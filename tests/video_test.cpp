@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/font.h"
 #include "platform/screen.h"
 #include "platform/video.h"

@@ -12,5 +12,3 @@ const char* FontPath();
 void LoadFont();
 // The 8 rows of a character's glyph, bit 7 the leftmost pixel.
 const uint8_t* FontGlyph(uint8_t code);
-// The Unicode code point of a code page 437 character (0 and FFh are blanks).
-uint16_t Cp437ToUnicode(uint8_t code);

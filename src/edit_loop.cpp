@@ -1,0 +1,969 @@
+// The editor loop: one pass reads the mouse, picks the object under the pointer,
+// redraws what changed and performs one key or button action from the binding
+// table or the menu bar; then the map scrolls when the pointer is at an edge.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "edit.h"
+#include "editobj.h"
+#include "gfx.h"
+#include "levels.h"
+#include "memory.h"
+#include "menus.h"
+#include "mouse.h"
+#include "objects.h"
+#include "swapmem.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "platform/video.h"
+
+int16_t MoveSpeed = 20;
+
+static constexpr uint16_t KEY_NOTHING_BEHIND = 0xFFFF;  // a menu line with no action yet
+static constexpr uint8_t CHAR_TAB = 0x09;
+static constexpr uint8_t CHAR_ENTER = 0x0D;
+static constexpr uint8_t CHAR_ESC = 0x1B;
+static constexpr uint16_t KEY_SHIFT_TAB = 0x0F00;
+static constexpr uint16_t KEY_F1 = 0x3B00;
+static constexpr uint16_t KEY_F2 = 0x3C00;
+static constexpr uint16_t KEY_F3 = 0x3D00;
+static constexpr uint16_t KEY_F5 = 0x3F00;
+static constexpr uint16_t KEY_INS = 0x5200;
+static constexpr uint16_t KEY_DEL = 0x5300;
+static constexpr uint8_t SCAN_F1 = 0x3B;
+static constexpr uint8_t SCAN_F2 = 0x3C;
+static constexpr uint8_t SCAN_UP = 0x48;
+static constexpr uint8_t SCAN_DOWN = 0x50;
+static constexpr uint8_t SCAN_LEFT = 0x4B;
+static constexpr uint8_t SCAN_RIGHT = 0x4D;
+static constexpr uint8_t SCAN_PGUP = 0x49;
+static constexpr uint8_t SCAN_PGDN = 0x51;
+static constexpr uint8_t SCAN_HOME = 0x47;
+static constexpr uint8_t SCAN_END = 0x4F;
+static constexpr uint8_t SCAN_SHIFT_TAB = 0x0F;
+// Alt+letter scan codes of the menu bar.
+static constexpr uint8_t SCAN_ALT_F = 0x21;
+static constexpr uint8_t SCAN_ALT_E = 0x12;
+static constexpr uint8_t SCAN_ALT_S = 0x1F;
+static constexpr uint8_t SCAN_ALT_M = 0x32;
+static constexpr uint8_t SCAN_ALT_H = 0x23;
+static constexpr int16_t MenuTop = 19;
+static constexpr uint16_t SHIFT_EITHER = SHIFT_RIGHT | SHIFT_LEFT;
+static constexpr int16_t MaxGrid = 256;
+static constexpr int16_t MinGrid = 8;
+
+static uint8_t ScanCode(const EditorState* st)
+{
+    return static_cast<uint8_t>(st->key >> 8);
+}
+
+static uint8_t CharByte(const EditorState* st)
+{
+    return static_cast<uint8_t>(st->key & 0xFF);
+}
+
+static Bool ShiftHeld(const EditorState* st)
+{
+    return (st->altkey & SHIFT_EITHER) != 0;
+}
+
+static Bool OwnPointerShown(const EditorState* st)
+{
+    return FakeCursor || st->ShowRulers;
+}
+
+static void HidePointer()
+{
+    if (UseMouse)
+        HideMousePointer();
+}
+
+static void ShowPointer()
+{
+    if (UseMouse)
+        ShowMousePointer();
+}
+
+// Draws the own pointer, or erases it when it is drawn (exclusive-or).
+static void ToggleOwnPointer(const EditorState* st)
+{
+    if (!OwnPointerShown(st))
+        return;
+    HidePointer();
+    DrawPointer(st->ShowRulers);
+    ShowPointer();
+}
+
+static int16_t PointerMapX()
+{
+    return ScreenToMapX(PointerX);
+}
+
+static int16_t PointerMapY()
+{
+    return ScreenToMapY(PointerY);
+}
+
+static int16_t ObjectUnderPointer(int16_t editmode)
+{
+    return GetCurObject(editmode, ScreenToMapX(static_cast<int16_t>(PointerX - 4)),
+                        ScreenToMapY(static_cast<int16_t>(PointerY + 4)),
+                        ScreenToMapX(static_cast<int16_t>(PointerX + 4)),
+                        ScreenToMapY(static_cast<int16_t>(PointerY - 4)));
+}
+
+// A length in pixels as whole map units at the current scale, truncated.
+static int16_t PixelsToMap(int32_t pixels)
+{
+    return static_cast<int16_t>(static_cast<int32_t>(std::trunc(pixels / static_cast<double>(Scale))));
+}
+
+static void StopDragAndBox(EditorState* st)
+{
+    st->DragObject = 0;
+    st->StretchSelBox = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Start.
+
+void StartEditor(EditorState* st, int16_t mission)
+{
+    *st = EditorState{};
+    st->mission = mission;
+    st->EditMode = OBJTYPE_THING;
+    st->CurObject = -1;
+    st->OldObject = -1;
+    st->RedrawMap = 1;
+    st->GridShown = 1;
+    MadeChanges = 0;
+    MadeMapChanges = 0;
+    if (InitialScale < 1)
+        InitialScale = 1;
+    if (InitialScale > 20)
+        InitialScale = 20;
+    Scale = static_cast<float>(1.0 / InitialScale);
+    CenterMapAroundCoords(static_cast<int16_t>((MapMinX + MapMaxX) / 2),
+                          static_cast<int16_t>((MapMinY + MapMaxY) / 2));
+    if (UseMouse) {
+        ResetMouseLimits();
+        SetMouseCoords(PointerX, PointerY);
+        ShowMousePointer();
+    } else {
+        FakeCursor = 1;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The mouse buttons as keys.
+
+// The menu bar's key for a left click at x: the Alt key of the menu, or 0 (a beep).
+static uint16_t MenuBarKey(int16_t x)
+{
+    if (x <= 11)
+        return 0;
+    if (x <= 59)
+        return 0x2100;
+    if (x <= 107)
+        return 0x1200;
+    if (x <= 171)
+        return 0x1F00;
+    if (x <= 227)
+        return 0x3200;
+    if (x <= 275)
+        return 0x1700;
+    if (x <= 347)
+        return 0x1800;
+    if (x <= 405)
+        return 0x2E00;
+    if (x >= ScrMaxX - 43)
+        return 0x2300;
+    return 0;
+}
+
+static void TranslateButtons(EditorState* st)
+{
+    if (st->buttons == 1 && PointerY < 17) {
+        st->altkey = SHIFT_ALT;
+        st->key = MenuBarKey(PointerX);
+        if (st->key == 0)
+            Beep();
+        return;
+    }
+    if (st->buttons == st->oldbuttons)
+        return;
+    switch (st->buttons) {
+    case 1:
+        st->key = SwapButtons ? CHAR_ENTER : 'M';
+        break;
+    case 2:
+        if (!st->DragObject)
+            st->key = 'D';
+        break;
+    case 3:
+    case 4:
+        st->key = SwapButtons ? 'M' : CHAR_ENTER;
+        break;
+    default:
+        if (st->StretchSelBox)
+            st->key = 'M';
+        if (st->DragObject)
+            st->key = 'D';
+        break;
+    }
+    st->altkey = ShiftState();
+}
+
+static void ReadMouse(EditorState* st)
+{
+    ToggleOwnPointer(st);
+    GetMouseCoords(&PointerX, &PointerY, &st->buttons);
+    ToggleOwnPointer(st);
+    TranslateButtons(st);
+    st->oldbuttons = st->buttons;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing in a pass.
+
+static void DrawSelectionBox(const EditorState* st)
+{
+    const int16_t x = PointerMapX();
+    const int16_t y = PointerMapY();
+    SetWriteMode(WRITE_XOR);
+    SetColor(CYAN);
+    DrawMapLine(st->SelBoxX, st->SelBoxY, st->SelBoxX, y);
+    DrawMapLine(st->SelBoxX, y, x, y);
+    DrawMapLine(x, y, x, st->SelBoxY);
+    DrawMapLine(x, st->SelBoxY, st->SelBoxX, st->SelBoxY);
+    SetWriteMode(WRITE_COPY);
+}
+
+// The rubber band shows for 50 ms, then is erased again.
+static void FlashSelectionBox(const EditorState* st)
+{
+    HidePointer();
+    DrawSelectionBox(st);
+    PresentScreen();
+    SleepMs(50);
+    DrawSelectionBox(st);
+    ShowPointer();
+}
+
+// The current object follows the pointer, unless Shift is held or the pointer
+// is on nothing.
+static void PickCurrentObject(EditorState* st)
+{
+    st->OldObject = st->CurObject;
+    if ((ShiftState() & SHIFT_EITHER) == 0)
+        st->CurObject = ObjectUnderPointer(st->EditMode);
+    if (st->CurObject == -1)
+        st->CurObject = st->OldObject;
+}
+
+static void UpdateHighlight(EditorState* st, Bool mapdrawn)
+{
+    st->RedrawObj = 0;
+    if (!mapdrawn && st->OldObject >= 0)
+        HighlightObject(st->EditMode, st->OldObject, YELLOW);
+    if (st->CurObject != st->OldObject) {
+        PlaySound(50, 10);
+        st->OldObject = st->CurObject;
+    }
+    if (st->CurObject >= 0)
+        HighlightObject(st->EditMode, st->CurObject, YELLOW);
+    if (KeyWaiting())
+        st->RedrawObj = 1;
+    else
+        DisplayObjectInfo(st->EditMode, st->CurObject);
+}
+
+static void ShowPointerPosition(EditorState* st)
+{
+    SetColor(LIGHTGRAY);
+    DrawScreenBox(ScrMaxX - 170, 4, ScrMaxX - 50, 12);
+    SetColor(BLUE);
+    DrawScreenText(ScrMaxX - 170, 4, "%d, %d", PointerMapX(), PointerMapY());
+    st->OldPointerX = PointerX;
+    st->OldPointerY = PointerY;
+}
+
+static void RedrawScreen(EditorState* st)
+{
+    const Bool mapdrawn = st->RedrawMap;
+    const Bool moved = PointerX != st->OldPointerX || PointerY != st->OldPointerY;
+    const Bool objchanged = st->CurObject != st->OldObject || st->RedrawObj;
+    if (!mapdrawn && !moved && !objchanged)
+        return;
+    HidePointer();
+    if (mapdrawn) {
+        DrawMap(st->EditMode, st->GridScale, st->GridShown);
+        HighlightSelection(st->EditMode, st->Selected);
+    }
+    if (mapdrawn || objchanged)
+        UpdateHighlight(st, mapdrawn);
+    if (mapdrawn)
+        ToggleOwnPointer(st);
+    if (mapdrawn || moved)
+        ShowPointerPosition(st);
+    ShowPointer();
+}
+
+// ---------------------------------------------------------------------------
+// The menu bar.
+
+static uint16_t FileMenu()
+{
+    return static_cast<uint16_t>(PullDownMenu(18, MenuTop,
+                                              "Save          F2", KEY_F2, 'S', 1,
+                                              "Save As MAPxx F3", KEY_F3, 'A', 6,
+                                              "Print          ", KEY_NOTHING_BEHIND, 'P', -1,
+                                              "Quit          Q", 'Q', 'Q', 1,
+                                              nullptr));
+}
+
+static uint16_t EditMenu(int16_t editmode)
+{
+    if (editmode == OBJTYPE_VERTEX)
+        return static_cast<uint16_t>(PullDownMenu(66, MenuTop,
+                                                  "Copy object(s)      O", 'O', 'C', 1,
+                                                  "Add object        Ins", KEY_INS, 'A', 1,
+                                                  "Delete object(s)  Del", KEY_DEL, 'D', 1,
+                                                  nullptr));
+    return static_cast<uint16_t>(PullDownMenu(66, MenuTop,
+                                              "Copy object(s)      O", 'O', 'C', 1,
+                                              "Add object        Ins", KEY_INS, 'A', 1,
+                                              "Delete object(s)  Del", KEY_DEL, 'D', 1,
+                                              "Preferences        F5", KEY_F5, 'P', 1,
+                                              nullptr));
+}
+
+static uint16_t SearchMenu()
+{
+    return static_cast<uint16_t>(PullDownMenu(114, MenuTop,
+                                              "Find/Change       F4", KEY_NOTHING_BEHIND, 'F', -1,
+                                              "Repeat last find    ", KEY_NOTHING_BEHIND, 'R', -1,
+                                              "Next object        N", 'N', 'N', 1,
+                                              "Prev object        P", 'P', 'P', 1,
+                                              "Jump to object...  J", 'J', 'J', 1,
+                                              nullptr));
+}
+
+// A menu line whose first character becomes the check mark when `checked`.
+struct MenuLine {
+    char text[24];
+};
+
+static MenuLine CheckedLine(const char* text, Bool checked)
+{
+    MenuLine line{};
+    snprintf(line.text, sizeof line.text, "%s", text);
+    if (checked)
+        line.text[0] = '\xFB';
+    return line;
+}
+
+static uint16_t ModesMenu(int16_t editmode)
+{
+    const MenuLine things = CheckedLine("  Things              T", editmode == OBJTYPE_THING);
+    const MenuLine linedefs = CheckedLine("  Linedefs+Sidedefs   L", editmode == OBJTYPE_LINEDEF);
+    const MenuLine vertexes = CheckedLine("  Vertexes            V", editmode == OBJTYPE_VERTEX);
+    const MenuLine sectors = CheckedLine("  Sectors             S", editmode == OBJTYPE_SECTOR);
+    return static_cast<uint16_t>(PullDownMenu(178, MenuTop,
+                                              things.text, 'T', 'T', 3,
+                                              linedefs.text, 'L', 'L', 3,
+                                              vertexes.text, 'V', 'V', 3,
+                                              sectors.text, 'S', 'S', 3,
+                                              "  Next mode         Tab", CHAR_TAB, 'N', 3,
+                                              "  Last mode   Shift+Tab", KEY_SHIFT_TAB, 'L', 3,
+                                              "  3D Preview          3", '3', '3', -1,
+                                              nullptr));
+}
+
+static uint16_t HelpMenu()
+{
+    const MenuLine info = CheckedLine("  Info bar           I", InfoShown);
+    return static_cast<uint16_t>(PullDownMenu(ScrMaxX, MenuTop,
+                                              "  Keyboard & mouse  F1", KEY_F1, 'K', 3,
+                                              info.text, 'I', 'I', 3,
+                                              "  About KRO...        ", KEY_NOTHING_BEHIND, 'A', -1,
+                                              nullptr));
+}
+
+// An Alt key: the menu's choice replaces the key; other Alt keys beep.
+static void MenuBarAction(EditorState* st)
+{
+    switch (ScanCode(st)) {
+    case SCAN_ALT_F:
+        st->key = FileMenu();
+        break;
+    case SCAN_ALT_E:
+        st->key = EditMenu(st->EditMode);
+        break;
+    case SCAN_ALT_S:
+        st->key = SearchMenu();
+        break;
+    case SCAN_ALT_M:
+        st->key = ModesMenu(st->EditMode);
+        break;
+    case SCAN_ALT_H:
+        st->key = HelpMenu();
+        break;
+    default:
+        Beep();
+        st->key = 0;
+        break;
+    }
+    st->RedrawMap = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Saving and quitting.
+
+// Asks for the file and saves; true when the level was saved (the saved WAD
+// keeps the name).
+static Bool SaveIntoChosenFile(int16_t mission)
+{
+    char* name = GetWadFileName(mission);
+    if (name == nullptr)
+        return 0;
+    if (SaveLevelData(name))
+        return 1;
+    FreeMemory(name);
+    return 0;
+}
+
+static void QuitKey(EditorState* st)
+{
+    ForgetSelection(&st->Selected);
+    if (!CheckStartingPos()) {
+        st->RedrawMap = 1;
+        return;
+    }
+    if (!MadeChanges || SaveIntoChosenFile(st->mission))
+        st->Quit = 1;
+    else
+        st->RedrawMap = 1;
+}
+
+static void EscKey(EditorState* st)
+{
+    if (st->DragObject) {
+        st->DragObject = 0;
+        return;
+    }
+    if (st->StretchSelBox) {
+        st->StretchSelBox = 0;
+        return;
+    }
+    ForgetSelection(&st->Selected);
+    if (!MadeChanges || Confirm(-1, -1, "You have unsaved changes.  Do you really want to quit?", nullptr))
+        st->Quit = 1;
+    else
+        st->RedrawMap = 1;
+}
+
+static void SaveKey(EditorState* st)
+{
+    if (CheckStartingPos())
+        SaveIntoChosenFile(st->mission);
+    st->RedrawMap = 1;
+}
+
+// ---------------------------------------------------------------------------
+// The view: zooming about the pointer, moving the pointer and the view.
+
+// Moves the origin by the pointer's offset from the centre, in map units at the
+// current scale: +1 before the scale changes and -1 after keeps the map point
+// under the pointer.
+static void ShiftOriginByPointer(int32_t sign)
+{
+    OrigX = static_cast<int16_t>(OrigX + sign * PixelsToMap(static_cast<int16_t>(PointerX - ScrCenterX)));
+    OrigY = static_cast<int16_t>(OrigY + sign * PixelsToMap(static_cast<int16_t>(ScrCenterY - PointerY)));
+}
+
+// Zoom keys: one step in (1) or out (-1) of the ladder, or the fixed `scale`.
+static void ZoomAboutPointer(EditorState* st, int32_t step, float scale)
+{
+    ShiftOriginByPointer(1);
+    if (step > 0)
+        ZoomIn();
+    else if (step < 0)
+        ZoomOut();
+    else
+        Scale = scale;
+    ShiftOriginByPointer(-1);
+    st->RedrawMap = 1;
+}
+
+static Bool ZoomKey(EditorState* st)
+{
+    const char c = st->keychar;
+    if ((c == '+' || c == '=') && Scale < 4) {
+        ZoomAboutPointer(st, 1, 0);
+    } else if ((c == '-' || c == '_') && static_cast<double>(Scale) > 0.05) {
+        ZoomAboutPointer(st, -1, 0);
+    } else if (c >= '1' && c <= '9') {
+        ZoomAboutPointer(st, 0, static_cast<float>(1.0 / (c - '0')));
+    } else if (c == '0') {
+        ZoomAboutPointer(st, 0, 0.1f);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+static void MovePointerTo(int16_t x, int16_t y)
+{
+    PointerX = x;
+    PointerY = y;
+    if (UseMouse)
+        SetMouseCoords(x, y);
+}
+
+static Bool PointerKey(EditorState* st)
+{
+    const uint8_t scan = ScanCode(st);
+    const int16_t x = PointerX;
+    const int16_t y = PointerY;
+    if (scan == SCAN_UP && y - MoveSpeed >= 0)
+        MovePointerTo(x, static_cast<int16_t>(y - MoveSpeed));
+    else if (scan == SCAN_DOWN && y + MoveSpeed <= ScrMaxY)
+        MovePointerTo(x, static_cast<int16_t>(y + MoveSpeed));
+    else if (scan == SCAN_LEFT && x - MoveSpeed >= 0)
+        MovePointerTo(static_cast<int16_t>(x - MoveSpeed), y);
+    else if (scan == SCAN_RIGHT && x + MoveSpeed <= ScrMaxX)
+        MovePointerTo(static_cast<int16_t>(x + MoveSpeed), y);
+    else
+        return 0;
+    return 1;
+}
+
+// PgUp, PgDn, Home and End move the view half a screen while its centre is
+// inside the level's bounds.
+static Bool ViewKey(EditorState* st)
+{
+    const uint8_t scan = ScanCode(st);
+    const int16_t halfheight = PixelsToMap(ScrCenterY);
+    const int16_t halfwidth = PixelsToMap(ScrCenterX);
+    if (scan == SCAN_PGUP && OrigY < MapMaxY)
+        OrigY = static_cast<int16_t>(OrigY + halfheight);
+    else if (scan == SCAN_PGDN && OrigY > MapMinY)
+        OrigY = static_cast<int16_t>(OrigY - halfheight);
+    else if (scan == SCAN_HOME && OrigX > MapMinX)
+        OrigX = static_cast<int16_t>(OrigX - halfwidth);
+    else if (scan == SCAN_END && OrigX < MapMaxX)
+        OrigX = static_cast<int16_t>(OrigX + halfwidth);
+    else
+        return 0;
+    st->RedrawMap = 1;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Mode changes and the conversion of the selection.
+
+static int16_t NextMode(int16_t mode)
+{
+    switch (mode) {
+    case OBJTYPE_THING:
+        return OBJTYPE_VERTEX;
+    case OBJTYPE_VERTEX:
+        return OBJTYPE_LINEDEF;
+    case OBJTYPE_LINEDEF:
+        return OBJTYPE_SECTOR;
+    default:
+        return OBJTYPE_THING;
+    }
+}
+
+static int16_t PreviousMode(int16_t mode)
+{
+    switch (mode) {
+    case OBJTYPE_THING:
+        return OBJTYPE_SECTOR;
+    case OBJTYPE_SECTOR:
+        return OBJTYPE_LINEDEF;
+    case OBJTYPE_LINEDEF:
+        return OBJTYPE_VERTEX;
+    default:
+        return OBJTYPE_THING;
+    }
+}
+
+static Bool SideFaces(int16_t sidedef, SelPtr sectors)
+{
+    return sidedef >= 0 && IsSelected(sectors, SideDefs[sidedef].sector);
+}
+
+// Every linedef with a side facing a selected sector.
+static SelPtr SectorsToLineDefs(SelPtr sectors)
+{
+    SelPtr result = nullptr;
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
+        if (SideFaces(LineDefs[n].sidedef1, sectors) || SideFaces(LineDefs[n].sidedef2, sectors))
+            SelectObject(&result, n);
+    }
+    return result;
+}
+
+// The distinct start and end vertices of the selected linedefs.
+static SelPtr LineDefsToVertices(SelPtr linedefs)
+{
+    SelPtr result = nullptr;
+    for (SelPtr cur = linedefs; cur != nullptr; cur = cur->next) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        const int16_t start = LineDefs[cur->objnum].start;
+        const int16_t end = LineDefs[cur->objnum].end;
+        if (!IsSelected(result, start))
+            SelectObject(&result, start);
+        if (!IsSelected(result, end))
+            SelectObject(&result, end);
+    }
+    return result;
+}
+
+static void UnSelectSideSector(SelPtr* sectors, int16_t sidedef)
+{
+    if (sidedef >= 0 && SideDefs[sidedef].sector >= 0)
+        UnSelectObject(sectors, SideDefs[sidedef].sector);
+}
+
+// The sectors that no unselected linedef faces.
+static SelPtr LineDefsToSectors(SelPtr linedefs)
+{
+    SelPtr result = nullptr;
+    for (int16_t n = 0; n < NumSectors; n++)
+        SelectObject(&result, n);
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        if (IsSelected(linedefs, n))
+            continue;
+        ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
+        UnSelectSideSector(&result, LineDefs[n].sidedef1);
+        UnSelectSideSector(&result, LineDefs[n].sidedef2);
+    }
+    return result;
+}
+
+// Every linedef whose two vertices are selected.
+static SelPtr VerticesToLineDefs(SelPtr vertices)
+{
+    SelPtr result = nullptr;
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        if (IsSelected(vertices, LineDefs[n].start) && IsSelected(vertices, LineDefs[n].end))
+            SelectObject(&result, n);
+    }
+    return result;
+}
+
+static SelPtr ConvertSelection(int16_t from, int16_t to, SelPtr selection)
+{
+    if (from == OBJTYPE_SECTOR && to == OBJTYPE_LINEDEF)
+        return SectorsToLineDefs(selection);
+    if (from == OBJTYPE_LINEDEF && to == OBJTYPE_VERTEX)
+        return LineDefsToVertices(selection);
+    if (from == OBJTYPE_LINEDEF && to == OBJTYPE_SECTOR)
+        return LineDefsToSectors(selection);
+    if (from == OBJTYPE_VERTEX && to == OBJTYPE_LINEDEF)
+        return VerticesToLineDefs(selection);
+    return nullptr;
+}
+
+// The mode a mode key chooses, or 0 for another key; `cycle` tells Tab and
+// Shift+Tab from the letters.
+static int16_t ModeOfKey(const EditorState* st, Bool* cycle)
+{
+    *cycle = 1;
+    if (CharByte(st) == CHAR_TAB)
+        return NextMode(st->EditMode);
+    if (ScanCode(st) == SCAN_SHIFT_TAB)
+        return PreviousMode(st->EditMode);
+    *cycle = 0;
+    switch (st->keychar) {
+    case 'T':
+        return OBJTYPE_THING;
+    case 'V':
+        return OBJTYPE_VERTEX;
+    case 'L':
+        return OBJTYPE_LINEDEF;
+    case 'S':
+        return OBJTYPE_SECTOR;
+    default:
+        return 0;
+    }
+}
+
+static Bool ModeKey(EditorState* st)
+{
+    Bool cycle = 0;
+    const int16_t mode = ModeOfKey(st, &cycle);
+    if (mode == 0)
+        return 0;
+    const int16_t previous = st->EditMode;
+    st->EditMode = mode;
+    if (cycle && st->Selected != nullptr) {
+        SelPtr converted = ConvertSelection(previous, mode, st->Selected);
+        ForgetSelection(&st->Selected);
+        st->Selected = converted;
+    } else {
+        ForgetSelection(&st->Selected);
+    }
+    st->CurObject = (GetMaxObjectNum(mode) >= 0 && Select0 == 1) ? 0 : -1;
+    st->OldObject = -1;
+    StopDragAndBox(st);
+    st->RedrawMap = 1;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Grid, objects and marks.
+
+static Bool GridKey(EditorState* st)
+{
+    if (st->keychar == 'G') {
+        if (!ShiftHeld(st))
+            st->GridScale = st->GridScale == 0 ? MaxGrid : st->GridScale > MinGrid ? st->GridScale / 2 : 0;
+        else
+            st->GridScale = st->GridScale == 0 ? MinGrid : st->GridScale < MaxGrid ? st->GridScale * 2 : 0;
+    } else if (st->keychar == 'H') {
+        if (ShiftHeld(st))
+            st->GridScale = 0;
+        else
+            st->GridShown = !st->GridShown;
+    } else {
+        return 0;
+    }
+    st->RedrawMap = 1;
+    return 1;
+}
+
+static Bool NextPreviousKey(EditorState* st)
+{
+    const int16_t max = GetMaxObjectNum(st->EditMode);
+    const char c = st->keychar;
+    if (c == 'N' || c == '>')
+        st->CurObject = st->CurObject < max ? st->CurObject + 1 : (max >= 0 ? 0 : -1);
+    else if (c == 'P' || c == '<')
+        st->CurObject = st->CurObject > 0 ? st->CurObject - 1 : max;
+    else
+        return 0;
+    st->RedrawMap = 1;
+    return 1;
+}
+
+// Closes the box: its objects become the selection, or are added to it.
+static void CloseSelectionBox(EditorState* st)
+{
+    st->StretchSelBox = 0;
+    st->RedrawMap = 1;
+    SelPtr kept = nullptr;
+    if (AdditiveSelBox)
+        kept = st->Selected;
+    else
+        ForgetSelection(&st->Selected);
+    st->Selected = SelectObjectsInBox(st->EditMode, st->SelBoxX, st->SelBoxY, PointerMapX(), PointerMapY());
+    for (SelPtr cur = kept; cur != nullptr; cur = cur->next) {
+        if (!IsSelected(st->Selected, cur->objnum))
+            SelectObject(&st->Selected, cur->objnum);
+    }
+    ForgetSelection(&kept);
+    if (st->Selected != nullptr) {
+        st->CurObject = st->Selected->objnum;
+        PlaySound(440, 10);
+    } else {
+        st->CurObject = -1;
+    }
+}
+
+static void ToggleMark(EditorState* st)
+{
+    if (IsSelected(st->Selected, st->CurObject))
+        UnSelectObject(&st->Selected, st->CurObject);
+    else
+        SelectObject(&st->Selected, st->CurObject);
+    HidePointer();
+    HighlightObject(st->EditMode, st->CurObject, GREEN);
+    ShowPointer();
+    if (st->Selected != nullptr)
+        PlaySound(440, 10);
+    st->DragObject = 0;
+}
+
+static Bool MarkKey(EditorState* st)
+{
+    if (st->keychar != 'M')
+        return 0;
+    if (st->StretchSelBox) {
+        CloseSelectionBox(st);
+    } else if (ShiftHeld(st)) {
+        st->SelBoxX = PointerMapX();
+        st->SelBoxY = PointerMapY();
+        st->StretchSelBox = 1;
+        st->DragObject = 0;
+    } else if (st->CurObject >= 0) {
+        ToggleMark(st);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The binding table, tested in order; the first match acts.
+
+static Bool SimpleKey(EditorState* st)
+{
+    switch (st->keychar) {
+    case 'I':
+        InfoShown = !InfoShown;
+        st->RedrawMap = 1;
+        return 1;
+    case ' ':
+        MoveSpeed = MoveSpeed == 1 ? 20 : 1;
+        return 1;
+    case 'R':
+        st->ShowRulers = !st->ShowRulers;
+        return 1;
+    case 'C':
+        ForgetSelection(&st->Selected);
+        StopDragAndBox(st);
+        st->RedrawMap = 1;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+static Bool FunctionKey(EditorState* st)
+{
+    if (st->keychar == 'Q') {
+        QuitKey(st);
+    } else if (CharByte(st) == CHAR_ESC) {
+        EscKey(st);
+    } else if (ScanCode(st) == SCAN_F1) {
+        DisplayHelp(st->EditMode, st->GridScale);
+        st->RedrawMap = 1;
+    } else if (ScanCode(st) == SCAN_F2) {
+        SaveKey(st);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+// Keys whose actions are built later (Enter, D, O, Del, Ins, F3, F5, F8, F9,
+// F10, J, #) are not bound yet and beep like any unbound key. The groups bind
+// different keys, so only the order within a group matters.
+static void KeyAction(EditorState* st)
+{
+    if (FunctionKey(st) || SimpleKey(st) || ZoomKey(st) || PointerKey(st) || ViewKey(st) || ModeKey(st) ||
+        GridKey(st) || NextPreviousKey(st) || MarkKey(st))
+        return;
+    if (st->key != 0)
+        Beep();
+}
+
+static void HandleKey(EditorState* st)
+{
+    if (st->altkey & SHIFT_ALT)
+        MenuBarAction(st);
+    if (st->key == KEY_NOTHING_BEHIND) {
+        NotImplemented();
+        st->key = 0;
+        st->RedrawMap = 1;
+    }
+    const uint8_t c = CharByte(st);
+    st->keychar = (c >= 0x20 && c <= 0x7E) ? static_cast<char>(toupper(c)) : 0;
+    ToggleOwnPointer(st);
+    KeyAction(st);
+    ToggleOwnPointer(st);
+}
+
+// ---------------------------------------------------------------------------
+// Edge scrolling.
+
+// Without a mouse the own pointer is pushed back from the edge it reached.
+static void PushPointerBack(const EditorState* st, int16_t dx, int16_t dy)
+{
+    if (UseMouse)
+        return;
+    ToggleOwnPointer(st);
+    PointerX = static_cast<int16_t>(PointerX + dx);
+    PointerY = static_cast<int16_t>(PointerY + dy);
+    ToggleOwnPointer(st);
+}
+
+static void EdgeScroll(EditorState* st)
+{
+    const int16_t top = UseMouse ? 2 : 20;
+    const int16_t margin = UseMouse ? 8 : 20;
+    const int16_t step = PixelsToMap(MoveSpeed * 2);
+    if (PointerY <= top) {
+        PushPointerBack(st, 0, MoveSpeed);
+        if (OrigY < MapMaxY) {
+            OrigY = static_cast<int16_t>(OrigY + step);
+            st->RedrawMap = 1;
+        }
+    }
+    if (PointerY >= ScrMaxY - margin) {
+        PushPointerBack(st, 0, static_cast<int16_t>(-MoveSpeed));
+        if (OrigY > MapMinY) {
+            OrigY = static_cast<int16_t>(OrigY - step);
+            st->RedrawMap = 1;
+        }
+    }
+    if (PointerX <= margin) {
+        PushPointerBack(st, MoveSpeed, 0);
+        if (OrigX > MapMinX) {
+            OrigX = static_cast<int16_t>(OrigX - step);
+            st->RedrawMap = 1;
+        }
+    }
+    if (PointerX >= ScrMaxX - margin) {
+        PushPointerBack(st, static_cast<int16_t>(-MoveSpeed), 0);
+        if (OrigX < MapMaxX) {
+            OrigX = static_cast<int16_t>(OrigX + step);
+            st->RedrawMap = 1;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The pass and the loop.
+
+void EditorPass(EditorState* st)
+{
+    st->key = 0;
+    st->altkey = 0;
+    if (UseMouse)
+        ReadMouse(st);
+    if (st->StretchSelBox)
+        FlashSelectionBox(st);
+    else if (!st->RedrawObj)
+        PickCurrentObject(st);
+    RedrawScreen(st);
+    st->RedrawMap = 0;
+    if (st->key != 0 || KeyWaiting()) {
+        if (st->key == 0) {
+            st->key = ReadKey();
+            st->altkey = ShiftState();
+        }
+        HandleKey(st);
+    }
+    if (!st->Quit && (ShiftState() & SHIFT_SCROLL_LOCK) == 0)
+        EdgeScroll(st);
+}
+
+void EditorLoop(int16_t mission)
+{
+    EditorState st;
+    StartEditor(&st, mission);
+    while (!st.Quit)
+        EditorPass(&st);
+    ForgetSelection(&st.Selected);
+    if (UseMouse)
+        HideMousePointer();
+}

@@ -1,0 +1,79 @@
+// KRO_KEYSCRIPT: a file of scripted keys and mouse states for offscreen runs of
+// the program, read into the input script. Blank lines and lines starting with
+// "#" are skipped.
+#include "platform/keyscript.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/system.h"
+
+static bool Loaded = false;
+
+[[noreturn]] static void BadLine(const char* path, int32_t number, const char* line)
+{
+    char message[300];
+    snprintf(message, sizeof message, "key script \"%s\", line %d: not a key or a mouse state: %.120s", path,
+             number, line);
+    PlatformFatal(message);
+}
+
+static bool IsBlank(const char* line)
+{
+    line += strspn(line, " \t\r\n");
+    return *line == '\0' || *line == '#';
+}
+
+// "m x y buttons": a mouse state.
+static bool ParseMouse(const char* line)
+{
+    int x = 0, y = 0, buttons = 0;
+    char rest = 0;
+    if (sscanf(line, " m %d %d %d %c", &x, &y, &buttons, &rest) != 3)
+        return false;
+    ScriptMouse(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(buttons));
+    ScriptMousePresent(true);
+    return true;
+}
+
+// A key code: up to four hex digits, with or without "0x".
+static bool ParseKey(const char* line)
+{
+    char* end = nullptr;
+    const unsigned long key = strtoul(line, &end, 16);
+    if (end == line || key > 0xFFFF)
+        return false;
+    if (!IsBlank(end))
+        return false;
+    ScriptKey(static_cast<uint16_t>(key));
+    return true;
+}
+
+void LoadKeyScript()
+{
+    const char* path = getenv("KRO_KEYSCRIPT");
+    if (Loaded || !OffscreenMode() || path == nullptr || *path == '\0')
+        return;
+    Loaded = true;
+    FILE* file = OpenFile(path, "r");
+    if (file == nullptr) {
+        char message[300];
+        snprintf(message, sizeof message, "key script \"%s\" cannot be opened", path);
+        PlatformFatal(message);
+    }
+    char line[256];
+    int32_t number = 0;
+    while (fgets(line, sizeof line, file) != nullptr) {
+        number++;
+        if (IsBlank(line))
+            continue;
+        if (!ParseMouse(line) && !ParseKey(line)) {
+            fclose(file);
+            BadLine(path, number, line);
+        }
+    }
+    fclose(file);
+}

@@ -1,0 +1,9 @@
+// The editor's offscreen input from a file: KRO_KEYSCRIPT names a file of key
+// codes (hex words, one a line) and mouse states ("m x y buttons"), which is
+// put into the offscreen input script once, when the editor's graphics start.
+#pragma once
+
+// Loads the file on the first call in offscreen mode with KRO_KEYSCRIPT set;
+// a mouse state in it makes the scripted mouse present. Does nothing otherwise.
+// A line that is neither stops the program through the fatal handler.
+void LoadKeyScript();

@@ -1,0 +1,337 @@
+// The node builder: the partition rules on small seg lists built in code, and the
+// saved node data, REJECT and BLOCKMAP compared byte for byte with the literal
+// reference rebuild on generated levels and on freedoom2 levels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bsp_reference.h"
+#include "gfx.h"
+#include "kro_run.h"
+#include "level_builder.h"
+#include "levels.h"
+#include "memory.h"
+#include "nodes.h"
+#include "swapmem.h"
+#include "wads.h"
+
+namespace {
+
+MasterDirectory LooseMarker = {nullptr, nullptr, {0, 0, {'M', 'A', 'P', '0', '1', 0, 0, 0}}};
+
+class NodesTest : public testing::Test {
+protected:
+    int16_t savedSplitFactor = SplitFactor;
+    Bool savedExpert = Expert;
+    std::string dir;
+
+    void SetUp() override {
+        ClearLevel();
+        Level = &LooseMarker;
+        dir = MakeScratchDir();
+    }
+
+    void TearDown() override {
+        ForgetBuild();
+        ClearLevel();
+        CloseWadFiles();
+        Level = nullptr;
+        SplitFactor = savedSplitFactor;
+        Expert = savedExpert;
+    }
+
+    // Releases what CreateNodes built when a test calls it directly.
+    void ForgetBuild() {
+        for (SEPtr seg = Segs; seg != nullptr;) {
+            SEPtr next = seg->next;
+            FreeFarMemory(seg);
+            seg = next;
+        }
+        for (SSPtr ss = SSectors; ss != nullptr;) {
+            SSPtr next = ss->next;
+            FreeMemory(ss);
+            ss = next;
+        }
+        if (Nodes != nullptr)
+            ForgetNodes(Nodes);
+        Segs = LastSeg = nullptr;
+        SSectors = LastSSector = nullptr;
+        Nodes = nullptr;
+        NumSegs = NumSSectors = NumNodes = 0;
+    }
+
+    // A seg over two new vertices, in the order of `list`.
+    SEPtr Seg(std::vector<SEPtr>* list, int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t linedef = 0) {
+        auto* seg = static_cast<SEPtr>(GetFarMemory(sizeof(::Seg)));
+        *seg = ::Seg{};
+        seg->start = AddVertex(x0, y0);
+        seg->end = AddVertex(x1, y1);
+        seg->angle = ComputeAngle(static_cast<int16_t>(x1 - x0), static_cast<int16_t>(y1 - y0));
+        seg->linedef = linedef;
+        if (!list->empty())
+            list->back()->next = seg;
+        list->push_back(seg);
+        return seg;
+    }
+
+    // Saves the level as it is (a geometry change, no question) and reads the file back.
+    SavedLevel Save() {
+        std::string path = dir + "/SAVED.WAD";
+        Expert = 1;
+        MadeChanges = 1;
+        MadeMapChanges = 1;
+        EXPECT_EQ(SaveLevelData(path.c_str()), 1);
+        return ReadSavedLevel(path);
+    }
+
+    void ExpectSameAsReference(const std::string& what) {
+        DerivedLumps expected = ReferenceRebuild();
+        DerivedLumps saved = DerivedOf(Save());
+        EXPECT_EQ(saved.vertexes, expected.vertexes) << what << ": VERTEXES";
+        EXPECT_EQ(saved.segs, expected.segs) << what << ": SEGS";
+        EXPECT_EQ(saved.ssectors, expected.ssectors) << what << ": SSECTORS";
+        EXPECT_EQ(saved.nodes, expected.nodes) << what << ": NODES";
+        EXPECT_EQ(saved.reject, expected.reject) << what << ": REJECT";
+        EXPECT_EQ(saved.blockmap, expected.blockmap) << what << ": BLOCKMAP";
+    }
+};
+
+Vertex At(int16_t v) {
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    return Vertexes[v];
+}
+
+TEST_F(NodesTest, ASingleConvexRoomIsOneSubSector) {
+    BuildSquareRoom();
+    SEPtr list = MakeInitialSegList();
+    NPtr node = reinterpret_cast<NPtr>(1);
+    int16_t ssector = 0;
+    EXPECT_EQ(CreateNodes(&node, &ssector, list), 0);
+    EXPECT_EQ(node, nullptr);
+    EXPECT_EQ(static_cast<uint16_t>(ssector), 0x8000);
+    EXPECT_EQ(NumSSectors, 1);
+    EXPECT_EQ(NumSegs, 4);
+    EXPECT_EQ(SSectors->num, 4);
+    EXPECT_EQ(SSectors->first, 0);
+}
+
+TEST_F(NodesTest, TheInitialSegListHasOneSegPerSideInLineDefOrder) {
+    BuildTwoRooms();
+    std::vector<std::pair<int16_t, int16_t>> sides;  // linedef, flip
+    for (SEPtr seg = MakeInitialSegList(); seg != nullptr;) {
+        sides.push_back({seg->linedef, seg->flip});
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        const LineDef& ld = LineDefs[seg->linedef];
+        EXPECT_EQ(seg->start, seg->flip ? ld.end : ld.start);
+        EXPECT_EQ(seg->end, seg->flip ? ld.start : ld.end);
+        EXPECT_EQ(seg->dist, 0);
+        SEPtr next = seg->next;
+        FreeFarMemory(seg);
+        seg = next;
+    }
+    std::vector<std::pair<int16_t, int16_t>> expected = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {3, 0},
+                                                         {4, 0}, {5, 0}, {6, 0}};
+    EXPECT_EQ(sides, expected);
+}
+
+// Orthogonal H and diagonal D both leave one seg on the left and none split; the
+// diagonal pays SplitFactor for it, and with 0 the earlier candidate wins the tie.
+TEST_F(NodesTest, AnOrthogonalPartitionBeatsADiagonalOfEqualBalance) {
+    struct Case {
+        int16_t splitfactor;
+        int expected;  // index in the list
+    };
+    for (Case c : {Case{8, 1}, Case{0, 0}, Case{1, 1}}) {
+        ClearLevel();
+        std::vector<SEPtr> list;
+        Seg(&list, 0, 0, 64, 64);          // D
+        Seg(&list, 200, 100, 300, 100);    // H
+        Seg(&list, 10, 200, 20, 210);      // A, left of both
+        SplitFactor = c.splitfactor;
+        ForgetLastNodeLine();
+        EXPECT_EQ(FindNodeLine(list[0]), list[static_cast<size_t>(c.expected)]) << "SplitFactor " << c.splitfactor;
+        for (SEPtr seg : list)
+            FreeFarMemory(seg);
+    }
+}
+
+TEST_F(NodesTest, TheIntersectionIsRefusedWithinSevenUnitsOfAnEnd) {
+    struct Case {
+        int16_t x;      // the crossing seg runs from (x, 50) to (x, -50)
+        bool accepted;
+    };
+    for (Case c : {Case{95, false}, Case{93, false}, Case{92, true}, Case{50, true}, Case{7, false}, Case{8, true}}) {
+        ClearLevel();
+        std::vector<SEPtr> list;
+        SEPtr p = Seg(&list, 0, 0, 100, 0);
+        SEPtr s = Seg(&list, c.x, 50, c.x, -50);
+        int16_t x = -1, y = -1;
+        EXPECT_EQ(ComputeIntersection(&x, &y, p, s) != 0, c.accepted) << "x " << c.x;
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, 0);
+        FreeFarMemory(p);
+        FreeFarMemory(s);
+    }
+}
+
+TEST_F(NodesTest, ParallelSegsHaveNoIntersection) {
+    std::vector<SEPtr> list;
+    SEPtr p = Seg(&list, 0, 0, 100, 0);
+    SEPtr s = Seg(&list, 0, 50, 100, 50);
+    int16_t x, y;
+    EXPECT_EQ(ComputeIntersection(&x, &y, p, s), 0);
+    FreeFarMemory(p);
+    FreeFarMemory(s);
+}
+
+TEST_F(NodesTest, ACrossingFiveUnitsFromAnEndGoesWholeToTheSideOfItsStart) {
+    std::vector<SEPtr> list;
+    Seg(&list, 0, 0, 100, 0);
+    SEPtr s = Seg(&list, 95, 50, 95, -50);
+    int16_t end = s->end;
+    int16_t vertexes = NumVertexes;
+    NPtr node = nullptr;
+    int16_t child = -1;
+    ForgetLastNodeLine();
+    ASSERT_EQ(CreateNodes(&node, &child, list[0]), 1);
+    Nodes = node;
+    EXPECT_EQ(NumVertexes, vertexes);
+    EXPECT_EQ(s->end, end);
+    // Right side first: sub-sector 0 holds the partition seg, 1 the crossing seg (its start is left).
+    EXPECT_EQ(static_cast<uint16_t>(node->child1), 0x8000);
+    EXPECT_EQ(static_cast<uint16_t>(node->child2), 0x8001);
+    EXPECT_EQ(SSectors->next->num, 1);
+    EXPECT_EQ(Segs->next, s);
+}
+
+TEST_F(NodesTest, ASplitEightUnitsFromAnEndAddsAVertexAndContinuesTheDistance) {
+    std::vector<SEPtr> list;
+    Seg(&list, 0, 0, 100, 0);
+    SEPtr s = Seg(&list, 92, 50, 92, -50, 7);
+    s->flip = 1;
+    s->dist = 30;
+    int16_t oldend = s->end;
+    uint16_t angle = s->angle;
+    int16_t vertexes = NumVertexes;
+    NPtr node = nullptr;
+    int16_t child = -1;
+    ForgetLastNodeLine();
+    ASSERT_EQ(CreateNodes(&node, &child, list[0]), 1);
+    Nodes = node;
+    ASSERT_EQ(NumVertexes, vertexes + 1);
+    EXPECT_EQ(At(vertexes).x, 92);
+    EXPECT_EQ(At(vertexes).y, 0);
+    EXPECT_EQ(s->end, vertexes);
+    // The second piece went to the right, after the partition seg.
+    SEPtr piece = Segs->next;
+    ASSERT_NE(piece, s);
+    EXPECT_EQ(piece->start, vertexes);
+    EXPECT_EQ(piece->end, oldend);
+    EXPECT_EQ(piece->angle, angle);
+    EXPECT_EQ(piece->linedef, 7);
+    EXPECT_EQ(piece->flip, 1);
+    EXPECT_EQ(piece->dist, 30 + 50);
+    EXPECT_EQ(SSectors->num, 2);
+    EXPECT_EQ(SSectors->next->num, 1);
+    EXPECT_EQ(Segs->next->next, s);
+}
+
+TEST_F(NodesTest, SegsOnThePartitionLineGoRightWhenRunningTheSameWay) {
+    std::vector<SEPtr> list;
+    SEPtr p = Seg(&list, 0, 0, 100, 0);
+    SEPtr same = Seg(&list, 200, 0, 300, 0);
+    SEPtr opposite = Seg(&list, 150, 0, 120, 0);
+    NPtr node = nullptr;
+    int16_t child = -1;
+    ForgetLastNodeLine();
+    ASSERT_EQ(CreateNodes(&node, &child, list[0]), 1);
+    Nodes = node;
+    ASSERT_EQ(NumSSectors, 2);
+    EXPECT_EQ(SSectors->num, 2);
+    EXPECT_EQ(Segs, p);
+    EXPECT_EQ(Segs->next, same);
+    EXPECT_EQ(Segs->next->next, opposite);
+    EXPECT_EQ(node->dx, 100);
+    EXPECT_EQ(node->dy, 0);
+}
+
+// Rooms of random sizes on a grid, some joined by two-sided walls, with slanted
+// two-sided lines across them so that partitions split segs.
+void BuildRandomLevel(uint32_t seed, int16_t cell) {
+    std::mt19937 random(seed);
+    ClearLevel();
+    int16_t outside = AddSector(0, 256);
+    for (int16_t row = 0; row < 3; row++) {
+        for (int16_t col = 0; col < 3; col++) {
+            int16_t x0 = static_cast<int16_t>(col * cell + static_cast<int16_t>(random() % 40));
+            int16_t y0 = static_cast<int16_t>(row * cell + static_cast<int16_t>(random() % 40));
+            int16_t x1 = static_cast<int16_t>(x0 + cell / 2 + static_cast<int16_t>(random() % (cell / 3)));
+            int16_t y1 = static_cast<int16_t>(y0 + cell / 2 + static_cast<int16_t>(random() % (cell / 3)));
+            int16_t sector = AddSector(static_cast<int16_t>(random() % 64), 200);
+            AddRoom(x0, y0, x1, y1, sector, random() % 2 ? outside : -1);
+            int16_t a = AddVertex(static_cast<int16_t>(x0 + 3), static_cast<int16_t>(y0 + (y1 - y0) / 3));
+            int16_t b = AddVertex(static_cast<int16_t>(x1 - 3), static_cast<int16_t>(y1 - (y1 - y0) / 4));
+            AddLineDef(a, b, AddSideDef(sector), AddSideDef(sector));
+        }
+    }
+}
+
+TEST_F(NodesTest, GeneratedLevelsMatchTheReferenceForEverySplitFactor) {
+    for (int16_t splitfactor : {8, 0, 1, 17, 1000, -2}) {
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            BuildRandomLevel(seed, 600);
+            SplitFactor = splitfactor;
+            ExpectSameAsReference("seed " + std::to_string(seed) + ", SplitFactor " + std::to_string(splitfactor));
+            CloseWadFiles();
+        }
+    }
+}
+
+// A map at the top of the coordinate range, where block boxes leave 16 bits.
+TEST_F(NodesTest, ALevelAtTheEdgeOfTheCoordinatesMatchesTheReference) {
+    ClearLevel();
+    int16_t inside = AddSector();
+    int16_t middle = AddSector();
+    AddRoom(32000, 100, 32700, 900, inside);
+    AddRoom(32100, 300, 32400, 600, middle, inside);
+    ExpectSameAsReference("edge");
+}
+
+TEST_F(NodesTest, TheBuildLeavesTheVertexCountAndClearsTheChangeFlags) {
+    BuildRandomLevel(5, 500);
+    int16_t before = NumVertexes;
+    SavedLevel saved = Save();
+    EXPECT_EQ(NumVertexes, before);
+    EXPECT_GT(static_cast<int16_t>(saved.lumps[4].size() / 4), before) << "the level had no split";
+    EXPECT_EQ(MadeChanges, 0);
+    EXPECT_EQ(MadeMapChanges, 0);
+    EXPECT_EQ(NumSegs, 0);
+    EXPECT_EQ(NumSSectors, 0);
+    EXPECT_EQ(NumNodes, 0);
+}
+
+class FreedoomNodesTest : public NodesTest {
+protected:
+    void SetUp() override {
+        NodesTest::SetUp();
+        Level = nullptr;
+        std::fflush(stdout);
+        OpenMainWad(FreedoomPath);
+    }
+};
+
+// Small levels only: the reference is quadratic in blocks and linedefs too. MAP21
+// is where the partition search would pick the same seg twice.
+TEST_F(FreedoomNodesTest, SmallLevelsMatchTheReference) {
+    for (int16_t map : {21, 7, 30, 32}) {
+        ReadLevelData(map);
+        ExpectSameAsReference("MAP" + std::to_string(map));
+        ForgetLevelData();
+    }
+}
+
+}  // namespace
