@@ -14,7 +14,6 @@
 #include "memory.h"
 #include "platform/console.h"
 #include "platform/system.h"
-#include "swapmem.h"
 #include "wads.h"
 
 struct BspArgs {
@@ -62,22 +61,6 @@ static BspArgs SplitArguments(int argc, char* argv[]) {
     return args;
 }
 
-// kro's options: the configuration file (chosen with -config), then the command line.
-static void ParseKroOptions(std::vector<char*>& kroargs) {
-    for (size_t i = 0; i + 1 < kroargs.size(); i++)
-        if (std::strcmp(kroargs[i], "-config") == 0)
-            CfgFile = kroargs[i + 1];
-    ParseConfigFileOptions(CfgFile);
-    ParseCommandLineOptions(static_cast<int>(kroargs.size()), kroargs.data());
-}
-
-static void OpenWads() {
-    OpenMainWad(MainWad);
-    for (char** name = PatchWads; name != nullptr && *name != nullptr; name++)
-        OpenPatchWad(*name);
-    CloseUnusedWadFiles();
-}
-
 static int32_t LumpSize(MDirPtr marker, int16_t position) {
     MDirPtr entry = marker;
     for (int16_t n = 0; n < position && entry != nullptr; n++)
@@ -120,9 +103,7 @@ static bool RebuildLevel(int16_t mission, const char* outdir) {
 int main(int argc, char* argv[]) {
     SetOffscreenMode(true);
     BspArgs args = SplitArguments(argc, argv);
-    InitSwap();
-    ParseKroOptions(args.kroargs);
-    OpenWads();
+    ReadOptionsAndOpenWads(static_cast<int>(args.kroargs.size()), args.kroargs.data());
     Expert = 1;
     InitGfx();
     int16_t first = args.mission > 0 ? args.mission : 1;

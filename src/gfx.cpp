@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include "levels.h"
 #include "memory.h"
 #include "mouse.h"
+#include "objects.h"
 #include "wads.h"
 #include "platform/console.h"
 #include "platform/video.h"
@@ -379,4 +381,13 @@ void RotateAndScaleCoords(int16_t* x, int16_t* y, double angle, double scale)
     double t = std::atan2(static_cast<double>(*y), static_cast<double>(*x));
     *x = Trunc16(r * scale * std::cos(t + angle) + 0.5);
     *y = Trunc16(r * scale * std::sin(t + angle) + 0.5);
+}
+
+void InsertPolygonVertices(int16_t centerx, int16_t centery, int16_t sides, int16_t radius)
+{
+    for (int16_t n = 0; n < sides; n++) {
+        double a = n * 6.2832 / sides;
+        InsertObject(OBJTYPE_VERTEX, -1, static_cast<int16_t>(centerx + Trunc16(radius * std::cos(a))),
+                     static_cast<int16_t>(centery + Trunc16(radius * std::sin(a))));
+    }
 }

@@ -71,5 +71,8 @@ void DrawPointer(Bool rulers);  // exclusive-or: drawing it twice erases it
 // Geometry: angles in 65536 units per turn, 0 east, 16384 north.
 uint16_t ComputeAngle(int16_t dx, int16_t dy);
 uint16_t ComputeDist(int16_t dx, int16_t dy);
+// Inserts the corners of a regular polygon as new vertices, the first east of
+// the centre, then counter-clockwise.
+void InsertPolygonVertices(int16_t centerx, int16_t centery, int16_t sides, int16_t radius);
 // Rotates (x, y) about the origin by `angle` radians and scales its distance by `scale`.
 void RotateAndScaleCoords(int16_t* x, int16_t* y, double angle, double scale);

@@ -516,13 +516,9 @@ static void OpenPatchWads()
     }
 }
 
-int KroMain(int argc, char* argv[])
+void ReadOptionsAndOpenWads(int argc, char* argv[])
 {
     SetFatalHandler(PlatformFatalHandler);
-    current_directory(olddoompath);
-    PrintBanner();
-    argc--;
-    argv++;
     InitSwap();
     FindConfigFileArgument(argc, argv);
     ParseConfigFileOptions(CfgFile);
@@ -535,6 +531,13 @@ int KroMain(int argc, char* argv[])
     OpenMainWad(MainWad);
     OpenPatchWads();
     CloseUnusedWadFiles();
+}
+
+int KroMain(int argc, char* argv[])
+{
+    current_directory(olddoompath);
+    PrintBanner();
+    ReadOptionsAndOpenWads(argc - 1, argv + 1);
     MainLoop();
     CloseWadFiles();
     LogMessage(": The end!\n\n\n");

@@ -51,6 +51,9 @@ constexpr int OldDoomPathSize = 4096;
 
 // Start-up and shut-down of the whole program; the process exit code.
 int KroMain(int argc, char* argv[]);
+// The start-up shared with the command-line tools: the configuration file and
+// the options (arguments without the program name), the log, the WAD files.
+void ReadOptionsAndOpenWads(int argc, char* argv[]);
 
 char* current_directory(char* path);
 void AppendItemToList(char*** list, char* item);

@@ -411,14 +411,3 @@ SavedLevel ReadSavedLevel(const std::string& path) {
 DerivedLumps DerivedOf(const SavedLevel& level) {
     return {level.lumps[4], level.lumps[5], level.lumps[6], level.lumps[7], level.lumps[9], level.lumps[10]};
 }
-int DebugRefPick() {
-    RefBuild build;
-    Build = &build;
-    RefSeg* list = InitialSegs();
-    RefSeg* p = FindLine(list);
-    int idx = 0;
-    for (RefSeg* s = list; s != p && s; s = s->next) idx++;
-    for (RefSeg* s : build.owned) delete s;
-    Build = nullptr;
-    return p ? idx : -1;
-}

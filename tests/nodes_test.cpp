@@ -261,12 +261,12 @@ TEST_F(NodesTest, SegsOnThePartitionLineGoRightWhenRunningTheSameWay) {
 
 // Rooms of random sizes on a grid, some joined by two-sided walls, with slanted
 // two-sided lines across them so that partitions split segs.
-void BuildRandomLevel(uint32_t seed, int16_t cell) {
+void BuildRandomLevel(uint32_t seed, int16_t cell, int16_t grid = 3) {
     std::mt19937 random(seed);
     ClearLevel();
     int16_t outside = AddSector(0, 256);
-    for (int16_t row = 0; row < 3; row++) {
-        for (int16_t col = 0; col < 3; col++) {
+    for (int16_t row = 0; row < grid; row++) {
+        for (int16_t col = 0; col < grid; col++) {
             int16_t x0 = static_cast<int16_t>(col * cell + static_cast<int16_t>(random() % 40));
             int16_t y0 = static_cast<int16_t>(row * cell + static_cast<int16_t>(random() % 40));
             int16_t x1 = static_cast<int16_t>(x0 + cell / 2 + static_cast<int16_t>(random() % (cell / 3)));
@@ -291,6 +291,12 @@ TEST_F(NodesTest, GeneratedLevelsMatchTheReferenceForEverySplitFactor) {
     }
 }
 
+// Enough segs for the search to settle whole spatial groups of them at once.
+TEST_F(NodesTest, ALargerGeneratedLevelMatchesTheReference) {
+    BuildRandomLevel(9, 300, 12);
+    ExpectSameAsReference("12 by 12 rooms");
+}
+
 // A map at the top of the coordinate range, where block boxes leave 16 bits.
 TEST_F(NodesTest, ALevelAtTheEdgeOfTheCoordinatesMatchesTheReference) {
     ClearLevel();
@@ -302,7 +308,8 @@ TEST_F(NodesTest, ALevelAtTheEdgeOfTheCoordinatesMatchesTheReference) {
 }
 
 TEST_F(NodesTest, TheBuildLeavesTheVertexCountAndClearsTheChangeFlags) {
-    BuildRandomLevel(5, 500);
+    BuildRandomLevel(1, 600);
+    SplitFactor = 0;
     int16_t before = NumVertexes;
     SavedLevel saved = Save();
     EXPECT_EQ(NumVertexes, before);

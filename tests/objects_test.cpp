@@ -66,7 +66,7 @@ void PadWithThings()
             AddThing(static_cast<int16_t>(-20000 + n), -20000);
 }
 
-class Edits : public testing::Test {
+class ObjectEdits : public testing::Test {
 protected:
     PrivateSwapDir swapdir;
 
@@ -112,7 +112,7 @@ protected:
 
 // Insertion.
 
-TEST_F(Edits, InsertWithDefaults)
+TEST_F(ObjectEdits, InsertWithDefaults)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>&) {
         InsertObject(OBJTYPE_THING, -1, 13, -3);
@@ -170,7 +170,7 @@ TEST_F(Edits, InsertWithDefaults)
     EXPECT_EQ(l.mapchanges, 1);
 }
 
-TEST_F(Edits, InsertCopies)
+TEST_F(ObjectEdits, InsertCopies)
 {
     auto build = [] {
         BuildTwoRooms();
@@ -224,7 +224,7 @@ TEST_F(Edits, InsertCopies)
     EXPECT_EQ(l.mapchanges, 1);
 }
 
-TEST_F(Edits, InsertExactVertexLeavesBoundsAndMapChanges)
+TEST_F(ObjectEdits, InsertExactVertexLeavesBoundsAndMapChanges)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>&) { InsertObject(OBJTYPE_VERTEX, -2, 13, -3); });
     ASSERT_EQ(out.level.vertexes.size(), 5u);
@@ -236,7 +236,7 @@ TEST_F(Edits, InsertExactVertexLeavesBoundsAndMapChanges)
     EXPECT_EQ(out.level.mapchanges, 0);
 }
 
-TEST_F(Edits, InsertWidensTheMapBounds)
+TEST_F(ObjectEdits, InsertWidensTheMapBounds)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>&) {
         InsertObject(OBJTYPE_VERTEX, -1, 1000, 2003);
@@ -255,7 +255,7 @@ struct FlagCase {
 };
 
 // Only sidedefs and rounded vertices change the map; an unknown kind beeps.
-TEST_F(Edits, InsertSetsTheChangeFlagsOfItsKind)
+TEST_F(ObjectEdits, InsertSetsTheChangeFlagsOfItsKind)
 {
     const FlagCase cases[] = {
         {OBJTYPE_THING, -1, 0},  {OBJTYPE_LINEDEF, -1, 0}, {OBJTYPE_SECTOR, -1, 0}, {OBJTYPE_SIDEDEF, -1, 1},
@@ -290,7 +290,7 @@ TEST_F(Edits, InsertSetsTheChangeFlagsOfItsKind)
 
 // Deletion.
 
-TEST_F(Edits, DeletingACornerVertexTakesItsLineDefsAndSides)
+TEST_F(ObjectEdits, DeletingACornerVertexTakesItsLineDefsAndSides)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>&) { DeleteObject(OBJTYPE_VERTEX, 0); });
     const LevelCopy& l = out.level;
@@ -310,7 +310,7 @@ TEST_F(Edits, DeletingACornerVertexTakesItsLineDefsAndSides)
     EXPECT_EQ(l.mapchanges, 1);
 }
 
-TEST_F(Edits, DeletingAnUnusedVertexLeavesMapChanges)
+TEST_F(ObjectEdits, DeletingAnUnusedVertexLeavesMapChanges)
 {
     auto build = [] {
         BuildSquareRoom();
@@ -323,7 +323,7 @@ TEST_F(Edits, DeletingAnUnusedVertexLeavesMapChanges)
     EXPECT_EQ(out.level.mapchanges, 0);
 }
 
-TEST_F(Edits, DeletingASharedVertexRenumbersTheRest)
+TEST_F(ObjectEdits, DeletingASharedVertexRenumbersTheRest)
 {
     Outcome out = Run(BuildTwoRooms, [](std::vector<int>&) { DeleteObject(OBJTYPE_VERTEX, 2); });
     const LevelCopy& l = out.level;
@@ -345,7 +345,7 @@ TEST_F(Edits, DeletingASharedVertexRenumbersTheRest)
     EXPECT_EQ(l.mapchanges, 1);
 }
 
-TEST_F(Edits, DeletingAListOfThingsFollowsTheShiftingNumbers)
+TEST_F(ObjectEdits, DeletingAListOfThingsFollowsTheShiftingNumbers)
 {
     auto build = [] {
         BuildSquareRoom();
@@ -375,7 +375,7 @@ TEST_F(Edits, DeletingAListOfThingsFollowsTheShiftingNumbers)
     }
 }
 
-TEST_F(Edits, DeletingTheLastThingFreesTheArray)
+TEST_F(ObjectEdits, DeletingTheLastThingFreesTheArray)
 {
     auto build = [] {
         BuildSquareRoom();
@@ -395,7 +395,7 @@ TEST_F(Edits, DeletingTheLastThingFreesTheArray)
     EXPECT_EQ(out.level.things[0].xpos, 5);
 }
 
-TEST_F(Edits, DeletingTheOuterSectorLeavesItsLineDefs)
+TEST_F(ObjectEdits, DeletingTheOuterSectorLeavesItsLineDefs)
 {
     Outcome out = Run(BuildRoomInRoom, [](std::vector<int>&) { DeleteObject(OBJTYPE_SECTOR, 0); });
     const LevelCopy& l = out.level;
@@ -416,7 +416,7 @@ TEST_F(Edits, DeletingTheOuterSectorLeavesItsLineDefs)
     EXPECT_EQ(l.mapchanges, 1);
 }
 
-TEST_F(Edits, DeletingTheInnerSectorKeepsTheOuterSides)
+TEST_F(ObjectEdits, DeletingTheInnerSectorKeepsTheOuterSides)
 {
     Outcome out = Run(BuildRoomInRoom, [](std::vector<int>&) { DeleteObject(OBJTYPE_SECTOR, 1); });
     const LevelCopy& l = out.level;
@@ -429,7 +429,7 @@ TEST_F(Edits, DeletingTheInnerSectorKeepsTheOuterSides)
     }
 }
 
-TEST_F(Edits, DeletingATwoSidedLineDefTakesBothSides)
+TEST_F(ObjectEdits, DeletingATwoSidedLineDefTakesBothSides)
 {
     Outcome out = Run(BuildTwoRooms, [](std::vector<int>&) { DeleteObject(OBJTYPE_LINEDEF, 2); });
     const LevelCopy& l = out.level;
@@ -447,7 +447,7 @@ TEST_F(Edits, DeletingATwoSidedLineDefTakesBothSides)
     EXPECT_EQ(l.mapchanges, 1);
 }
 
-TEST_F(Edits, DeletingAListOfLineDefsRenumbersTheList)
+TEST_F(ObjectEdits, DeletingAListOfLineDefsRenumbersTheList)
 {
     Outcome out = Run(BuildTwoRooms, [](std::vector<int>&) {
         SelPtr list = ListOf({0, 2, 1});
@@ -466,7 +466,7 @@ TEST_F(Edits, DeletingAListOfLineDefsRenumbersTheList)
     EXPECT_EQ(l.sidedefs[1].sector, 1);
 }
 
-TEST_F(Edits, DeletingSideDefsClearsAndRenumbersTheReferences)
+TEST_F(ObjectEdits, DeletingSideDefsClearsAndRenumbersTheReferences)
 {
     Outcome out = Run(BuildTwoRooms, [](std::vector<int>& values) {
         SelPtr list = ListOf({3, 1});
@@ -484,7 +484,7 @@ TEST_F(Edits, DeletingSideDefsClearsAndRenumbersTheReferences)
     EXPECT_EQ(out.values, std::vector<int>{1});
 }
 
-TEST_F(Edits, AnEmptySideDefListStillChangesTheMap)
+TEST_F(ObjectEdits, AnEmptySideDefListStillChangesTheMap)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>& values) {
         SelPtr list = ListOf({0});
@@ -501,7 +501,7 @@ TEST_F(Edits, AnEmptySideDefListStillChangesTheMap)
     EXPECT_EQ(out.level.sidedefs.size(), 4u);
 }
 
-TEST_F(Edits, DeletingAnUnknownKindBeepsAndChangesNothingElse)
+TEST_F(ObjectEdits, DeletingAnUnknownKindBeepsAndChangesNothingElse)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>& values) {
         ClearRecordedTones();
@@ -522,7 +522,7 @@ TEST_F(Edits, DeletingAnUnknownKindBeepsAndChangesNothingElse)
 
 // Copying.
 
-TEST_F(Edits, CopyingThingsAndVertexes)
+TEST_F(ObjectEdits, CopyingThingsAndVertexes)
 {
     auto build = [] {
         BuildSquareRoom();
@@ -556,7 +556,7 @@ TEST_F(Edits, CopyingThingsAndVertexes)
     EXPECT_EQ(l.mapchanges, 1);
 }
 
-TEST_F(Edits, CopyingALineDefGivesNewVertexesAndNoSides)
+TEST_F(ObjectEdits, CopyingALineDefGivesNewVertexesAndNoSides)
 {
     auto build = [] {
         ClearLevel();
@@ -588,7 +588,7 @@ TEST_F(Edits, CopyingALineDefGivesNewVertexesAndNoSides)
     EXPECT_EQ(l.sidedefs.size(), 2u);
 }
 
-TEST_F(Edits, CopyingConnectedLineDefsSharesTheirNewVertex)
+TEST_F(ObjectEdits, CopyingConnectedLineDefsSharesTheirNewVertex)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>& values) {
         SelPtr list = ListOf({0, 1});
@@ -612,7 +612,7 @@ TEST_F(Edits, CopyingConnectedLineDefsSharesTheirNewVertex)
     }
 }
 
-TEST_F(Edits, CopyingTheInnerSectorKeepsTheOuterReferences)
+TEST_F(ObjectEdits, CopyingTheInnerSectorKeepsTheOuterReferences)
 {
     Outcome out = Run(BuildRoomInRoom, [](std::vector<int>& values) {
         SelPtr list = ListOf({1});
@@ -649,7 +649,7 @@ TEST_F(Edits, CopyingTheInnerSectorKeepsTheOuterReferences)
     EXPECT_EQ(corners, copies);
 }
 
-TEST_F(Edits, CopyingBothSectorsLinksTheCopiesToEachOther)
+TEST_F(ObjectEdits, CopyingBothSectorsLinksTheCopiesToEachOther)
 {
     Outcome out = Run(BuildRoomInRoom, [](std::vector<int>& values) {
         SelPtr list = ListOf({0, 1});
@@ -677,7 +677,7 @@ TEST_F(Edits, CopyingBothSectorsLinksTheCopiesToEachOther)
     EXPECT_EQ(inner, 4);
 }
 
-TEST_F(Edits, CopyingAnEmptyListDoesNothing)
+TEST_F(ObjectEdits, CopyingAnEmptyListDoesNothing)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>& values) {
         for (int objtype : {OBJTYPE_THING, OBJTYPE_VERTEX, OBJTYPE_LINEDEF, OBJTYPE_SECTOR})
@@ -693,7 +693,7 @@ TEST_F(Edits, CopyingAnEmptyListDoesNothing)
 
 // Moving.
 
-TEST_F(Edits, MovingSnapsToTheGridFromTheReferencePoint)
+TEST_F(ObjectEdits, MovingSnapsToTheGridFromTheReferencePoint)
 {
     auto build = [] {
         BuildSquareRoom();
@@ -716,7 +716,7 @@ TEST_F(Edits, MovingSnapsToTheGridFromTheReferencePoint)
     EXPECT_EQ(out.level.mapchanges, 0);
 }
 
-TEST_F(Edits, MovingVertexesDoesNotRoundThem)
+TEST_F(ObjectEdits, MovingVertexesDoesNotRoundThem)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>& values) {
         values.push_back(MoveObjectsToCoords(OBJTYPE_VERTEX, nullptr, -13, -3, 16));
@@ -731,7 +731,7 @@ TEST_F(Edits, MovingVertexesDoesNotRoundThem)
     EXPECT_EQ(out.level.mapchanges, 1);
 }
 
-TEST_F(Edits, MovingLineDefsMovesEachVertexOnce)
+TEST_F(ObjectEdits, MovingLineDefsMovesEachVertexOnce)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>& values) {
         MoveObjectsToCoords(OBJTYPE_LINEDEF, nullptr, 0, 0, 0);
@@ -749,7 +749,7 @@ TEST_F(Edits, MovingLineDefsMovesEachVertexOnce)
     EXPECT_EQ(out.level.mapchanges, 1);
 }
 
-TEST_F(Edits, MovingASectorMovesTheVertexesOfItsLineDefs)
+TEST_F(ObjectEdits, MovingASectorMovesTheVertexesOfItsLineDefs)
 {
     Outcome out = Run(BuildTwoRooms, [](std::vector<int>&) {
         MoveObjectsToCoords(OBJTYPE_SECTOR, nullptr, 100, 100, 0);
@@ -764,7 +764,7 @@ TEST_F(Edits, MovingASectorMovesTheVertexesOfItsLineDefs)
     }
 }
 
-TEST_F(Edits, MovingTheInnerSectorLeavesTheOuterRoom)
+TEST_F(ObjectEdits, MovingTheInnerSectorLeavesTheOuterRoom)
 {
     Outcome out = Run(BuildRoomInRoom, [](std::vector<int>&) {
         MoveObjectsToCoords(OBJTYPE_SECTOR, nullptr, 0, 0, 0);
@@ -814,7 +814,7 @@ struct RotationCase {
 
 // The square room's corners (0,0), (0,128), (128,128), (128,0) about their centre
 // (64, 64), rounded to multiples of 8.
-TEST_F(Edits, RotatingAndScalingTheSquareRoom)
+TEST_F(ObjectEdits, RotatingAndScalingTheSquareRoom)
 {
     const double quarter = std::numbers::pi / 2;
     const RotationCase cases[] = {
@@ -841,11 +841,13 @@ TEST_F(Edits, RotatingAndScalingTheSquareRoom)
 
 // (0, 0)-(100, 0) turned about (50, 0) gives (50, -49) and (50, 50): each
 // coordinate goes to the nearest multiple of 8.
-TEST_F(Edits, RotatedVertexesGoToTheNearestMultipleOf8)
+TEST_F(ObjectEdits, RotatedVertexesGoToTheNearestMultipleOf8)
 {
     auto build = [] {
         ClearLevel();
-        AddLineDef(AddVertex(0, 0), AddVertex(100, 0), -1, -1);
+        int16_t west = AddVertex(0, 0);
+        int16_t east = AddVertex(100, 0);
+        AddLineDef(west, east, -1, -1);
     };
     Outcome out = Run(build, [](std::vector<int>&) {
         SelPtr list = ListOf({0});
@@ -855,7 +857,7 @@ TEST_F(Edits, RotatedVertexesGoToTheNearestMultipleOf8)
     EXPECT_EQ(VertexPositions(out.level), (std::vector<Position>{{48, -48}, {48, 48}}));
 }
 
-TEST_F(Edits, RotatingTheInnerSectorAboutItsOwnCentre)
+TEST_F(ObjectEdits, RotatingTheInnerSectorAboutItsOwnCentre)
 {
     Outcome out = Run(BuildRoomInRoom, [](std::vector<int>&) {
         SelPtr list = ListOf({1});
@@ -869,7 +871,7 @@ TEST_F(Edits, RotatingTheInnerSectorAboutItsOwnCentre)
 
 // Things take the rotated position exactly; the offsets are rounded by adding a
 // half and truncating toward zero.
-TEST_F(Edits, RotatingThingsKeepsTheExactPositions)
+TEST_F(ObjectEdits, RotatingThingsKeepsTheExactPositions)
 {
     auto build = [] {
         BuildSquareRoom();
@@ -889,7 +891,7 @@ TEST_F(Edits, RotatingThingsKeepsTheExactPositions)
     EXPECT_EQ(out.level.changes, 1);
 }
 
-TEST_F(Edits, RotatingThingsAtTwiceTheSize)
+TEST_F(ObjectEdits, RotatingThingsAtTwiceTheSize)
 {
     auto build = [] {
         BuildSquareRoom();
@@ -907,7 +909,7 @@ TEST_F(Edits, RotatingThingsAtTwiceTheSize)
 
 // Queries, with the level in memory and with every array on disk beforehand.
 
-class Queries : public testing::Test {
+class ObjectQueries : public testing::Test {
 protected:
     PrivateSwapDir swapdir;
 
@@ -941,7 +943,7 @@ protected:
     }
 };
 
-TEST_F(Queries, ObjectCoordsOfEachKind)
+TEST_F(ObjectQueries, ObjectCoordsOfEachKind)
 {
     BuildTwoRooms();
     AddThing(-30, 45);
@@ -973,7 +975,7 @@ TEST_F(Queries, ObjectCoordsOfEachKind)
         EXPECT_EQ(Coords(k.objtype, k.objnum), k.at) << k.why;
 }
 
-TEST_F(Queries, OppositeSectorsInARoomInARoom)
+TEST_F(ObjectQueries, OppositeSectorsInARoomInARoom)
 {
     BuildRoomInRoom();
     const struct {
@@ -997,7 +999,7 @@ TEST_F(Queries, OppositeSectorsInARoomInARoom)
         EXPECT_EQ(Opposite(c.ld, c.firstside), c.sector) << c.why;
 }
 
-TEST_F(Queries, OppositeSectorsAcrossTheSharedLine)
+TEST_F(ObjectQueries, OppositeSectorsAcrossTheSharedLine)
 {
     BuildTwoRooms();
     EXPECT_EQ(Opposite(2, 1), 0) << "the shared line's first side looks west";
@@ -1007,7 +1009,7 @@ TEST_F(Queries, OppositeSectorsAcrossTheSharedLine)
     EXPECT_EQ(Opposite(5, 0), -1);
 }
 
-TEST_F(Queries, OppositeSectorSpecialCases)
+TEST_F(ObjectQueries, OppositeSectorSpecialCases)
 {
     // The crossing of the long diagonal needs a 32-bit product: 500 x 1000.
     ClearLevel();
@@ -1036,7 +1038,7 @@ TEST_F(Queries, OppositeSectorSpecialCases)
 // Two linedefs cross the search line at the same point (x = 128, y = 192): the one
 // with the middle nearer the start wins (the smaller ordinate going north, the
 // larger going south), whatever their numbers.
-TEST_F(Queries, OppositeSectorTiesGoByTheMiddle)
+TEST_F(ObjectQueries, OppositeSectorTiesGoByTheMiddle)
 {
     for (bool lowFirst : {true, false}) {
         ClearLevel();

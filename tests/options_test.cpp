@@ -115,18 +115,28 @@ TEST_F(OptionsTest, TableHoldsTheOptionsInOrder)
     }
     EXPECT_EQ(n, 28);
     EXPECT_EQ(options[6].data_ptr, options[7].data_ptr);
-    EXPECT_STREQ(MainWad, "DOOM2.WAD");
-    EXPECT_STREQ(CfgFile, "KRO.INI");
-    EXPECT_EQ(InitialScale, 8);
-    EXPECT_EQ(VideoMode, 2);
-    EXPECT_STREQ(BGIDriver, "VESA");
-    EXPECT_EQ(InfoShown, 1);
-    EXPECT_EQ(SplitFactor, 8);
-    EXPECT_STREQ(DefaultUpperTexture, "ICKWALL2");
-    EXPECT_EQ(DefaultCeilingHeight, 128);
-    EXPECT_EQ(Select0, 1);
-    EXPECT_STREQ(DoomPath, "DOOM2.EXE");
-    EXPECT_STREQ(DoomExe, "doom2.exe");
+}
+
+// Checks every initial value that differs from zero or none; 1 when one is wrong.
+static int CheckInitialValues()
+{
+    bool ok = strcmp(MainWad, "DOOM2.WAD") == 0 && strcmp(CfgFile, "KRO.INI") == 0 && InitialScale == 8 &&
+              VideoMode == 2 && strcmp(BGIDriver, "VESA") == 0 && InfoShown == 1 && SplitFactor == 8 &&
+              strcmp(DefaultWallTexture, "GRAY4") == 0 && strcmp(DefaultLowerTexture, "GRAY1") == 0 &&
+              strcmp(DefaultUpperTexture, "ICKWALL2") == 0 && strcmp(DefaultFloorTexture, "FLOOR0_3") == 0 &&
+              strcmp(DefaultCeilingTexture, "FLAT18") == 0 && DefaultFloorHeight == 0 &&
+              DefaultCeilingHeight == 128 && Select0 == 1 && strcmp(DoomPath, "DOOM2.EXE") == 0 &&
+              strcmp(DoomExe, "doom2.exe") == 0 && Debug == 0 && Quiet == 0 && Quieter == 0 && Expert == 0 &&
+              SwapButtons == 0 && PatchWads == nullptr && FakeCursor == 0 && CirrusCursor == 0 && Colour2 == 0 &&
+              AdditiveSelBox == 0;
+    return ok ? 0 : 1;
+}
+
+// Other tests change the variables, so the initial values are read in a fresh process.
+TEST(OptionDefaultsTest, VariablesStartWithTheirInitialValues)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exit(CheckInitialValues()), testing::ExitedWithCode(0), "");
 }
 
 struct CommandLineCase {

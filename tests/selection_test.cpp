@@ -1,20 +1,24 @@
-// Selection lists, picking (things, vertices, linedefs, the sector ray cast) and
-// box selection, on small levels built in code. The
+// Selection lists, picking (things, vertices, linedefs, the sector ray cast), box
+// selection and the exclusive-or highlights, on small levels built in code. The
 // picking cases run twice: with the level in memory and with every array on disk
 // beforehand, so that each query must declare what it reads.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "gfx.h"
 #include "kro.h"
 #include "level_builder.h"
 #include "memory.h"
 #include "nodes.h"
 #include "objects.h"
 #include "swapmem.h"
+#include "things.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -111,7 +115,12 @@ TEST(SelectionListDeathTest, NegativeNumbersAreBugs)
 
 enum class Residence { InMemory, OnDisk };
 
-class Picking : public testing::TestWithParam<Residence> {
+void PrintTo(Residence r, std::ostream* out)
+{
+    *out << (r == Residence::InMemory ? "in memory" : "on disk");
+}
+
+class ObjectPicking : public testing::TestWithParam<Residence> {
 protected:
     PrivateSwapDir swapdir;
 
@@ -143,12 +152,12 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Residences, Picking, testing::Values(Residence::InMemory, Residence::OnDisk),
+INSTANTIATE_TEST_SUITE_P(Residences, ObjectPicking, testing::Values(Residence::InMemory, Residence::OnDisk),
                          [](const testing::TestParamInfo<Residence>& info) {
                              return info.param == Residence::InMemory ? "InMemory" : "OnDisk";
                          });
 
-TEST_P(Picking, GetMaxObjectNumOfEachKind)
+TEST_P(ObjectPicking, GetMaxObjectNumOfEachKind)
 {
     BuildRoomInRoom();
     AddThing(10, 10);
@@ -184,7 +193,7 @@ struct PickCase {
     const char* why;
 };
 
-TEST_P(Picking, ThingsAndVertexesByNumberWithinTheBorders)
+TEST_P(ObjectPicking, ThingsAndVertexesByNumberWithinTheBorders)
 {
     ClearLevel();
     AddThing(10, 0);   // 0
@@ -212,7 +221,7 @@ TEST_P(Picking, ThingsAndVertexesByNumberWithinTheBorders)
         EXPECT_EQ(Pick(c.objtype, c.x0, c.y0, c.x1, c.y1), c.picked) << c.why;
 }
 
-TEST_P(Picking, LineDefsThroughEndsAndBorders)
+TEST_P(ObjectPicking, LineDefsThroughEndsAndBorders)
 {
     ClearLevel();
     int16_t s = AddSector();
@@ -245,7 +254,7 @@ struct InsideCase {
 };
 
 // The linedef (0, 0)-(100, 50) against normalised boxes.
-TEST_P(Picking, IsLineDefInsideUsesEveryBorder)
+TEST_P(ObjectPicking, IsLineDefInsideUsesEveryBorder)
 {
     ClearLevel();
     AddLineDef(AddVertex(0, 0), AddVertex(100, 50), -1, -1);
@@ -266,7 +275,7 @@ TEST_P(Picking, IsLineDefInsideUsesEveryBorder)
     }
 }
 
-TEST_P(Picking, SectorUnderTheBoxCentre)
+TEST_P(ObjectPicking, SectorUnderTheBoxCentre)
 {
     BuildRoomInRoom();
     const PickCase cases[] = {
@@ -286,7 +295,7 @@ TEST_P(Picking, SectorUnderTheBoxCentre)
 }
 
 // The diagonal wall's crossing needs 32-bit products: 1000 x 500 does not fit in 16 bits.
-TEST_P(Picking, SectorRayCastComputesCrossingsIn32Bits)
+TEST_P(ObjectPicking, SectorRayCastComputesCrossingsIn32Bits)
 {
     ClearLevel();
     int16_t s = AddSector();
@@ -302,7 +311,7 @@ TEST_P(Picking, SectorRayCastComputesCrossingsIn32Bits)
 }
 
 // Two linedefs crossing each other on the ray: the lower-numbered one is taken.
-TEST_P(Picking, SectorRayCastKeepsTheLowerNumberOnEqualCrossings)
+TEST_P(ObjectPicking, SectorRayCastKeepsTheLowerNumberOnEqualCrossings)
 {
     ClearLevel();
     int16_t first = AddSector(), second = AddSector();
@@ -314,7 +323,7 @@ TEST_P(Picking, SectorRayCastKeepsTheLowerNumberOnEqualCrossings)
 
 // The centre is halved toward zero: (-3 + 0) / 2 is -1, east of the room's west
 // wall at x = -2; halving downwards would put it on that wall, seen from outside.
-TEST_P(Picking, SectorCentreTruncatesTowardZero)
+TEST_P(ObjectPicking, SectorCentreTruncatesTowardZero)
 {
     ClearLevel();
     int16_t s = AddSector();
@@ -323,7 +332,7 @@ TEST_P(Picking, SectorCentreTruncatesTowardZero)
     EXPECT_EQ(Pick(OBJTYPE_SECTOR, -4, 0, 0, 0), -1);
 }
 
-TEST_P(Picking, BoxSelectionOfThingsVertexesAndLineDefs)
+TEST_P(ObjectPicking, BoxSelectionOfThingsVertexesAndLineDefs)
 {
     BuildTwoRooms();
     AddThing(10, 10);   // 0
@@ -341,7 +350,7 @@ TEST_P(Picking, BoxSelectionOfThingsVertexesAndLineDefs)
     EXPECT_EQ(InBox(OBJTYPE_SIDEDEF, -1000, -1000, 1000, 1000), std::vector<int16_t>{});
 }
 
-TEST_P(Picking, BoxSelectionOfSectors)
+TEST_P(ObjectPicking, BoxSelectionOfSectors)
 {
     BuildRoomInRoom();
     EXPECT_EQ(InBox(OBJTYPE_SECTOR, 64, 64, 192, 192), (std::vector<int16_t>{1}));
@@ -359,6 +368,142 @@ TEST_P(Picking, BoxSelectionOfSectors)
     AddRoom(64, 64, 192, 192, front, back);
     EXPECT_EQ(InBox(OBJTYPE_SECTOR, 64, 64, 192, 192), (std::vector<int16_t>{1, 0}));
     EXPECT_EQ(InBox(OBJTYPE_SECTOR, 64, 64, 191, 192), std::vector<int16_t>{});
+}
+
+// Highlights, drawn offscreen and read back as pixels.
+
+class ObjectHighlight : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        VideoMode = 0;
+        InitGfx();
+        OrigX = 0;
+        OrigY = 0;
+        Scale = 1.0f;
+        SetWriteMode(WRITE_COPY);
+        SetFillColor(TranslateToDoomColor(BLACK));
+        FillBar(0, 0, ScrMaxX, ScrMaxY);
+    }
+
+    void TearDown() override
+    {
+        ClearLevel();
+        TermGfx();
+    }
+
+    static std::vector<uint8_t> Screen()
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(ScrMaxX + 1) * (ScrMaxY + 1));
+        GetImage(0, 0, static_cast<int16_t>(ScrMaxX + 1), static_cast<int16_t>(ScrMaxY + 1), pixels.data());
+        return pixels;
+    }
+
+    static size_t Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+    {
+        size_t count = 0;
+        for (size_t n = 0; n < a.size(); n++)
+            count += a[n] != b[n];
+        return count;
+    }
+
+    static int16_t PixelAtMap(int16_t x, int16_t y) { return GetPixel(MapToScreenX(x), MapToScreenY(y)); }
+};
+
+TEST_F(ObjectHighlight, DrawingTwiceRestoresTheScreen)
+{
+    BuildRoomInRoom();
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SECTOR, 0);
+    LineDefs[5].tag = 3;
+    Sectors[1].tag = 3;
+    AddThing(-100, -100, 3004, 90);
+    // A background that is not uniform, so that exclusive-or shows on every pixel.
+    for (int16_t y = 0; y <= ScrMaxY; y += 7)
+        for (int16_t x = 0; x <= ScrMaxX; x++)
+            PutPixel(x, y, static_cast<int16_t>((x / 5) % 16));
+    const struct {
+        int objtype;
+        int16_t objnum;
+        int16_t color;
+    } cases[] = {
+        {OBJTYPE_THING, 0, YELLOW},    {OBJTYPE_VERTEX, 3, YELLOW},   {OBJTYPE_LINEDEF, 5, YELLOW},
+        {OBJTYPE_LINEDEF, 5, LIGHTRED}, {OBJTYPE_SECTOR, 1, YELLOW},  {OBJTYPE_SECTOR, 0, GREEN},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> before = Screen();
+        HighlightObject(c.objtype, c.objnum, c.color);
+        EXPECT_GT(Differences(before, Screen()), 20u) << "type " << c.objtype << " drew something";
+        HighlightObject(c.objtype, c.objnum, c.color);
+        EXPECT_EQ(Differences(before, Screen()), 0u) << "type " << c.objtype << " erased itself";
+    }
+    const std::vector<uint8_t> before = Screen();
+    HighlightObject(OBJTYPE_SIDEDEF, 0, YELLOW);
+    HighlightObject(OBJTYPE_NODE, 0, YELLOW);
+    EXPECT_EQ(Differences(before, Screen()), 0u) << "other kinds draw nothing";
+}
+
+TEST_F(ObjectHighlight, ShapesAndTagsOnABlackScreen)
+{
+    BuildRoomInRoom();
+    const int16_t yellow = TranslateToDoomColor(YELLOW);
+    const int16_t lightred = TranslateToDoomColor(LIGHTRED);
+    const int16_t black = TranslateToDoomColor(BLACK);
+
+    HighlightObject(OBJTYPE_VERTEX, 4, YELLOW);  // (64, 64)
+    EXPECT_EQ(PixelAtMap(50, 64), black ^ yellow) << "left side 14 units away";
+    EXPECT_EQ(PixelAtMap(78, 70), black ^ yellow) << "right side";
+    EXPECT_EQ(PixelAtMap(70, 50), black ^ yellow) << "bottom side";
+    EXPECT_EQ(PixelAtMap(49, 70), black) << "nothing beyond";
+    HighlightObject(OBJTYPE_VERTEX, 4, YELLOW);
+    EXPECT_EQ(PixelAtMap(50, 64), black);
+
+    AddThing(250, 150, 3004, 0);
+    const int16_t r = static_cast<int16_t>(GetThingRadius(3004) * 3 / 2);
+    HighlightObject(OBJTYPE_THING, 0, YELLOW);
+    EXPECT_EQ(PixelAtMap(static_cast<int16_t>(250 - r), 155), black ^ yellow) << "left side at 3/2 of the radius";
+    EXPECT_EQ(PixelAtMap(static_cast<int16_t>(250 - r - 1), 155), black);
+    HighlightObject(OBJTYPE_THING, 0, YELLOW);
+
+    // Linedef 4 runs up the inner room's west wall at x = 64; its tick points east,
+    // to its first side, a third of its length (128 / 3 = 42) long.
+    HighlightObject(OBJTYPE_LINEDEF, 4, YELLOW);
+    EXPECT_EQ(PixelAtMap(64 + 30, 128), black ^ yellow) << "the tick";
+    EXPECT_EQ(PixelAtMap(64 - 30, 128), black) << "no tick on the second side";
+    HighlightObject(OBJTYPE_LINEDEF, 4, YELLOW);
+
+    // A tag links linedef 0 (outer west wall) and sector 1: each highlight shows
+    // the other in light red, one step only.
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SECTOR, 0);
+    LineDefs[0].tag = 7;
+    Sectors[1].tag = 7;
+    HighlightObject(OBJTYPE_LINEDEF, 0, YELLOW);
+    EXPECT_EQ(PixelAtMap(192, 128), black ^ lightred) << "the tagged sector's east wall";
+    HighlightObject(OBJTYPE_LINEDEF, 0, YELLOW);
+    HighlightObject(OBJTYPE_SECTOR, 1, YELLOW);
+    EXPECT_EQ(PixelAtMap(192, 128), black ^ yellow);
+    EXPECT_EQ(PixelAtMap(0, 200), black ^ lightred) << "the tagged linedef";
+    HighlightObject(OBJTYPE_SECTOR, 1, YELLOW);
+    HighlightObject(OBJTYPE_SECTOR, 1, LIGHTRED);
+    EXPECT_EQ(PixelAtMap(0, 200), black) << "light red does not follow tags";
+    HighlightObject(OBJTYPE_SECTOR, 1, LIGHTRED);
+}
+
+TEST_F(ObjectHighlight, SelectionIsDrawnInGreen)
+{
+    ClearLevel();
+    AddVertex(0, 0);
+    AddVertex(100, 0);
+    AddVertex(200, 0);
+    SelPtr list = ListOf({2, 0});
+    HighlightSelection(OBJTYPE_VERTEX, list);
+    const int16_t green = TranslateToDoomColor(GREEN);
+    const int16_t black = TranslateToDoomColor(BLACK);
+    EXPECT_EQ(PixelAtMap(-14, 0), black ^ green);
+    EXPECT_EQ(PixelAtMap(186, 0), black ^ green);
+    EXPECT_EQ(PixelAtMap(86, 0), black) << "vertex 1 is not selected";
+    HighlightSelection(OBJTYPE_VERTEX, list);
+    EXPECT_EQ(PixelAtMap(-14, 0), black);
+    ForgetSelection(&list);
 }
 
 }  // namespace

@@ -367,10 +367,21 @@ void FillBar(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
     const int32_t top = Max32(OriginY + Min32(y0, y1), Clip.y0);
     const int32_t bottom = Min32(OriginY + Max32(y0, y1), Clip.y1);
     const uint8_t colour = Stored(FillColour);
-    for (int32_t y = top; y <= bottom; y++)
-        for (int32_t x = left; x <= right; x++)
-            Plot(x, y, colour);
     Changed = true;
+    if (left > right)
+        return;
+    // The bar is clipped already, so each row is filled in one pass.
+    for (int32_t y = top; y <= bottom; y++) {
+        uint8_t* row = &Screen[static_cast<size_t>(y) * Width + left];
+        const size_t count = static_cast<size_t>(right - left + 1);
+        if (Writing == WRITE_XOR) {
+            for (size_t n = 0; n < count; n++)
+                row[n] ^= colour;
+        } else {
+            memset(row, colour, count);
+        }
+    }
+    PresentIfStale();
 }
 
 static void DrawGlyph(int32_t x, int32_t y, uint8_t code, uint8_t colour)

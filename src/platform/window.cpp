@@ -8,6 +8,7 @@
 #include "platform/screen.h"
 
 static constexpr uint32_t PresentIntervalMs = 10;
+static constexpr uint32_t StalePresentMs = 100;  // no input polled for this long
 
 static SDL_Window* Window = nullptr;
 static SDL_Renderer* Renderer = nullptr;
@@ -108,6 +109,12 @@ static void Present()
 void PresentIfDue()
 {
     if (Window && ScreenChanged() && SDL_GetTicks() - LastPresent >= PresentIntervalMs)
+        Present();
+}
+
+void PresentIfStale()
+{
+    if (Window && ScreenChanged() && SDL_GetTicks() - LastPresent >= StalePresentMs)
         Present();
 }
 

@@ -12,5 +12,8 @@ SDL_Window* TheWindow();
 SDL_Renderer* TheRenderer();
 // Presents the framebuffer if it changed and the last frame is old enough.
 void PresentIfDue();
+// Presents the framebuffer if it changed and nothing was shown for a long time:
+// drawing calls it, so that long work without input (saving) shows its progress.
+void PresentIfStale();
 // Presents the framebuffer if it changed.
 void PresentIfChanged();

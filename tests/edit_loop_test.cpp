@@ -1,0 +1,925 @@
+// The editor loop offscreen, pass by pass, with scripted keys and mouse states:
+// the start, zooming, the grid, mode changes and the conversion of selections,
+// quitting, the pointer without a mouse, edge scrolling and Scroll Lock, the
+// menu bar, marks and box selection, and which passes redraw the map.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "edit.h"
+#include "editor_screen.h"
+#include "gfx.h"
+#include "level_builder.h"
+#include "levels.h"
+#include "mouse.h"
+#include "objects.h"
+#include "platform/input.h"
+#include "platform/sound.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr uint16_t KEY_ENTER = 0x1C0D;
+constexpr uint16_t KEY_ESC = 0x011B;
+constexpr uint16_t KEY_TAB = 0x0F09;
+constexpr uint16_t KEY_SHIFT_TAB = 0x0F00;
+constexpr uint16_t KEY_UP = 0x4800;
+constexpr uint16_t KEY_DOWN = 0x5000;
+constexpr uint16_t KEY_LEFT = 0x4B00;
+constexpr uint16_t KEY_RIGHT = 0x4D00;
+constexpr uint16_t KEY_PGUP = 0x4900;
+constexpr uint16_t KEY_PGDN = 0x5100;
+constexpr uint16_t KEY_HOME = 0x4700;
+constexpr uint16_t KEY_END = 0x4F00;
+
+class EditorLoopTest : public EditorScreen {
+protected:
+    void TearDown() override
+    {
+        ForgetSelection(&st.Selected);
+        EditorScreen::TearDown();
+    }
+    // Starts the editor and runs its first pass, which draws the screen.
+    void Start()
+    {
+        StartEditor(&st, 1);
+        EditorPass(&st);
+    }
+    void Press(uint16_t key, uint16_t shift = 0)
+    {
+        ScriptShiftState(shift);
+        ScriptKey(key);
+        EditorPass(&st);
+        ScriptShiftState(0);
+    }
+    void PressAll(const std::string& keys)
+    {
+        for (char c : keys)
+            Press(static_cast<uint8_t>(c));
+    }
+    void Select(std::initializer_list<int16_t> objects)
+    {
+        for (int16_t n : objects)
+            SelectObject(&st.Selected, n);
+    }
+    std::set<int16_t> Selection() const
+    {
+        std::set<int16_t> numbers;
+        for (SelPtr cur = st.Selected; cur != nullptr; cur = cur->next)
+            numbers.insert(cur->objnum);
+        return numbers;
+    }
+    EditorState st{};
+};
+
+int ScaleDenominator()
+{
+    return static_cast<int>(1.0 / Scale + 0.5);
+}
+
+// ---------------------------------------------------------------------------
+// Start and zoom.
+
+TEST_F(EditorLoopTest, InitialScaleIsClampedAndTheViewCentredOnTheLevel)
+{
+    struct ScaleCase {
+        int16_t option;
+        int16_t clamped;
+    };
+    const ScaleCase cases[] = {{30, 20}, {20, 20}, {8, 8}, {1, 1}, {0, 1}, {-5, 1}};
+    BuildSquareRoom();
+    AddVertex(-1000, 600);  // bounds (-1000, 0)-(128, 600)
+    for (const ScaleCase& c : cases) {
+        InitialScale = c.option;
+        MadeChanges = 1;
+        MadeMapChanges = 1;
+        StartEditor(&st, 1);
+        EXPECT_EQ(InitialScale, c.clamped) << c.option;
+        EXPECT_FLOAT_EQ(Scale, static_cast<float>(1.0 / c.clamped)) << c.option;
+        EXPECT_EQ(OrigX, -436) << c.option;
+        EXPECT_EQ(OrigY, 300) << c.option;
+        EXPECT_EQ(PointerX, ScrCenterX) << c.option;
+        EXPECT_EQ(PointerY, ScrCenterY) << c.option;
+        EXPECT_EQ(MadeChanges, 0);
+        EXPECT_EQ(MadeMapChanges, 0);
+        EXPECT_EQ(st.EditMode, OBJTYPE_THING);
+        EXPECT_EQ(st.CurObject, -1);
+        EXPECT_EQ(st.GridScale, 0);
+        EXPECT_EQ(st.GridShown, 1);
+        EXPECT_EQ(FakeCursor, 1) << "no mouse: the program draws its own pointer";
+    }
+}
+
+TEST_F(EditorLoopTest, ZoomingOutFromAnEighthEndsAtOneTwentyFirst)
+{
+    Start();
+    std::vector<int> seen;
+    for (int i = 0; i < 14; i++) {
+        Press(i % 2 ? '-' : '_');
+        seen.push_back(ScaleDenominator());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 21}));
+    EXPECT_EQ(BeepCount(), 1) << "the last step beeps";
+}
+
+TEST_F(EditorLoopTest, ZoomingInFromAHalfEndsAtFour)
+{
+    Start();
+    Press('2');
+    EXPECT_FLOAT_EQ(Scale, 0.5f);
+    std::vector<float> seen;
+    for (int i = 0; i < 4; i++) {
+        Press(i % 2 ? '+' : '=');
+        seen.push_back(Scale);
+    }
+    EXPECT_EQ(seen, (std::vector<float>{1.0f, 2.0f, 4.0f, 4.0f}));
+    EXPECT_EQ(BeepCount(), 1);
+    Press('0');
+    EXPECT_FLOAT_EQ(Scale, 0.1f);
+    Press('7');
+    EXPECT_FLOAT_EQ(Scale, static_cast<float>(1.0 / 7));
+}
+
+TEST_F(EditorLoopTest, ZoomingKeepsTheMapPointUnderThePointer)
+{
+    BuildSquareRoom();
+    Start();
+    // The own pointer away from the centre: 60 pixels right, 40 up, then 3 left.
+    for (uint16_t key : {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_UP, KEY_UP})
+        Press(key);
+    Press(' ');
+    for (int i = 0; i < 3; i++)
+        Press(KEY_LEFT);
+    ASSERT_EQ(PointerX, ScrCenterX + 57);
+    ASSERT_EQ(PointerY, ScrCenterY - 40);
+    const int16_t mapx = ScreenToMapX(PointerX);
+    const int16_t mapy = ScreenToMapY(PointerY);
+    for (char key : std::string("++-3091=_+++++5-------")) {
+        Press(static_cast<uint8_t>(key));
+        EXPECT_EQ(ScreenToMapX(PointerX), mapx) << key << " at 1/" << ScaleDenominator();
+        EXPECT_EQ(ScreenToMapY(PointerY), mapy) << key << " at 1/" << ScaleDenominator();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Grid.
+
+TEST_F(EditorLoopTest, GridKeysStepThroughTheSpacings)
+{
+    Start();
+    std::vector<int16_t> finer;
+    for (int i = 0; i < 7; i++) {
+        Press('g');
+        finer.push_back(st.GridScale);
+    }
+    EXPECT_EQ(finer, (std::vector<int16_t>{256, 128, 64, 32, 16, 8, 0}));
+    std::vector<int16_t> coarser;
+    for (int i = 0; i < 7; i++) {
+        Press('G', SHIFT_LEFT);
+        coarser.push_back(st.GridScale);
+    }
+    EXPECT_EQ(coarser, (std::vector<int16_t>{8, 16, 32, 64, 128, 256, 0}));
+    Press('G', SHIFT_RIGHT);
+    Press('G', SHIFT_RIGHT);
+    ASSERT_EQ(st.GridScale, 16);
+    Press('h');
+    EXPECT_EQ(st.GridShown, 0);
+    EXPECT_EQ(st.GridScale, 16);
+    Press('H');
+    EXPECT_EQ(st.GridShown, 1);
+    Press('H', SHIFT_LEFT);
+    EXPECT_EQ(st.GridScale, 0);
+    EXPECT_EQ(st.GridShown, 1);
+    EXPECT_EQ(BeepCount(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Mode changes.
+
+TEST_F(EditorLoopTest, TabAndShiftTabConvertTheSelection)
+{
+    struct ConvertCase {
+        const char* what;
+        void (*build)();
+        int16_t from;
+        uint16_t key;
+        std::initializer_list<int16_t> selected;
+        int16_t to;
+        std::set<int16_t> converted;
+    };
+    const ConvertCase cases[] = {
+        {"three things", BuildSquareRoom, OBJTYPE_THING, KEY_TAB, {0, 1, 2}, OBJTYPE_VERTEX, {}},
+        {"the four sides of a room", BuildSquareRoom, OBJTYPE_LINEDEF, KEY_TAB, {0, 1, 2, 3}, OBJTYPE_SECTOR, {0}},
+        {"three sides of a room", BuildSquareRoom, OBJTYPE_LINEDEF, KEY_TAB, {0, 1, 2}, OBJTYPE_SECTOR, {}},
+        {"the inner room's sides", BuildRoomInRoom, OBJTYPE_LINEDEF, KEY_TAB, {4, 5, 6, 7}, OBJTYPE_SECTOR, {1}},
+        {"a shared wall and one room", BuildTwoRooms, OBJTYPE_LINEDEF, KEY_TAB, {0, 1, 2, 3}, OBJTYPE_SECTOR, {0}},
+        {"the inner room", BuildRoomInRoom, OBJTYPE_SECTOR, KEY_SHIFT_TAB, {1}, OBJTYPE_LINEDEF, {4, 5, 6, 7}},
+        {"the ring", BuildRoomInRoom, OBJTYPE_SECTOR, KEY_SHIFT_TAB, {0}, OBJTYPE_LINEDEF,
+         {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"two walls", BuildSquareRoom, OBJTYPE_LINEDEF, KEY_SHIFT_TAB, {0, 1}, OBJTYPE_VERTEX, {0, 1, 2}},
+        {"three corners", BuildSquareRoom, OBJTYPE_VERTEX, KEY_TAB, {0, 1, 2}, OBJTYPE_LINEDEF, {0, 1}},
+        {"vertices to things", BuildSquareRoom, OBJTYPE_VERTEX, KEY_SHIFT_TAB, {0, 1}, OBJTYPE_THING, {}},
+        {"sectors to things", BuildSquareRoom, OBJTYPE_SECTOR, KEY_TAB, {0}, OBJTYPE_THING, {}},
+        {"things to sectors", BuildSquareRoom, OBJTYPE_THING, KEY_SHIFT_TAB, {0}, OBJTYPE_SECTOR, {}},
+    };
+    for (const ConvertCase& c : cases) {
+        c.build();
+        for (int i = 0; i < 3; i++)
+            AddThing(static_cast<int16_t>(i * 40), 40);
+        Start();
+        st.EditMode = c.from;
+        ForgetSelection(&st.Selected);
+        Select(c.selected);
+        Press(c.key);
+        EXPECT_EQ(st.EditMode, c.to) << c.what;
+        EXPECT_EQ(Selection(), c.converted) << c.what;
+        EXPECT_EQ(st.CurObject, 0) << c.what;
+        EXPECT_EQ(st.OldObject, -1) << c.what;
+        EXPECT_EQ(st.RedrawMap, 1) << c.what;
+        ForgetSelection(&st.Selected);
+    }
+}
+
+TEST_F(EditorLoopTest, ModeCyclesAndLettersForgetTheSelection)
+{
+    BuildSquareRoom();
+    AddThing(10, 10);
+    Start();
+    std::vector<int16_t> forward;
+    for (int i = 0; i < 4; i++) {
+        Press(KEY_TAB);
+        forward.push_back(st.EditMode);
+    }
+    EXPECT_EQ(forward, (std::vector<int16_t>{OBJTYPE_VERTEX, OBJTYPE_LINEDEF, OBJTYPE_SECTOR, OBJTYPE_THING}));
+    std::vector<int16_t> backward;
+    for (int i = 0; i < 4; i++) {
+        Press(KEY_SHIFT_TAB);
+        backward.push_back(st.EditMode);
+    }
+    EXPECT_EQ(backward, (std::vector<int16_t>{OBJTYPE_SECTOR, OBJTYPE_LINEDEF, OBJTYPE_VERTEX, OBJTYPE_THING}));
+    struct LetterCase {
+        char key;
+        int16_t mode;
+    };
+    for (LetterCase c : {LetterCase{'v', OBJTYPE_VERTEX}, LetterCase{'L', OBJTYPE_LINEDEF},
+                         LetterCase{'l', OBJTYPE_LINEDEF}, LetterCase{'s', OBJTYPE_SECTOR},
+                         LetterCase{'T', OBJTYPE_THING}}) {
+        Select({0});
+        Press(static_cast<uint8_t>(c.key));
+        EXPECT_EQ(st.EditMode, c.mode) << c.key;
+        EXPECT_EQ(st.Selected, nullptr) << c.key;
+    }
+    EXPECT_EQ(BeepCount(), 0);
+}
+
+TEST_F(EditorLoopTest, ModeChangeMakesObjectZeroCurrentOnlyWithSelect0)
+{
+    BuildSquareRoom();
+    Start();
+    Press('V');
+    EXPECT_EQ(st.CurObject, 0);
+    Select0 = 0;
+    Press('L');
+    EXPECT_EQ(st.CurObject, -1);
+    Select0 = 1;
+    Press('T');
+    EXPECT_EQ(st.CurObject, -1) << "the level has no things";
+}
+
+// ---------------------------------------------------------------------------
+// Quitting.
+
+TEST_F(EditorLoopTest, QuitWithoutChangesLeavesWhenTheStartCheckAgrees)
+{
+    Expert = 0;
+    BuildSquareRoom();
+    AddThing(64, 64, 1);  // only player 1: the check asks about player 2
+    Start();
+    // "Press Y to return to the editor": Y keeps the editor open.
+    ScriptKey('Q');
+    ScriptKey('y');
+    EditorPass(&st);
+    EXPECT_EQ(st.Quit, 0);
+    EXPECT_EQ(st.RedrawMap, 1);
+    Select({0});
+    ScriptKey('q');
+    ScriptKey('n');
+    ScriptKey('x');  // left unread: no file name is asked for
+    EditorPass(&st);
+    EXPECT_EQ(st.Quit, 1);
+    EXPECT_EQ(st.Selected, nullptr);
+    EXPECT_EQ(ScriptEventsLeft(), 1);
+    ClearScript();
+}
+
+TEST_F(EditorLoopTest, QuitWithChangesAsksForTheFileAndStaysWhenCancelled)
+{
+    BuildSquareRoom();
+    AddThing(64, 64, 1);
+    Start();
+    MadeChanges = 1;
+    ScriptKey('Q');
+    ScriptKey(KEY_ESC);  // leaves the file name dialog
+    EditorPass(&st);
+    EXPECT_EQ(st.Quit, 0);
+    EXPECT_EQ(st.RedrawMap, 1);
+    EXPECT_TRUE(ShowsText(static_cast<int16_t>((ScrMaxX - 26 - 25 * 8) / 2 + 10),
+                          static_cast<int16_t>((ScrMaxY - 50) / 2 + 8), "Name of the new WAD file:", WHITE,
+                          LIGHTGRAY));
+    ScriptKey(0x3C00);  // F2 asks the same, with or without changes
+    ScriptKey(KEY_ESC);
+    EditorPass(&st);
+    EXPECT_EQ(st.Quit, 0);
+    EXPECT_EQ(MadeChanges, 1);
+}
+
+TEST_F(EditorLoopTest, EscAsksOnlyWithChanges)
+{
+    BuildSquareRoom();
+    Start();
+    MadeChanges = 1;
+    ScriptKey(KEY_ESC);
+    ScriptKey('n');
+    EditorPass(&st);
+    EXPECT_EQ(st.Quit, 0);
+    EXPECT_EQ(st.RedrawMap, 1);
+    // The question stays on the screen until the next pass redraws it.
+    const char* question = "You have unsaved changes.  Do you really want to quit?";
+    const int16_t x0 = static_cast<int16_t>((ScrMaxX - 22 - 54 * 8) / 2);
+    const int16_t y0 = static_cast<int16_t>((ScrMaxY - 43) / 2);
+    EXPECT_TRUE(ShowsText(x0 + 10, y0 + 8, question, WHITE, LIGHTGRAY));
+    ScriptKey(KEY_ESC);
+    ScriptKey('Y');
+    EditorPass(&st);
+    EXPECT_EQ(st.Quit, 1);
+    EXPECT_EQ(MadeChanges, 1) << "left without saving";
+
+    MadeChanges = 0;
+    Start();
+    Press(KEY_ESC);
+    EXPECT_EQ(st.Quit, 1) << "no question without changes";
+}
+
+TEST_F(EditorLoopTest, EscFirstDropsTheSelectionBox)
+{
+    BuildSquareRoom();
+    Start();
+    Press('M', SHIFT_LEFT);
+    ASSERT_EQ(st.StretchSelBox, 1);
+    Press(KEY_ESC);
+    EXPECT_EQ(st.StretchSelBox, 0);
+    EXPECT_EQ(st.Quit, 0);
+    Press(KEY_ESC);
+    EXPECT_EQ(st.Quit, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The pointer without a mouse, edge scrolling and Scroll Lock.
+
+TEST_F(EditorLoopTest, MouselessPointerMovesByMoveSpeedAndScrollsAtTheEdge)
+{
+    BuildSquareRoom();  // bounds (0,0)-(128,128), view centre (64,64)
+    Start();
+    EXPECT_EQ(PointerX, ScrCenterX);
+    EXPECT_EQ(PointerY, ScrCenterY);
+    // The own pointer: a yellow X drawn in exclusive-or over the map.
+    EXPECT_EQ(GetPixel(PointerX - 15, PointerY - 13), YELLOW);
+    Press(KEY_RIGHT);
+    EXPECT_EQ(PointerX, ScrCenterX + 20);
+    Press(' ');
+    EXPECT_EQ(MoveSpeed, 1);
+    Press(KEY_RIGHT);
+    EXPECT_EQ(PointerX, ScrCenterX + 21);
+    EXPECT_EQ(GetPixel(PointerX - 15, PointerY - 13), YELLOW);
+    EXPECT_EQ(GetPixel(PointerX - 16, PointerY - 13), BLACK) << "the old pointer is erased";
+    Press(' ');
+    EXPECT_EQ(MoveSpeed, 20);
+    // Up until the pointer is within 20 pixels of the top: 239 - 11 * 20 = 19.
+    for (int i = 0; i < 10; i++)
+        Press(KEY_UP);
+    ASSERT_EQ(PointerY, 39);
+    EXPECT_EQ(OrigY, 64);
+    Press(KEY_UP);
+    EXPECT_EQ(PointerY, 39) << "moved back by MoveSpeed";
+    EXPECT_EQ(OrigY, 64 + 40 * 8) << "scrolled by MoveSpeed * 2 / Scale";
+    Press(KEY_UP);
+    EXPECT_EQ(PointerY, 39);
+    EXPECT_EQ(OrigY, 64 + 40 * 8) << "the view centre is past the level's top";
+    // Left edge: 339 - 17 * 20 = -1 cannot be reached; 19 scrolls.
+    for (int i = 0; i < 16; i++)
+        Press(KEY_LEFT);
+    EXPECT_EQ(PointerX, 39);
+    EXPECT_EQ(OrigX, 64 - 320);
+    Press(KEY_LEFT);
+    EXPECT_EQ(OrigX, 64 - 320) << "past the level's left edge";
+    EXPECT_EQ(BeepCount(), 0);
+}
+
+TEST_F(EditorLoopTest, ArrowKeysBeepAtTheScreenEdge)
+{
+    BuildSquareRoom();
+    Start();
+    PointerY = 10;  // inside the edge margin: each pass pushes it back down
+    Press(KEY_UP);
+    EXPECT_EQ(BeepCount(), 1) << "10 - 20 < 0";
+    EXPECT_EQ(PointerY, 30);
+}
+
+TEST_F(EditorLoopTest, ScrollLockStopsEdgeScrolling)
+{
+    BuildSquareRoom();
+    Start();
+    PointerX = 5;
+    PointerY = ScrMaxY - 5;
+    ScriptShiftState(SHIFT_SCROLL_LOCK);
+    for (int i = 0; i < 3; i++)
+        EditorPass(&st);
+    EXPECT_EQ(OrigX, 64);
+    EXPECT_EQ(OrigY, 64);
+    EXPECT_EQ(PointerX, 5);
+    EXPECT_EQ(PointerY, ScrMaxY - 5);
+    ScriptShiftState(0);
+    EditorPass(&st);
+    EXPECT_EQ(OrigX, 64 - 320) << "a corner scrolls both ways";
+    EXPECT_EQ(OrigY, 64 - 320);
+    EXPECT_EQ(PointerX, 25);
+    EXPECT_EQ(PointerY, ScrMaxY - 25);
+}
+
+TEST_F(EditorLoopTest, MouseAtTheEdgeScrollsWithoutMovingThePointer)
+{
+    BuildSquareRoom();
+    UseScriptedMouse();
+    Start();
+    EXPECT_EQ(FakeCursor, 0);
+    EXPECT_EQ(MouseShowCount(), 0) << "the pointer is shown";
+    struct EdgeCase {
+        int16_t x, y;
+        int16_t dx, dy;  // view movement in steps of 320
+    };
+    const EdgeCase cases[] = {
+        {ScrCenterX, 2, 0, 1},      {ScrCenterX, 3, 0, 0},  {ScrCenterX, ScrMaxY - 8, 0, -1},
+        {ScrCenterX, ScrMaxY - 9, 0, 0}, {8, ScrCenterY, -1, 0}, {9, ScrCenterY, 0, 0},
+        {ScrMaxX - 8, ScrCenterY, 1, 0}, {ScrMaxX - 9, ScrCenterY, 0, 0},
+    };
+    for (const EdgeCase& c : cases) {
+        OrigX = 64;
+        OrigY = 64;
+        ScriptMouse(c.x, c.y, 0);
+        EditorPass(&st);
+        EXPECT_EQ(OrigX, 64 + 320 * c.dx) << c.x << "," << c.y;
+        EXPECT_EQ(OrigY, 64 + 320 * c.dy) << c.x << "," << c.y;
+        EXPECT_EQ(PointerX, c.x);
+        EXPECT_EQ(PointerY, c.y);
+    }
+    ScriptShiftState(SHIFT_SCROLL_LOCK);
+    ScriptMouse(1, 1, 0);
+    EditorPass(&st);
+    EXPECT_EQ(OrigX, 64);
+    EXPECT_EQ(OrigY, 64);
+}
+
+// ---------------------------------------------------------------------------
+// The view keys.
+
+TEST_F(EditorLoopTest, PageKeysMoveHalfAScreenInsideTheBounds)
+{
+    BuildSquareRoom();
+    Start();
+    struct PageCase {
+        uint16_t key;
+        int16_t origx, origy;
+        Bool beep;
+    };
+    // Half a screen at 1/8: 239 * 8 = 1912 up or down, 319 * 8 = 2552 sideways.
+    const PageCase cases[] = {
+        {KEY_PGUP, 64, 64 + 1912, 0},  {KEY_PGUP, 64, 64 + 1912, 1}, {KEY_PGDN, 64, 64, 0},
+        {KEY_PGDN, 64, 64 - 1912, 0},  {KEY_PGDN, 64, 64 - 1912, 1}, {KEY_END, 64 + 2552, 64 - 1912, 0},
+        {KEY_END, 64 + 2552, 64 - 1912, 1}, {KEY_HOME, 64, 64 - 1912, 0}, {KEY_HOME, 64 - 2552, 64 - 1912, 0},
+        {KEY_HOME, 64 - 2552, 64 - 1912, 1},
+    };
+    for (const PageCase& c : cases) {
+        ClearRecordedTones();
+        Press(c.key);
+        EXPECT_EQ(OrigX, c.origx);
+        EXPECT_EQ(OrigY, c.origy);
+        EXPECT_EQ(BeepCount(), c.beep);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The menu bar.
+
+TEST_F(EditorLoopTest, LeftClickOnTheMenuBarOpensTheMenuBelowIt)
+{
+    UseScriptedMouse();
+    Start();
+    struct ClickCase {
+        int16_t x;
+        int16_t menux;  // left edge of the menu box, -1 when the click beeps
+        int16_t width;
+    };
+    const ClickCase cases[] = {
+        {5, -1, 0},    {11, -1, 0},   {12, 18, 147},  {30, 18, 147},  {59, 18, 147},  {60, 66, 187},
+        {107, 66, 187}, {108, 114, 179}, {171, 114, 179}, {172, 178, 203}, {227, 178, 203}, {228, -1, 0},
+        {300, -1, 0},  {405, -1, 0},  {406, -1, 0},   {595, -1, 0},   {596, 444, 195}, {639, 444, 195},
+    };
+    for (const ClickCase& c : cases) {
+        ClearRecordedTones();
+        EditorPass(&st);  // redraws the screen
+        ScriptMouse(c.x, 5, 1);
+        if (c.menux >= 0)
+            ScriptMouse(c.x, 5, 1);  // the menu sees the button held...
+        ScriptMouse(c.x, 5, 0);      // ...and released on the bar: nothing chosen
+        EditorPass(&st);
+        if (c.menux < 0) {
+            EXPECT_EQ(BeepCount(), 1) << c.x;
+            EXPECT_EQ(GetPixel(18, 19), BLACK) << c.x;
+            EditorPass(&st);  // the release
+        } else {
+            EXPECT_EQ(BeepCount(), 0) << c.x;
+            EXPECT_EQ(GetPixel(c.menux, 19), WHITE) << c.x;
+            EXPECT_EQ(GetPixel(c.menux - 1, 19), BLACK) << c.x;
+            EXPECT_EQ(GetPixel(c.menux + c.width, 19 + 20), DARKGRAY) << c.x;
+            EXPECT_EQ(st.RedrawMap, 1) << c.x;
+        }
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.x;
+        EXPECT_EQ(st.Quit, 0) << c.x;
+    }
+}
+
+TEST_F(EditorLoopTest, ChoosingQuitInTheFileMenuWithTheMouse)
+{
+    AddThing(0, 0, 1);
+    UseScriptedMouse();
+    Start();
+    ScriptMouse(30, 5, 1);
+    ScriptMouse(30, 5, 1);
+    ScriptMouse(30, 19 + 8 + 30 + 2, 1);  // the fourth line, "Quit"
+    ScriptMouse(30, 19 + 8 + 30 + 2, 0);
+    EditorPass(&st);
+    EXPECT_EQ(st.Quit, 1);
+}
+
+TEST_F(EditorLoopTest, MenuChoicesActAsTheirKeys)
+{
+    BuildSquareRoom();
+    AddThing(0, 0, 1);
+    Start();
+    struct MenuCase {
+        uint16_t altkey;
+        const char* keys;
+        const char* what;
+    };
+    Press(0x3200, SHIFT_ALT);  // Modes: Esc
+    EXPECT_EQ(st.EditMode, OBJTYPE_THING);
+    ScriptKey(KEY_ESC);
+    EditorPass(&st);
+    EXPECT_EQ(st.RedrawMap, 1) << "redrawn after every menu";
+
+    ScriptKey('v');  // Modes, shortcut V
+    Press(0x3200, SHIFT_ALT);
+    EXPECT_EQ(st.EditMode, OBJTYPE_VERTEX);
+    ScriptKey('3');  // digits choose by position: the third line, Vertexes
+    Press(0x3200, SHIFT_ALT);
+    EXPECT_EQ(st.EditMode, OBJTYPE_VERTEX);
+    ScriptKey('2');
+    Press(0x3200, SHIFT_ALT);
+    EXPECT_EQ(st.EditMode, OBJTYPE_LINEDEF);
+    ScriptKey(KEY_END);  // the greyed "3D Preview" line returns the digit 3
+    ScriptKey(KEY_ENTER);
+    Press(0x3200, SHIFT_ALT);
+    EXPECT_FLOAT_EQ(Scale, static_cast<float>(1.0 / 3));
+    ScriptKey('n');  // Next mode: Tab
+    Press(0x3200, SHIFT_ALT);
+    EXPECT_EQ(st.EditMode, OBJTYPE_SECTOR);
+
+    ScriptKey('i');  // Help: Info bar
+    Press(0x2300, SHIFT_ALT);
+    EXPECT_EQ(InfoShown, 0);
+    ScriptKey('k');  // Help: Keyboard & mouse shows the help panel
+    ScriptKey(' ');
+    Press(0x2300, SHIFT_ALT);
+    EXPECT_TRUE(ShowsText(147, 390, "Press any key to return to the editor...", YELLOW, LIGHTGRAY));
+
+    st.CurObject = 2;
+    ScriptKey('n');  // Search: Next object
+    Press(0x1F00, SHIFT_ALT);
+    EXPECT_EQ(st.CurObject, 3);
+
+    ClearRecordedTones();
+    ScriptKey('p');  // File: Print has nothing behind it
+    ScriptKey(' ');
+    Press(0x2100, SHIFT_ALT);
+    EXPECT_EQ(BeepCount(), 1) << "only the notice's own beep";
+    EXPECT_TRUE(ShowsText(150, 230, "This function is not implemented... Yet!", RED, LIGHTGRAY));
+
+    ScriptKey('q');  // File: Quit
+    Press(0x2100, SHIFT_ALT);
+    EXPECT_EQ(st.Quit, 1);
+}
+
+TEST_F(EditorLoopTest, ModesMenuChecksTheCurrentMode)
+{
+    BuildSquareRoom();
+    Start();
+    Press('S');
+    ScriptKey(KEY_ESC);
+    Press(0x3200, SHIFT_ALT);
+    // Lines at y 19 + 8 + 10 * line, text from x 178 + 10; the check mark FBh
+    // replaces the first character of the Sectors line.
+    EXPECT_TRUE(ShowsText(188, 57, "\xFB Sectors             S", WHITE, LIGHTGRAY) ||
+                Snapshot(188, 57, 8, 8) == TextPicture("\xFB", BLACK, LIGHTGRAY));
+    EXPECT_EQ(Snapshot(188, 27, 8, 8), TextPicture(" ", BLACK, LIGHTGRAY)) << "Things is not checked";
+}
+
+TEST_F(EditorLoopTest, AltKeysWithoutAMenuBeep)
+{
+    Start();
+    for (uint16_t key : {0x1700, 0x1800, 0x2E00, 0x2D00, 0x1000}) {
+        ClearRecordedTones();
+        Press(key, SHIFT_ALT);
+        EXPECT_EQ(BeepCount(), 1) << std::hex << key;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Keys bound later, and unbound keys.
+
+TEST_F(EditorLoopTest, KeysOfLaterEditingActionsBeepForNow)
+{
+    BuildSquareRoom();
+    AddThing(64, 64, 1);
+    Start();
+    st.CurObject = 0;
+    const uint16_t keys[] = {KEY_ENTER, 'D', 'd', 'O', 0x5300, 0x5200, 0x3D00, 0x3F00, 0x4200,
+                             0x4300,    0x4400, 'J', '#', 'z', 0x3E00};
+    for (uint16_t key : keys) {
+        ClearRecordedTones();
+        const float scale = Scale;
+        Press(key);
+        EXPECT_EQ(BeepCount(), 1) << std::hex << key;
+        EXPECT_EQ(st.Quit, 0);
+        EXPECT_EQ(st.EditMode, OBJTYPE_THING);
+        EXPECT_EQ(Scale, scale);
+        EXPECT_EQ(MadeChanges, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Objects, marks and box selection.
+
+TEST_F(EditorLoopTest, NextAndPreviousObjectWrapAround)
+{
+    BuildSquareRoom();  // four linedefs
+    Start();
+    Press('L');
+    std::vector<int16_t> seen;
+    for (char key : std::string("nnnn>pp<pp")) {
+        Press(static_cast<uint8_t>(key));
+        seen.push_back(st.CurObject);
+    }
+    EXPECT_EQ(seen, (std::vector<int16_t>{1, 2, 3, 0, 1, 0, 3, 2, 1, 0}));
+    Press('T');
+    Press('N');
+    EXPECT_EQ(st.CurObject, -1) << "no things";
+    Press('P');
+    EXPECT_EQ(st.CurObject, -1);
+}
+
+TEST_F(EditorLoopTest, MarkTogglesTheCurrentObject)
+{
+    AddThing(0, 0, 1);
+    AddThing(500, 0, 1);
+    Start();
+    OrigX = 0;
+    OrigY = 0;
+    EditorPass(&st);
+    ASSERT_EQ(st.CurObject, 0) << "the thing under the pointer";
+    ClearRecordedTones();
+    Press('m');
+    EXPECT_EQ(Selection(), (std::set<int16_t>{0}));
+    ASSERT_EQ(RecordedToneCount(), 1);
+    EXPECT_EQ(RecordedTone(0).freq, 440);
+    Press('M');
+    EXPECT_EQ(st.Selected, nullptr);
+    EXPECT_EQ(RecordedToneCount(), 1) << "no tone when the selection becomes empty";
+    Press('M');
+    Press('c');
+    EXPECT_EQ(st.Selected, nullptr);
+    EXPECT_EQ(st.RedrawMap, 1);
+    ClearLevel();
+    st.CurObject = -1;
+    st.OldObject = -1;
+    ClearRecordedTones();
+    Press('M');
+    EXPECT_EQ(BeepCount(), 1) << "nothing to mark";
+}
+
+TEST_F(EditorLoopTest, BoxSelectionWithTheKeyboard)
+{
+    for (int16_t i = 0; i < 5; i++)
+        AddThing(static_cast<int16_t>(i * 100), 0, 1);
+    Start();
+    OrigX = 0;
+    OrigY = 0;
+    Scale = 1.0f;
+    PointerX = static_cast<int16_t>(ScrCenterX - 10);  // map (-10, 10)
+    PointerY = static_cast<int16_t>(ScrCenterY - 10);
+    Press('M', SHIFT_LEFT);
+    ASSERT_EQ(st.StretchSelBox, 1);
+    EXPECT_EQ(st.SelBoxX, -10);
+    EXPECT_EQ(st.SelBoxY, 10);
+    PointerX = static_cast<int16_t>(ScrCenterX + 250);  // map (250, -10): things 0 to 2
+    PointerY = static_cast<int16_t>(ScrCenterY + 10);
+    ClearRecordedTones();
+    Press('M');
+    EXPECT_EQ(st.StretchSelBox, 0);
+    EXPECT_EQ(Selection(), (std::set<int16_t>{0, 1, 2}));
+    EXPECT_EQ(st.CurObject, 2) << "the first entry, the last one added";
+    ASSERT_EQ(RecordedToneCount(), 1);
+    EXPECT_EQ(RecordedTone(0).freq, 440);
+
+    // Without AdditiveSelBox a new box replaces the selection; with it, adds to it.
+    struct BoxCase {
+        Bool additive;
+        std::set<int16_t> selected;
+    };
+    for (BoxCase c : {BoxCase{0, {3, 4}}, BoxCase{1, {0, 1, 2, 3, 4}}}) {
+        ForgetSelection(&st.Selected);
+        Select({0, 1, 2});
+        AdditiveSelBox = c.additive;
+        PointerX = static_cast<int16_t>(ScrCenterX + 250);
+        Press('M', SHIFT_RIGHT);
+        PointerX = static_cast<int16_t>(ScrCenterX + 300);  // the box reaches x 450
+        Press('M');
+        PointerX = static_cast<int16_t>(ScrCenterX + 250);
+        EXPECT_EQ(Selection(), c.selected) << c.additive;
+    }
+    ForgetSelection(&st.Selected);
+    Press('M', SHIFT_LEFT);
+    PointerY = static_cast<int16_t>(ScrCenterY - 100);  // an empty box
+    Press('M');
+    EXPECT_EQ(st.Selected, nullptr);
+    EXPECT_EQ(st.CurObject, -1);
+}
+
+TEST_F(EditorLoopTest, MouseButtonsActAsKeys)
+{
+    AddThing(0, 0, 1);
+    AddThing(100, 0, 1);
+    UseScriptedMouse();
+    Start();
+    OrigX = 0;
+    OrigY = 0;
+    Scale = 1.0f;
+    // Left button on thing 0: mark it; release: nothing.
+    ScriptMouse(ScrCenterX, ScrCenterY, 1);
+    EditorPass(&st);
+    EXPECT_EQ(Selection(), (std::set<int16_t>{0}));
+    ScriptMouse(ScrCenterX, ScrCenterY, 0);
+    EditorPass(&st);
+    EXPECT_EQ(Selection(), (std::set<int16_t>{0}));
+    EXPECT_EQ(BeepCount(), 0);
+    // Right button: D, dragging is built later and beeps; so do Enter from the
+    // middle button and, with SwapButtons, from the left one.
+    for (int16_t buttons : {2, 4, 3}) {
+        ClearRecordedTones();
+        ScriptMouse(ScrCenterX, ScrCenterY, buttons);
+        ScriptMouse(ScrCenterX, ScrCenterY, 0);
+        EditorPass(&st);
+        EditorPass(&st);
+        EXPECT_EQ(BeepCount(), 1) << buttons;
+    }
+    SwapButtons = 1;
+    ClearRecordedTones();
+    ScriptMouse(ScrCenterX, ScrCenterY, 1);
+    ScriptMouse(ScrCenterX, ScrCenterY, 0);
+    EditorPass(&st);
+    EditorPass(&st);
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_EQ(Selection(), (std::set<int16_t>{0}));
+    // With SwapButtons the middle button marks.
+    ScriptMouse(ScrCenterX, ScrCenterY, 4);
+    ScriptMouse(ScrCenterX, ScrCenterY, 0);
+    EditorPass(&st);
+    EditorPass(&st);
+    EXPECT_EQ(st.Selected, nullptr);
+    SwapButtons = 0;
+    // Shift and the left button open a box, releasing the button closes it.
+    ForgetSelection(&st.Selected);
+    ScriptShiftState(SHIFT_LEFT);
+    ScriptMouse(ScrCenterX - 10, ScrCenterY - 10, 1);
+    EditorPass(&st);
+    EXPECT_EQ(st.StretchSelBox, 1);
+    ScriptMouse(ScrCenterX + 110, ScrCenterY + 10, 1);
+    EditorPass(&st);
+    ScriptShiftState(0);
+    ScriptMouse(ScrCenterX + 110, ScrCenterY + 10, 0);
+    EditorPass(&st);
+    EXPECT_EQ(st.StretchSelBox, 0);
+    EXPECT_EQ(Selection(), (std::set<int16_t>{0, 1}));
+}
+
+// ---------------------------------------------------------------------------
+// What a pass draws.
+
+TEST_F(EditorLoopTest, APassThatOnlyMovesThePointerDoesNotRedrawTheMap)
+{
+    BuildSquareRoom();
+    UseScriptedMouse();
+    Start();
+    PutPixel(600, 300, LIGHTMAGENTA);  // a mark that only a redraw clears
+    ScriptMouse(200, 100, 0);
+    EditorPass(&st);
+    EXPECT_EQ(GetPixel(600, 300), LIGHTMAGENTA);
+    const std::string position = std::to_string(ScreenToMapX(200)) + ", " + std::to_string(ScreenToMapY(100));
+    EXPECT_TRUE(ShowsText(ScrMaxX - 170, 4, position, BLUE, LIGHTGRAY)) << position;
+    ScriptMouse(ScrCenterX, ScrCenterY, 0);  // onto the room: picks and highlights a line
+    Press('L');
+    EXPECT_EQ(GetPixel(600, 300), BLACK) << "a mode change redraws";
+    PutPixel(600, 300, LIGHTMAGENTA);
+    for (int i = 0; i < 3; i++)
+        EditorPass(&st);
+    EXPECT_EQ(GetPixel(600, 300), LIGHTMAGENTA) << "idle passes draw nothing";
+    Press('g');
+    EXPECT_EQ(GetPixel(600, 300), LIGHTMAGENTA) << "the key's pass only asks for the redraw";
+    EditorPass(&st);
+    EXPECT_EQ(GetPixel(600, 300), BLACK);
+}
+
+TEST_F(EditorLoopTest, InfoPanelIsPostponedWhileKeysWait)
+{
+    BuildSquareRoom();
+    StartEditor(&st, 1);
+    ScriptKey('g');
+    EditorPass(&st);
+    EXPECT_EQ(st.RedrawObj, 1) << "a key was waiting when the panel was due";
+    EditorPass(&st);
+    EXPECT_EQ(st.RedrawObj, 0);
+}
+
+TEST_F(EditorLoopTest, ChangingTheCurrentObjectClicks)
+{
+    AddThing(0, 0, 1);
+    AddThing(200, 0, 1);
+    UseScriptedMouse();
+    Start();
+    OrigX = 0;
+    OrigY = 0;
+    Scale = 1.0f;
+    ClearRecordedTones();
+    ScriptMouse(ScrCenterX, ScrCenterY, 0);
+    EditorPass(&st);
+    EXPECT_EQ(st.CurObject, 0);
+    ScriptMouse(ScrCenterX + 100, ScrCenterY, 0);  // on nothing: thing 0 stays current
+    EditorPass(&st);
+    EXPECT_EQ(st.CurObject, 0);
+    ScriptShiftState(SHIFT_RIGHT);  // Shift freezes the current object
+    ScriptMouse(ScrCenterX + 200, ScrCenterY, 0);
+    EditorPass(&st);
+    EXPECT_EQ(st.CurObject, 0);
+    ScriptShiftState(0);
+    EditorPass(&st);
+    EXPECT_EQ(st.CurObject, 1);
+    int32_t clicks = 0;
+    for (int32_t i = 0; i < RecordedToneCount(); i++)
+        clicks += RecordedTone(i).freq == 50;
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(EditorLoopTest, RulersAndInfoBarToggle)
+{
+    Start();
+    ASSERT_EQ(FakeCursor, 1);
+    Press('r');
+    EXPECT_EQ(st.ShowRulers, 1);
+    // The ruler pointer: circles of 512 map units and less, magenta.
+    EXPECT_EQ(GetPixel(ScrCenterX + 64, ScrCenterY), MAGENTA);
+    EXPECT_EQ(GetPixel(ScrCenterX - 15, ScrCenterY - 13), BLACK) << "the cross is erased";
+    Press('R');
+    EXPECT_EQ(st.ShowRulers, 0);
+    EXPECT_EQ(GetPixel(ScrCenterX + 64, ScrCenterY), BLACK);
+    EXPECT_EQ(GetPixel(ScrCenterX - 15, ScrCenterY - 13), YELLOW);
+    Press('i');
+    EXPECT_EQ(InfoShown, 0);
+    Press('I');
+    EXPECT_EQ(InfoShown, 1);
+}
+
+TEST_F(EditorLoopTest, EditorLoopRunsUntilQuitAndHidesThePointer)
+{
+    BuildSquareRoom();
+    AddThing(10, 10, 1);
+    UseScriptedMouse();
+    for (uint16_t key : {uint16_t{'L'}, uint16_t{'+'}, KEY_TAB, uint16_t{'G'}, uint16_t{'q'}})
+        ScriptKey(key);
+    EditorLoop(1);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_EQ(MouseShowCount(), -1);
+    EXPECT_FLOAT_EQ(Scale, static_cast<float>(1.0 / 7));
+}
+
+}  // namespace

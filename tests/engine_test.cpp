@@ -1,0 +1,72 @@
+// A level rebuilt by kro-bsp played in real engines: freedoom2's DEMO3 (which
+// plays MAP02) runs to its last tic on the rebuilt MAP02 with no warning, error
+// or crash, in dsda-doom and in Chocolate Doom (the original renderer's limits).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+#include "kro_run.h"
+#include "wadwriter.h"
+
+namespace {
+
+std::string Dir;
+std::string Demo;
+int32_t DemoTics = 0;
+
+class EngineTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Dir = MakeScratchDir();
+        std::string command =
+            std::string(KRO_BSP_BINARY) + " -w " + FreedoomPath + " -m MAP02 -o " + Dir + " > " + Dir + "/bsp.txt 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(Dir + "/bsp.txt");
+        for (const WadRecord& entry : ReadWadImage(ReadFileBytes(FreedoomPath)).entries)
+            if (entry.name == "DEMO3")
+                Demo = entry.data;
+        ASSERT_GT(Demo.size(), 14u);
+        // Header 13 bytes, one player's 4 bytes per tic, the end marker.
+        DemoTics = static_cast<int32_t>((Demo.size() - 14) / 4);
+        WriteFileBytes(Dir + "/DEMO3.LMP", Demo);
+    }
+
+    // Runs the engine headless with its own home; returns its exit status and output.
+    static KroRun Play(const std::string& engine, const std::string& options) {
+        std::string command = "cd " + Dir + " && HOME=" + Dir + " XDG_DATA_HOME=" + Dir + " XDG_CONFIG_HOME=" + Dir +
+                              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 " + engine + " -iwad " +
+                              FreedoomPath + " -file " + Dir + "/MAP02.WAD " + options + " " + Dir +
+                              "/DEMO3.LMP -nosound -nomusic > " + Dir + "/engine.txt 2>&1";
+        int status = std::system(command.c_str());
+        return {status, ReadFileBytes(Dir + "/engine.txt")};
+    }
+};
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+void ExpectNoTrouble(const std::string& output) {
+    std::string text = Lower(output);
+    for (const char* word : {"warning", "error", "signal", "segmentation", "abort", "overflow", "bad "})
+        EXPECT_EQ(text.find(word), std::string::npos) << "\"" << word << "\" in:\n" << output;
+}
+
+TEST_F(EngineTest, DsdaDoomPlaysTheDemoToItsEnd) {
+    KroRun run = Play("/usr/games/dsda-doom", "-fastdemo");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Timed " + std::to_string(DemoTics) + " gametics"), std::string::npos) << run.output;
+    ExpectNoTrouble(run.output);
+}
+
+// Chocolate Doom ends a timed demo through its error exit, with the timing as the message.
+TEST_F(EngineTest, ChocolateDoomPlaysTheDemoToItsEnd) {
+    KroRun run = Play("/usr/games/chocolate-doom", "-nogui -timedemo");
+    EXPECT_NE(run.output.find("timed " + std::to_string(DemoTics) + " gametics"), std::string::npos) << run.output;
+    ExpectNoTrouble(run.output);
+}
+
+}  // namespace

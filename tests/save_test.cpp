@@ -1,0 +1,349 @@
+// Saving a level: the 11-entry file, copies of the derived lumps when the
+// geometry did not change, the rebuild question, REJECT sizes, the BLOCKMAP
+// layout and its limits, and what the level looks like afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bsp_reference.h"
+#include "kro_run.h"
+#include "level_builder.h"
+#include "levels.h"
+#include "objects.h"
+#include "platform/input.h"
+#include "swapmem.h"
+#include "wads.h"
+#include "wadwriter.h"
+
+namespace {
+
+MasterDirectory LooseMarker = {nullptr, nullptr, {0, 0, {'M', 'A', 'P', '0', '1', 0, 0, 0}}};
+
+class SaveTest : public testing::Test {
+protected:
+    Bool savedExpert = Expert;
+    std::string dir;
+
+    void SetUp() override {
+        ClearLevel();
+        ClearScript();
+        Level = &LooseMarker;
+        dir = MakeScratchDir();
+        Expert = 1;
+    }
+
+    void TearDown() override {
+        ClearLevel();
+        ClearScript();
+        CloseWadFiles();
+        Level = nullptr;
+        Expert = savedExpert;
+    }
+
+    std::string Path(const char* name) const { return dir + "/" + name; }
+
+    SavedLevel SaveChanged(const std::string& path) {
+        MadeChanges = 1;
+        MadeMapChanges = 1;
+        EXPECT_EQ(SaveLevelData(path.c_str()), 1);
+        return ReadSavedLevel(path);
+    }
+};
+
+// n separate square rooms in rows of 25, each its own sector.
+void BuildRooms(int16_t n) {
+    ClearLevel();
+    for (int16_t k = 0; k < n; k++) {
+        auto x = static_cast<int16_t>(200 * (k % 25)), y = static_cast<int16_t>(200 * (k / 25));
+        AddRoom(x, y, static_cast<int16_t>(x + 128), static_cast<int16_t>(y + 128), AddSector());
+    }
+}
+
+TEST_F(SaveTest, TheFileHasElevenEntriesAndItsDirectoryAfterTheData) {
+    BuildRoomInRoom();
+    AddThing(32, 32);
+    SavedLevel saved = SaveChanged(Path("OUT.WAD"));
+    ASSERT_EQ(saved.count, 11);
+    const char* names[11] = {"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                             "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+    int32_t data = 0;
+    for (int n = 0; n < 11; n++) {
+        EXPECT_EQ(saved.names[n], names[n]);
+        data += static_cast<int32_t>(saved.lumps[n].size());
+    }
+    EXPECT_EQ(saved.dirstart, 12 + data);
+    EXPECT_EQ(saved.lumps[1].size(), 10u);
+    EXPECT_EQ(saved.lumps[2].size(), 14u * 8);
+    EXPECT_EQ(saved.lumps[3].size(), 30u * 12);
+    EXPECT_EQ(saved.lumps[8].size(), 26u * 2);
+    EXPECT_EQ(ReadFileBytes(Path("OUT.WAD")).size(), static_cast<size_t>(saved.dirstart) + 11 * 16);
+    EXPECT_EQ(saved.lumps[7].size() % 28, 0u);
+    EXPECT_GT(saved.lumps[7].size(), 0u);
+}
+
+TEST_F(SaveTest, RejectIsZerosOfTheSectorCountSquaredInBits) {
+    struct Case {
+        int16_t sectors;
+        size_t bytes;
+    };
+    for (Case c : {Case{3, 2}, Case{8, 8}, Case{9, 11}, Case{2, 1}}) {
+        BuildRooms(c.sectors);
+        SavedLevel saved = SaveChanged(Path("REJECT.WAD"));
+        EXPECT_EQ(saved.lumps[9], std::string(c.bytes, '\0')) << c.sectors << " sectors";
+        CloseWadFiles();
+    }
+}
+
+TEST_F(SaveTest, RejectOfMoreThan511SectorsHasItsFullSize) {
+    BuildRooms(600);
+    SavedLevel saved = SaveChanged(Path("BIG.WAD"));
+    EXPECT_EQ(saved.lumps[9].size(), (600u * 600 + 7) / 8);
+}
+
+TEST_F(SaveTest, TheBlockMapOriginAndColumnsFollowTheMapBounds) {
+    ClearLevel();
+    AddRoom(-100, 0, 300, 100, AddSector());
+    AddRoom(0, 20, 50, 60, AddSector());
+    SavedLevel saved = SaveChanged(Path("BLOCK.WAD"));
+    const std::string& map = saved.lumps[10];
+    EXPECT_EQ(Word(map, 0), -160);
+    EXPECT_EQ(Word(map, 1), -64);
+    EXPECT_EQ(Word(map, 2), 5);
+    EXPECT_EQ(Word(map, 3), 100 / 128 - (-64) / 128 + 2);
+    int32_t cells = Word(map, 2) * Word(map, 3);
+    int16_t previous = 0;
+    for (int32_t b = 0; b < cells; b++) {
+        int16_t at = Word(map, 4 + static_cast<size_t>(b));
+        EXPECT_GT(at, previous);
+        previous = at;
+        EXPECT_EQ(Word(map, static_cast<size_t>(at)), 0);
+        size_t k = static_cast<size_t>(at) + 1;
+        while (Word(map, k) != -1)
+            k++;
+        EXPECT_EQ(k + 1, b + 1 < cells ? static_cast<size_t>(Word(map, 5 + static_cast<size_t>(b))) : map.size() / 2);
+    }
+    EXPECT_EQ(Word(map, 4), 4 + cells);
+}
+
+// Two rooms far apart: one list per block would start past word 32767, so the
+// empty blocks share one list.
+TEST_F(SaveTest, ABlockMapTooLargeForOwnListsSharesIdenticalOnes) {
+    ClearLevel();
+    AddRoom(0, 0, 256, 256, AddSector());
+    AddRoom(15000, 15000, 15256, 15256, AddSector());
+    SavedLevel saved = SaveChanged(Path("SHARED.WAD"));
+    const std::string& map = saved.lumps[10];
+    int16_t columns = Word(map, 2), rows = Word(map, 3);
+    int32_t cells = columns * rows;
+    ASSERT_GT(4 + 3 * cells, 32767) << "the level does not need shared lists";
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    int16_t empty = 0;
+    int32_t empties = 0;
+    for (int32_t b = 0; b < cells; b++) {
+        int16_t at = Word(map, 4 + static_cast<size_t>(b));
+        ASSERT_GT(at, 0);
+        auto x0 = static_cast<int16_t>(Word(map, 0) + 128 * (b % columns));
+        auto y0 = static_cast<int16_t>(Word(map, 1) + 128 * (b / columns));
+        std::vector<int16_t> expected = {0}, listed;
+        for (int16_t n = 0; n < NumLineDefs; n++)
+            if (IsLineDefInside(n, x0, y0, static_cast<int16_t>(x0 + 127), static_cast<int16_t>(y0 + 127)))
+                expected.push_back(n);
+        for (size_t k = static_cast<size_t>(at); Word(map, k) != -1; k++)
+            listed.push_back(Word(map, k));
+        ASSERT_EQ(listed, expected) << "block " << b;
+        if (expected.size() > 1)
+            continue;
+        if (empties++ == 0)
+            empty = at;
+        EXPECT_EQ(at, empty) << "empty block " << b << " has a list of its own";
+    }
+    EXPECT_GT(empties, 1);
+}
+
+TEST_F(SaveTest, ABlockMapThatNoLayoutFitsIsRefusedAndNothingIsWritten) {
+    ClearLevel();
+    AddRoom(0, 0, 256, 256, AddSector());
+    AddRoom(28000, 28000, 28256, 28256, AddSector());
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+    int16_t vertexes = NumVertexes;
+    EXPECT_EQ(SaveLevelData(Path("HUGE.WAD").c_str()), 0);
+    EXPECT_FALSE(Exists(Path("HUGE.WAD").c_str()));
+    ASSERT_NE(SaveRefusal, nullptr);
+    EXPECT_NE(std::string(SaveRefusal).find("BLOCKMAP"), std::string::npos) << SaveRefusal;
+    EXPECT_EQ(MadeChanges, 1);
+    EXPECT_EQ(MadeMapChanges, 1);
+    EXPECT_EQ(NumVertexes, vertexes);
+}
+
+TEST_F(SaveTest, ALevelOfOneSectorIsRefusedAfterAKey) {
+    BuildSquareRoom();
+    ScriptKey(' ');
+    MadeChanges = 1;
+    EXPECT_EQ(SaveLevelData(Path("ONE.WAD").c_str()), 0);
+    EXPECT_FALSE(Exists(Path("ONE.WAD").c_str()));
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_EQ(MadeChanges, 1);
+}
+
+// Two sectors whose walls all face inwards around one convex room: no partition.
+TEST_F(SaveTest, ALevelThatIsOneSubSectorIsSavedWithoutNodes) {
+    ClearLevel();
+    int16_t a = AddSector(), b = AddSector();
+    int16_t v0 = AddVertex(0, 0), v1 = AddVertex(0, 128), v2 = AddVertex(128, 128), v3 = AddVertex(128, 0);
+    AddLineDef(v0, v1, AddSideDef(a), -1);
+    AddLineDef(v1, v2, AddSideDef(a), -1);
+    AddLineDef(v2, v3, AddSideDef(b), -1);
+    AddLineDef(v3, v0, AddSideDef(b), -1);
+    SavedLevel saved = SaveChanged(Path("CONVEX.WAD"));
+    EXPECT_EQ(saved.lumps[7].size(), 0u);
+    EXPECT_EQ(saved.lumps[6].size(), 4u);
+    EXPECT_EQ(Word(saved.lumps[6], 0), 4);
+    EXPECT_EQ(Word(saved.lumps[6], 1), 0);
+    EXPECT_EQ(saved.lumps[5].size(), 4u * 12);
+}
+
+TEST_F(SaveTest, WithoutExpertTheRebuildIsAskedAndDecliningCopiesTheOldLumps) {
+    BuildTwoRooms();
+    SavedLevel first = SaveChanged(Path("FIRST.WAD"));
+    // The marker of the saved file, as if the level had been loaded from it.
+    Level = FindMasterDir(MasterDir, "MAP01");
+    ASSERT_NE(Level, nullptr);
+    Expert = 0;
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    Vertexes[0].x = -16;
+    ScriptKey('n');
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+    ASSERT_EQ(SaveLevelData(Path("SECOND.WAD").c_str()), 1);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    SavedLevel declined = ReadSavedLevel(Path("SECOND.WAD"));
+    EXPECT_NE(declined.lumps[4], first.lumps[4]) << "VERTEXES are written from memory after a map change";
+    for (int n : {5, 6, 7, 9, 10})
+        EXPECT_EQ(declined.lumps[n], first.lumps[n]) << declined.names[n];
+    EXPECT_EQ(MadeChanges, 0);
+    EXPECT_EQ(MadeMapChanges, 1);
+    ScriptKey('y');
+    ASSERT_EQ(SaveLevelData(Path("THIRD.WAD").c_str()), 1);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_NE(ReadSavedLevel(Path("THIRD.WAD")).lumps[10], first.lumps[10]);
+    EXPECT_EQ(MadeMapChanges, 0);
+}
+
+// The main WAD holds MAP01 with vertex 1 unused, so loading renumbers the others.
+TestWad WadWithAnUnusedVertex() {
+    auto word = [](std::string* s, int16_t v) {
+        s->push_back(static_cast<char>(v & 0xFF));
+        s->push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    std::string things, linedefs, sidedefs, vertexes, sectors;
+    for (int16_t v : {64, 64, 0, 1, 7})
+        word(&things, v);
+    int16_t points[6][2] = {{0, 0}, {500, 500}, {0, 256}, {256, 256}, {256, 0}, {512, 0}};
+    for (auto& p : points) {
+        word(&vertexes, p[0]);
+        word(&vertexes, p[1]);
+    }
+    int16_t lines[5][4] = {{0, 2, 0, -1}, {2, 3, 1, -1}, {3, 4, 2, 3}, {4, 0, 4, -1}, {3, 5, 5, -1}};
+    for (auto& l : lines)
+        for (int16_t v : {l[0], l[1], int16_t(0), int16_t(0), int16_t(0), l[2], l[3]})
+            word(&linedefs, v);
+    for (int16_t sector : {0, 0, 0, 1, 0, 1}) {
+        word(&sidedefs, 0);
+        word(&sidedefs, 0);
+        sidedefs += std::string("-\0\0\0\0\0\0\0-\0\0\0\0\0\0\0STARTAN3", 24);
+        word(&sidedefs, sector);
+    }
+    for (int s = 0; s < 2; s++) {
+        word(&sectors, 0);
+        word(&sectors, 128);
+        sectors += std::string("FLOOR4_8CEIL3_5\0", 16);
+        word(&sectors, 160);
+        word(&sectors, 0);
+        word(&sectors, 0);
+    }
+    TestWad wad;
+    wad.type = "IWAD";
+    wad.entries = {{"MAP01", ""},       {"THINGS", things},    {"LINEDEFS", linedefs},
+                   {"SIDEDEFS", sidedefs}, {"VERTEXES", vertexes}, {"SEGS", PatternBytes(24, 1)},
+                   {"SSECTORS", PatternBytes(8, 2)}, {"NODES", PatternBytes(28, 3)}, {"SECTORS", sectors},
+                   {"REJECT", PatternBytes(1, 4)}, {"BLOCKMAP", PatternBytes(40, 5)}};
+    return wad;
+}
+
+TEST_F(SaveTest, ALevelWhoseVertexesWereRenumberedIsRebuiltAfterAThingChange) {
+    std::string main = Path("MAIN.WAD");
+    WriteWad(main, WadWithAnUnusedVertex());
+    Level = nullptr;
+    OpenMainWad(main.c_str());
+    ReadLevelData(1);
+    ASSERT_EQ(NumVertexes, 5);
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    Things[0].type = 2;
+    MadeChanges = 1;
+    MadeMapChanges = 0;
+    DerivedLumps expected = ReferenceRebuild();
+    ASSERT_EQ(SaveLevelData(Path("MAP01.WAD").c_str()), 1);
+    DerivedLumps saved = DerivedOf(ReadSavedLevel(Path("MAP01.WAD")));
+    EXPECT_EQ(saved.vertexes, expected.vertexes);
+    EXPECT_EQ(saved.segs, expected.segs);
+    EXPECT_EQ(saved.nodes, expected.nodes);
+    EXPECT_EQ(saved.blockmap, expected.blockmap);
+}
+
+class FreedoomSaveTest : public SaveTest {
+protected:
+    ReadBackWad raw;
+
+    void SetUp() override {
+        SaveTest::SetUp();
+        Level = nullptr;
+        raw = ReadWadImage(ReadFileBytes(FreedoomPath));
+        std::fflush(stdout);
+        OpenMainWad(FreedoomPath);
+    }
+
+    std::string OldLump(const std::string& map, int position) const {
+        for (size_t n = 0; n < raw.entries.size(); n++)
+            if (raw.entries[n].name == map)
+                return raw.entries[n + static_cast<size_t>(position)].data;
+        return "";
+    }
+};
+
+// Expert off: a question would need a key that the script does not hold.
+TEST_F(FreedoomSaveTest, AThingOnlyChangeCopiesTheDerivedLumpsAndAsksNothing) {
+    Expert = 0;
+    ReadLevelData(1);
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    Things[0].type = static_cast<int16_t>(Things[0].type == 1 ? 2 : 1);
+    MadeChanges = 1;
+    MadeMapChanges = 0;
+    int16_t vertexes = NumVertexes;
+    ASSERT_EQ(SaveLevelData(Path("MAP01.WAD").c_str()), 1);
+    SavedLevel saved = ReadSavedLevel(Path("MAP01.WAD"));
+    for (int n : {4, 5, 6, 7, 9, 10})
+        EXPECT_EQ(saved.lumps[n], OldLump("MAP01", n)) << saved.names[n];
+    EXPECT_NE(saved.lumps[1], OldLump("MAP01", 1));
+    EXPECT_EQ(saved.lumps[1].size(), OldLump("MAP01", 1).size());
+    EXPECT_EQ(MadeChanges, 0);
+    EXPECT_EQ(NumVertexes, vertexes);
+    MDirPtr marker = FindMasterDir(MasterDir, "MAP01");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(Level, marker);
+    EXPECT_EQ(std::string(marker->wadfile->filename), Path("MAP01.WAD"));
+}
+
+TEST_F(FreedoomSaveTest, RebuildingKeepsTheVertexCountAndRejectOfMoreThan511Sectors) {
+    ReadLevelData(11);
+    ASSERT_GT(NumSectors, 511);
+    int16_t vertexes = NumVertexes;
+    SavedLevel saved = SaveChanged(Path("MAP11.WAD"));
+    EXPECT_EQ(NumVertexes, vertexes);
+    EXPECT_GT(saved.lumps[4].size() / 4, static_cast<size_t>(vertexes));
+    EXPECT_EQ(saved.lumps[9].size(), static_cast<size_t>((NumSectors * NumSectors + 7) / 8));
+}
+
+}  // namespace
