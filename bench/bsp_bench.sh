@@ -4,7 +4,7 @@
 # Usage: bench/bsp_bench.sh [BUILD_DIR]   (a Release build; default build-release)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$here/build-release}"
+build="$(cd "${1:-$here/build-release}" 2>/dev/null && pwd || echo "${1:-$here/build-release}")"
 wad=/usr/share/games/doom/freedoom2.wad
 if [ ! -x "$build/kro-bsp" ]; then
     cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null

@@ -385,6 +385,20 @@ void PlaySound(int16_t freq, int16_t msec)
         PlayTone(freq, msec);
 }
 
+static char PartialFile[OldDoomPathSize];
+
+void SetPartialFile(const char* name)
+{
+    snprintf(PartialFile, sizeof PartialFile, "%s", name != nullptr ? name : "");
+}
+
+static void RemovePartialFile()
+{
+    if (PartialFile[0] != '\0' && IsRegularFile(PartialFile))
+        RemoveFile(PartialFile);
+    PartialFile[0] = '\0';
+}
+
 // Writes the three pieces of a fatal message to one stream.
 static void WriteProgError(FILE* out, const char* errstr, va_list args)
 {
@@ -413,6 +427,7 @@ void ProgError(const char* errstr, ...)
         WriteProgError(logfile, errstr, args);
         va_end(args);
     }
+    RemovePartialFile();
     if (leaving) {
         // A second error while releasing the level: drop the swap files unread.
         DiscardSwapFiles();

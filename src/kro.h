@@ -62,6 +62,9 @@ void ParseConfigFileOptions(const char* filename);
 void Usage(FILE* where);
 void Beep();
 void PlaySound(int16_t freq, int16_t msec);
+// Names the output file being written (none when it is complete): a fatal error
+// removes it, so that no half-written file is left behind.
+void SetPartialFile(const char* name);
 [[noreturn]] void ProgError(const char* errstr, ...) __attribute__((format(printf, 1, 2)));
 void LogMessage(const char* logstr, ...) __attribute__((format(printf, 1, 2)));
 

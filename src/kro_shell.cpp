@@ -102,9 +102,18 @@ static bool ValidEntryName(const char* name)
     return strlen(name) <= 8 && strchr(name, '.') == nullptr;
 }
 
+// A decimal number as typed: an optional sign, then digits up to the first
+// other character; values beyond the 32-bit range stay at its ends.
 static int32_t DecimalValue(const char* text)
 {
-    return atoi(text);
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        text++;
+    int64_t value = 0;
+    while (isdigit(static_cast<unsigned char>(*text)) && value <= INT32_MAX)
+        value = value * 10 + (*text++ - '0');
+    value = negative ? -value : value;
+    return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
 }
 
 static FILE* CreateOutput(const char* name, const char* mode)
@@ -112,13 +121,23 @@ static FILE* CreateOutput(const char* name, const char* mode)
     FILE* file = OpenFile(name, mode);
     if (file == nullptr)
         ProgError("error opening output file \"%s\"", name);
+    SetPartialFile(name);
     return file;
+}
+
+// Closes an output file; a write that failed on the way is fatal.
+static void CloseOutput(FILE* file)
+{
+    bool failed = ferror(file) != 0;
+    if (fclose(file) != 0 || failed)
+        ProgError("error writing to file");
+    SetPartialFile(nullptr);
 }
 
 static void FinishTextOutput(FILE* file)
 {
     FilePrintf(file, "\nEnd of file.\n");
-    fclose(file);
+    CloseOutput(file);
 }
 
 static void PrintHelp()
@@ -279,6 +298,16 @@ static void DumpCommand(const Words& words)
     FinishTextOutput(file);
 }
 
+// Whether the master directory holds the entry; the not-found message otherwise,
+// before any output file is created.
+static bool EntryExists(const char* entry)
+{
+    if (FindEntryIgnoringCase(entry) != nullptr)
+        return true;
+    ConPrintf("[Entry not in master directory]\n");
+    return false;
+}
+
 // Checks the entry name argument; false after printing why it is refused.
 static bool CheckEntryName(const char* entry)
 {
@@ -308,9 +337,11 @@ static void SaveCommand(const Words& words)
         return;
     }
     ConPrintf("Saving directory entry data to \"%s\".\n", name);
+    if (!EntryExists(entry))
+        return;
     FILE* file = CreateOutput(name, "wb");
     SaveDirectoryEntry(file, entry);
-    fclose(file);
+    CloseOutput(file);
 }
 
 static void InsertCommand(const Words& words)
@@ -333,10 +364,15 @@ static void InsertCommand(const Words& words)
         fclose(raw);
         return;
     }
+    if (SameFile(rawname, out)) {
+        ConPrintf("[The raw file cannot be overwritten by the patch wad made from it (%s).]\n", out);
+        fclose(raw);
+        return;
+    }
     ConPrintf("Including new object %s in \"%s\".\n", entry, out);
     FILE* file = CreateOutput(out, "wb");
     SaveEntryFromRawFile(file, raw, entry);
-    fclose(file);
+    CloseOutput(file);
     fclose(raw);
 }
 
@@ -355,9 +391,11 @@ static void ExtractCommand(const Words& words)
         return;
     }
     ConPrintf("Saving directory entry data to \"%s\".\n", rawname);
+    if (!EntryExists(entry))
+        return;
     FILE* file = CreateOutput(rawname, "wb");
     SaveEntryToRawFile(file, entry);
-    fclose(file);
+    CloseOutput(file);
 }
 
 // The path under which the game finds a WAD file named relative to the start directory.

@@ -85,7 +85,7 @@ static void ReadWadHeader(WadPtr wad, int64_t length) {
     int32_t dirstart = LittleLong(header + 8);
     int64_t dirbytes = static_cast<int64_t>(dirsize) * EntrySize;
     if (dirsize < 0 || dirstart < 0 || dirbytes > INT32_MAX || dirstart + dirbytes > length)
-        ProgError("\"%s\" is not a valid WAD file (its directory of %ld entries at offset %ld lies outside the file)",
+        ProgError("error reading from \"%s\" (its directory of %ld entries at offset %ld lies outside the file)",
                   wad->filename, static_cast<long>(dirsize), static_cast<long>(dirstart));
     wad->dirsize = dirsize;
     wad->dirstart = dirstart;
@@ -102,7 +102,7 @@ static void CheckDirectory(WadPtr wad, int64_t length) {
         bool outside = entry->size < 0 || entry->start < 0 ||
                        (entry->size > 0 && static_cast<int64_t>(entry->start) + entry->size > length);
         if (outside)
-            ProgError("\"%s\" is not a valid WAD file (entry %ld, \"%.8s\", lies outside the file)", wad->filename,
+            ProgError("error reading from \"%s\" (entry %ld, \"%.8s\", lies outside the file)", wad->filename,
                       static_cast<long>(n), entry->name);
     }
 }
@@ -396,7 +396,7 @@ static bool SameNameIgnoringCase(const char* a, const char* b) {
     return true;
 }
 
-static MDirPtr FindEntryIgnoringCase(const char* entryname) {
+MDirPtr FindEntryIgnoringCase(const char* entryname) {
     for (MDirPtr m = MasterDir; m != nullptr; m = m->next)
         if (SameNameIgnoringCase(m->dir.name, entryname))
             return m;
@@ -559,14 +559,28 @@ static int32_t WriteBuildDirectory(FILE* file, Bool patchonly) {
     return count;
 }
 
+// The size of the file a build would write; offsets in a WAD are 32-bit.
+static int64_t BuildSize(Bool patchonly) {
+    int64_t size = HeaderSize;
+    for (MDirPtr m = MasterDir; m != nullptr; m = m->next)
+        if (InBuild(m, patchonly))
+            size += m->dir.size + EntrySize;
+    return size;
+}
+
 void BuildNewMainWad(const char* filename, Bool patchonly) {
     if (patchonly)
         ConPrintf("Building a compound Patch Wad file \"%s\".\n", filename);
     else
         ConPrintf("Building a new Main Wad file \"%s\" (size approx 10000K)\n", filename);
+    int64_t size = BuildSize(patchonly);
+    if (size > INT32_MAX)
+        ProgError("the new WAD file \"%s\" would hold %lld bytes, more than a WAD file can address", filename,
+                  static_cast<long long>(size));
     FILE* file = OpenFile(filename, "wb");
     if (file == nullptr)
         ProgError("unable to open file \"%s\"", filename);
+    SetPartialFile(filename);
     WriteBytes(file, patchonly ? "PWAD" : "IWAD", 4);
     WriteLong(file, HeaderSize);
     WriteLong(file, HeaderSize);
@@ -579,4 +593,5 @@ void BuildNewMainWad(const char* filename, Bool patchonly) {
     ConPrintf("                            \r");
     if (std::fclose(file) != 0)
         ProgError("error writing to file");
+    SetPartialFile(nullptr);
 }

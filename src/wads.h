@@ -46,6 +46,8 @@ WadPtr BasicWadOpen(const char* filename);
 void BasicWadRead(WadPtr wadfile, void* addr, int32_t size);
 void BasicWadSeek(WadPtr wadfile, int32_t offset);
 MDirPtr FindMasterDir(MDirPtr from, const char* name);
+// The first master entry of that name, ignoring case, as the utilities look names up.
+MDirPtr FindEntryIgnoringCase(const char* entryname);
 void WriteBytes(FILE* file, const void* addr, int32_t size);
 void CopyBytes(FILE* dest, FILE* source, int32_t size);
 Bool Exists(const char* filename);

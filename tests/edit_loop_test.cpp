@@ -4,6 +4,7 @@
 // menu bar, marks and box selection, and which passes redraw the map.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,10 +55,15 @@ protected:
         EditorPass(&st);
         ScriptShiftState(0);
     }
-    void PressAll(const std::string& keys)
+    // An Alt key of the menu bar, with the keys that its menu reads.
+    void Menu(uint16_t altkey, std::initializer_list<uint16_t> keys)
     {
-        for (char c : keys)
-            Press(static_cast<uint8_t>(c));
+        ScriptShiftState(SHIFT_ALT);
+        ScriptKey(altkey);
+        for (uint16_t key : keys)
+            ScriptKey(key);
+        EditorPass(&st);
+        ScriptShiftState(0);
     }
     void Select(std::initializer_list<int16_t> objects)
     {
@@ -77,6 +83,20 @@ protected:
 int ScaleDenominator()
 {
     return static_cast<int>(1.0 / Scale + 0.5);
+}
+
+uint16_t ModeLetter(int16_t mode)
+{
+    switch (mode) {
+    case OBJTYPE_THING:
+        return 'T';
+    case OBJTYPE_LINEDEF:
+        return 'L';
+    case OBJTYPE_VERTEX:
+        return 'V';
+    default:
+        return 'S';
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -214,6 +234,8 @@ TEST_F(EditorLoopTest, TabAndShiftTabConvertTheSelection)
         {"the four sides of a room", BuildSquareRoom, OBJTYPE_LINEDEF, KEY_TAB, {0, 1, 2, 3}, OBJTYPE_SECTOR, {0}},
         {"three sides of a room", BuildSquareRoom, OBJTYPE_LINEDEF, KEY_TAB, {0, 1, 2}, OBJTYPE_SECTOR, {}},
         {"the inner room's sides", BuildRoomInRoom, OBJTYPE_LINEDEF, KEY_TAB, {4, 5, 6, 7}, OBJTYPE_SECTOR, {1}},
+        {"the outer walls around an inner room", BuildRoomInRoom, OBJTYPE_LINEDEF, KEY_TAB, {0, 1, 2, 3},
+         OBJTYPE_SECTOR, {}},
         {"a shared wall and one room", BuildTwoRooms, OBJTYPE_LINEDEF, KEY_TAB, {0, 1, 2, 3}, OBJTYPE_SECTOR, {0}},
         {"the inner room", BuildRoomInRoom, OBJTYPE_SECTOR, KEY_SHIFT_TAB, {1}, OBJTYPE_LINEDEF, {4, 5, 6, 7}},
         {"the ring", BuildRoomInRoom, OBJTYPE_SECTOR, KEY_SHIFT_TAB, {0}, OBJTYPE_LINEDEF,
@@ -229,8 +251,8 @@ TEST_F(EditorLoopTest, TabAndShiftTabConvertTheSelection)
         for (int i = 0; i < 3; i++)
             AddThing(static_cast<int16_t>(i * 40), 40);
         Start();
-        st.EditMode = c.from;
-        ForgetSelection(&st.Selected);
+        Press(ModeLetter(c.from));
+        ASSERT_EQ(st.EditMode, c.from);
         Select(c.selected);
         Press(c.key);
         EXPECT_EQ(st.EditMode, c.to) << c.what;
@@ -318,6 +340,7 @@ TEST_F(EditorLoopTest, QuitWithChangesAsksForTheFileAndStaysWhenCancelled)
 {
     BuildSquareRoom();
     AddThing(64, 64, 1);
+    UseScriptedMouse();  // no own pointer over the dialog
     Start();
     MadeChanges = 1;
     ScriptKey('Q');
@@ -338,6 +361,7 @@ TEST_F(EditorLoopTest, QuitWithChangesAsksForTheFileAndStaysWhenCancelled)
 TEST_F(EditorLoopTest, EscAsksOnlyWithChanges)
 {
     BuildSquareRoom();
+    UseScriptedMouse();  // no own pointer over the question
     Start();
     MadeChanges = 1;
     ScriptKey(KEY_ESC);
@@ -347,7 +371,7 @@ TEST_F(EditorLoopTest, EscAsksOnlyWithChanges)
     EXPECT_EQ(st.RedrawMap, 1);
     // The question stays on the screen until the next pass redraws it.
     const char* question = "You have unsaved changes.  Do you really want to quit?";
-    const int16_t x0 = static_cast<int16_t>((ScrMaxX - 22 - 54 * 8) / 2);
+    const int16_t x0 = static_cast<int16_t>((ScrMaxX - 22 - std::strlen(question) * 8) / 2);
     const int16_t y0 = static_cast<int16_t>((ScrMaxY - 43) / 2);
     EXPECT_TRUE(ShowsText(x0 + 10, y0 + 8, question, WHITE, LIGHTGRAY));
     ScriptKey(KEY_ESC);
@@ -407,10 +431,10 @@ TEST_F(EditorLoopTest, MouselessPointerMovesByMoveSpeedAndScrollsAtTheEdge)
     Press(KEY_UP);
     EXPECT_EQ(PointerY, 39);
     EXPECT_EQ(OrigY, 64 + 40 * 8) << "the view centre is past the level's top";
-    // Left edge: 339 - 17 * 20 = -1 cannot be reached; 19 scrolls.
+    // Left edge: from 340, the 16th step reaches 20 and is pushed back to 40.
     for (int i = 0; i < 16; i++)
         Press(KEY_LEFT);
-    EXPECT_EQ(PointerX, 39);
+    EXPECT_EQ(PointerX, 40);
     EXPECT_EQ(OrigX, 64 - 320);
     Press(KEY_LEFT);
     EXPECT_EQ(OrigX, 64 - 320) << "past the level's left edge";
@@ -530,9 +554,12 @@ TEST_F(EditorLoopTest, LeftClickOnTheMenuBarOpensTheMenuBelowIt)
         ClearRecordedTones();
         EditorPass(&st);  // redraws the screen
         ScriptMouse(c.x, 5, 1);
+        // The menu sees the button held and released on the bar above its
+        // lines: nothing is chosen.
+        const int16_t x = c.menux >= 0 ? static_cast<int16_t>(c.menux + 5) : c.x;
         if (c.menux >= 0)
-            ScriptMouse(c.x, 5, 1);  // the menu sees the button held...
-        ScriptMouse(c.x, 5, 0);      // ...and released on the bar: nothing chosen
+            ScriptMouse(x, 5, 1);
+        ScriptMouse(x, 5, 0);
         EditorPass(&st);
         if (c.menux < 0) {
             EXPECT_EQ(BeepCount(), 1) << c.x;
@@ -568,71 +595,63 @@ TEST_F(EditorLoopTest, MenuChoicesActAsTheirKeys)
     BuildSquareRoom();
     AddThing(0, 0, 1);
     Start();
-    struct MenuCase {
-        uint16_t altkey;
-        const char* keys;
-        const char* what;
-    };
-    Press(0x3200, SHIFT_ALT);  // Modes: Esc
+    Menu(0x3200, {KEY_ESC});  // Modes, left with Esc
     EXPECT_EQ(st.EditMode, OBJTYPE_THING);
-    ScriptKey(KEY_ESC);
-    EditorPass(&st);
     EXPECT_EQ(st.RedrawMap, 1) << "redrawn after every menu";
-
-    ScriptKey('v');  // Modes, shortcut V
-    Press(0x3200, SHIFT_ALT);
+    Menu(0x3200, {'v'});  // the shortcut V
     EXPECT_EQ(st.EditMode, OBJTYPE_VERTEX);
-    ScriptKey('3');  // digits choose by position: the third line, Vertexes
-    Press(0x3200, SHIFT_ALT);
+    Menu(0x3200, {'3'});  // digits choose by position: the third line, Vertexes
     EXPECT_EQ(st.EditMode, OBJTYPE_VERTEX);
-    ScriptKey('2');
-    Press(0x3200, SHIFT_ALT);
+    Menu(0x3200, {'2'});
     EXPECT_EQ(st.EditMode, OBJTYPE_LINEDEF);
-    ScriptKey(KEY_END);  // the greyed "3D Preview" line returns the digit 3
-    ScriptKey(KEY_ENTER);
-    Press(0x3200, SHIFT_ALT);
+    Menu(0x3200, {KEY_END, KEY_ENTER});  // the greyed "3D Preview" line returns the digit 3
     EXPECT_FLOAT_EQ(Scale, static_cast<float>(1.0 / 3));
-    ScriptKey('n');  // Next mode: Tab
-    Press(0x3200, SHIFT_ALT);
+    Menu(0x3200, {'n'});  // Next mode: Tab
     EXPECT_EQ(st.EditMode, OBJTYPE_SECTOR);
+    Menu(0x3200, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});  // Last mode: Shift+Tab
+    EXPECT_EQ(st.EditMode, OBJTYPE_LINEDEF);
 
-    ScriptKey('i');  // Help: Info bar
-    Press(0x2300, SHIFT_ALT);
+    Menu(0x2300, {'i'});  // Help: Info bar
     EXPECT_EQ(InfoShown, 0);
-    ScriptKey('k');  // Help: Keyboard & mouse shows the help panel
-    ScriptKey(' ');
-    Press(0x2300, SHIFT_ALT);
+    Menu(0x2300, {'k', ' '});  // Help: Keyboard & mouse shows the help panel
     EXPECT_TRUE(ShowsText(147, 390, "Press any key to return to the editor...", YELLOW, LIGHTGRAY));
 
     st.CurObject = 2;
-    ScriptKey('n');  // Search: Next object
-    Press(0x1F00, SHIFT_ALT);
+    Menu(0x1F00, {'n'});  // Search: Next object
     EXPECT_EQ(st.CurObject, 3);
+    Menu(0x1F00, {'P'});
+    EXPECT_EQ(st.CurObject, 2);
 
     ClearRecordedTones();
-    ScriptKey('p');  // File: Print has nothing behind it
-    ScriptKey(' ');
-    Press(0x2100, SHIFT_ALT);
+    Menu(0x2100, {'p', ' '});  // File: Print has nothing behind it
     EXPECT_EQ(BeepCount(), 1) << "only the notice's own beep";
     EXPECT_TRUE(ShowsText(150, 230, "This function is not implemented... Yet!", RED, LIGHTGRAY));
+    Menu(0x1200, {'a'});  // Edit: Add object, Ins, is built later
+    EXPECT_EQ(BeepCount(), 2);
 
-    ScriptKey('q');  // File: Quit
-    Press(0x2100, SHIFT_ALT);
+    Menu(0x2100, {'q'});  // File: Quit
     EXPECT_EQ(st.Quit, 1);
 }
 
-TEST_F(EditorLoopTest, ModesMenuChecksTheCurrentMode)
+TEST_F(EditorLoopTest, MenusShowTheirCheckMarks)
 {
     BuildSquareRoom();
     Start();
     Press('S');
-    ScriptKey(KEY_ESC);
-    Press(0x3200, SHIFT_ALT);
-    // Lines at y 19 + 8 + 10 * line, text from x 178 + 10; the check mark FBh
-    // replaces the first character of the Sectors line.
-    EXPECT_TRUE(ShowsText(188, 57, "\xFB Sectors             S", WHITE, LIGHTGRAY) ||
-                Snapshot(188, 57, 8, 8) == TextPicture("\xFB", BLACK, LIGHTGRAY));
-    EXPECT_EQ(Snapshot(188, 27, 8, 8), TextPicture(" ", BLACK, LIGHTGRAY)) << "Things is not checked";
+    Menu(0x3200, {KEY_ESC});
+    // Lines at y 19 + 8 + 10 * line with their text from x 178 + 10; the check
+    // mark FBh replaces the first character of the current mode's line.
+    const std::vector<uint8_t> check = TextPicture("\xFB", BLACK, LIGHTGRAY);
+    EXPECT_EQ(Snapshot(188, 57, 8, 8), check) << "Sectors";
+    EXPECT_NE(Snapshot(188, 27, 8, 8), TextPicture("\xFB", WHITE, LIGHTGRAY)) << "Things";
+    EXPECT_NE(Snapshot(188, 37, 8, 8), check) << "Linedefs";
+    // The Help menu at the right edge: the Info bar line is checked while shown.
+    const int16_t helpx = static_cast<int16_t>(ScrMaxX - 195 + 10);
+    Menu(0x2300, {KEY_ESC});
+    EXPECT_EQ(Snapshot(helpx, 37, 8, 8), check);
+    InfoShown = 0;
+    Menu(0x2300, {KEY_ESC});
+    EXPECT_NE(Snapshot(helpx, 37, 8, 8), check);
 }
 
 TEST_F(EditorLoopTest, AltKeysWithoutAMenuBeep)
@@ -718,6 +737,13 @@ TEST_F(EditorLoopTest, MarkTogglesTheCurrentObject)
     EXPECT_EQ(BeepCount(), 1) << "nothing to mark";
 }
 
+// The own pointer at a map point (even coordinates at scale 1/2 map back exactly).
+void PointAt(int16_t x, int16_t y)
+{
+    PointerX = MapToScreenX(x);
+    PointerY = MapToScreenY(y);
+}
+
 TEST_F(EditorLoopTest, BoxSelectionWithTheKeyboard)
 {
     for (int16_t i = 0; i < 5; i++)
@@ -725,15 +751,13 @@ TEST_F(EditorLoopTest, BoxSelectionWithTheKeyboard)
     Start();
     OrigX = 0;
     OrigY = 0;
-    Scale = 1.0f;
-    PointerX = static_cast<int16_t>(ScrCenterX - 10);  // map (-10, 10)
-    PointerY = static_cast<int16_t>(ScrCenterY - 10);
+    Scale = 0.5f;
+    PointAt(-10, 10);
     Press('M', SHIFT_LEFT);
     ASSERT_EQ(st.StretchSelBox, 1);
     EXPECT_EQ(st.SelBoxX, -10);
     EXPECT_EQ(st.SelBoxY, 10);
-    PointerX = static_cast<int16_t>(ScrCenterX + 250);  // map (250, -10): things 0 to 2
-    PointerY = static_cast<int16_t>(ScrCenterY + 10);
+    PointAt(250, -10);  // things 0 to 2
     ClearRecordedTones();
     Press('M');
     EXPECT_EQ(st.StretchSelBox, 0);
@@ -751,16 +775,15 @@ TEST_F(EditorLoopTest, BoxSelectionWithTheKeyboard)
         ForgetSelection(&st.Selected);
         Select({0, 1, 2});
         AdditiveSelBox = c.additive;
-        PointerX = static_cast<int16_t>(ScrCenterX + 250);
+        PointAt(250, -10);
         Press('M', SHIFT_RIGHT);
-        PointerX = static_cast<int16_t>(ScrCenterX + 300);  // the box reaches x 450
+        PointAt(450, 10);
         Press('M');
-        PointerX = static_cast<int16_t>(ScrCenterX + 250);
         EXPECT_EQ(Selection(), c.selected) << c.additive;
     }
     ForgetSelection(&st.Selected);
     Press('M', SHIFT_LEFT);
-    PointerY = static_cast<int16_t>(ScrCenterY - 100);  // an empty box
+    PointAt(450, 100);  // an empty box
     Press('M');
     EXPECT_EQ(st.Selected, nullptr);
     EXPECT_EQ(st.CurObject, -1);
@@ -839,6 +862,8 @@ TEST_F(EditorLoopTest, APassThatOnlyMovesThePointerDoesNotRedrawTheMap)
     EXPECT_TRUE(ShowsText(ScrMaxX - 170, 4, position, BLUE, LIGHTGRAY)) << position;
     ScriptMouse(ScrCenterX, ScrCenterY, 0);  // onto the room: picks and highlights a line
     Press('L');
+    EXPECT_EQ(GetPixel(600, 300), LIGHTMAGENTA) << "the key's pass only asks for the redraw";
+    EditorPass(&st);
     EXPECT_EQ(GetPixel(600, 300), BLACK) << "a mode change redraws";
     PutPixel(600, 300, LIGHTMAGENTA);
     for (int i = 0; i < 3; i++)
@@ -884,6 +909,9 @@ TEST_F(EditorLoopTest, ChangingTheCurrentObjectClicks)
     ScriptShiftState(0);
     EditorPass(&st);
     EXPECT_EQ(st.CurObject, 1);
+    ScriptMouse(ScrCenterX, ScrCenterY, 0);
+    EditorPass(&st);
+    EXPECT_EQ(st.CurObject, 0);
     int32_t clicks = 0;
     for (int32_t i = 0; i < RecordedToneCount(); i++)
         clicks += RecordedTone(i).freq == 50;
@@ -896,12 +924,15 @@ TEST_F(EditorLoopTest, RulersAndInfoBarToggle)
     ASSERT_EQ(FakeCursor, 1);
     Press('r');
     EXPECT_EQ(st.ShowRulers, 1);
-    // The ruler pointer: circles of 512 map units and less, magenta.
-    EXPECT_EQ(GetPixel(ScrCenterX + 64, ScrCenterY), MAGENTA);
+    // The ruler pointer in magenta: lines reaching 1024 map units (128 pixels
+    // at 1/8) to each side, and circles of 512 map units and less.
+    EXPECT_EQ(GetPixel(ScrCenterX + 100, ScrCenterY), MAGENTA);
+    EXPECT_EQ(GetPixel(ScrCenterX + 129, ScrCenterY), BLACK);
+    EXPECT_EQ(GetPixel(ScrCenterX, ScrCenterY - 100), MAGENTA);
     EXPECT_EQ(GetPixel(ScrCenterX - 15, ScrCenterY - 13), BLACK) << "the cross is erased";
     Press('R');
     EXPECT_EQ(st.ShowRulers, 0);
-    EXPECT_EQ(GetPixel(ScrCenterX + 64, ScrCenterY), BLACK);
+    EXPECT_EQ(GetPixel(ScrCenterX + 100, ScrCenterY), BLACK);
     EXPECT_EQ(GetPixel(ScrCenterX - 15, ScrCenterY - 13), YELLOW);
     Press('i');
     EXPECT_EQ(InfoShown, 0);

@@ -55,10 +55,10 @@ static std::string Quote(const std::string& s)
 }
 
 KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
-              const std::vector<std::string>& env)
+              const std::vector<std::string>& env, const std::string& shellPrefix)
 {
     WriteFileBytes(dir + "/.stdin", input);
-    std::string cmd = "cd " + Quote(dir) + " && env -u DOOMWADDIR KRO_OFFSCREEN=1";
+    std::string cmd = "cd " + Quote(dir) + " && " + shellPrefix + " env -u DOOMWADDIR KRO_OFFSCREEN=1";
     for (const std::string& e : env)
         cmd += " " + Quote(e);
     cmd += " " + Quote(KRO_BINARY);

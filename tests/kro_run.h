@@ -12,9 +12,10 @@ struct KroRun {
 // A fresh, empty directory under the system's temporary directory.
 std::string MakeScratchDir();
 // Runs kro in `dir` with `args`, feeding `input` on standard input. `env` adds
-// "NAME=value" settings; DOOMWADDIR is cleared unless given.
+// "NAME=value" settings; DOOMWADDIR is cleared unless given. `shellPrefix` runs
+// in the shell first (for example a file size limit).
 KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
-              const std::vector<std::string>& env = {});
+              const std::vector<std::string>& env = {}, const std::string& shellPrefix = "");
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 int CountOccurrences(const std::string& text, const std::string& what);

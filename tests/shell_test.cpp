@@ -2,6 +2,7 @@
 // with commands on standard input, checking what it prints and the files it writes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -383,6 +384,53 @@ TEST_F(ShellTest, ConfigurationFileAndDebugLog)
     EXPECT_EQ(log[3], ' ');
     EXPECT_EQ(log[13], ':');
     EXPECT_NE(log.find(": The end!\n\n\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class ShellSafetyTest : public ShellTest {};
+
+TEST_F(ShellSafetyTest, AnUnknownEntryLeavesTheTargetFileAlone)
+{
+    WriteFileBytes(dir + "/VICTIM.WAD", "keep me");
+    KroRun run = Run("s zzz victim.wad\nx zzz z.raw\nq\n");
+    EXPECT_EQ(CountOccurrences(run.output, "[Entry not in master directory]\n"), 2);
+    EXPECT_EQ(File("VICTIM.WAD"), "keep me");
+    EXPECT_FALSE(Has("Z.RAW"));
+}
+
+TEST_F(ShellSafetyTest, InsertNeverOverwritesItsOwnRawFile)
+{
+    WriteFileBytes(dir + "/THINGS.WAD", "raw data");
+    KroRun run = Run("i things.wad things\nq\n");
+    EXPECT_NE(run.output.find("[The raw file cannot be overwritten by the patch wad made from it (THINGS.WAD).]\n"),
+              std::string::npos);
+    EXPECT_EQ(File("THINGS.WAD"), "raw data");
+}
+
+TEST_F(ShellSafetyTest, AFailedWriteIsFatalAndLeavesNoHalfWrittenFile)
+{
+    KroRun full = Run("x things /dev/full\nq\n");
+    EXPECT_EQ(full.exitCode, 5);
+    EXPECT_NE(full.output.find("\nProgram Error: *** error writing to file ***\n"), std::string::npos);
+    EXPECT_EQ(access("/dev/full", F_OK), 0) << "a device is never removed";
+
+    // A file size limit of 1 MiB stops the build of a 28 MB main WAD half-way.
+    KroRun limited = RunKro(dir, {}, "b new.wad\nq\n", {}, "trap '' XFSZ; ulimit -f 1024;");
+    EXPECT_EQ(limited.exitCode, 5);
+    EXPECT_NE(limited.output.find("\nProgram Error: *** error writing to file ***\n"), std::string::npos);
+    EXPECT_FALSE(Has("NEW.WAD"));
+}
+
+TEST_F(ShellSafetyTest, HugeLevelNumbersAreRefused)
+{
+    KroRun run = Run("s things x.wad\nr x.wad\nt x.wad 4294967297\ne 4294967297\nq\n",
+                     {"-doompath", dir, "-doomexe", "nogame"});
+    EXPECT_NE(run.output.find("[Invalid level number 2147483647!]\n"), std::string::npos);
+    EXPECT_NE(run.output.find("[Invalid game level number (4294967297).]\n"), std::string::npos);
+    EXPECT_EQ(run.output.find("Swapping out"), std::string::npos);
 }
 
 }  // namespace

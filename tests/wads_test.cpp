@@ -327,28 +327,28 @@ std::vector<DamagedCase> DamagedCases() {
         {"not a WAD", [] { TestWad w = SmallIwad(); w.type = "JUNK"; return w; }, false, 5,
          Fatal("\"X.WAD\" is not a valid WAD file")},
         {"truncated directory", [] { TestWad w = SmallIwad(); w.truncate = 2000; return w; }, false, 5,
-         Fatal("\"X.WAD\" is not a valid WAD file (its directory of 58 entries at offset " + dirstart +
+         Fatal("error reading from \"X.WAD\" (its directory of 58 entries at offset " + dirstart +
                " lies outside the file)")},
         {"huge count", [] { TestWad w = SmallIwad(); w.count = 0x7FFFFFFF; return w; }, false, 5,
-         Fatal("\"X.WAD\" is not a valid WAD file (its directory of 2147483647 entries at offset " + dirstart +
+         Fatal("error reading from \"X.WAD\" (its directory of 2147483647 entries at offset " + dirstart +
                " lies outside the file)")},
         {"negative count", [] { TestWad w = SmallPwad(); w.count = -3; return w; }, true, 5,
-         Fatal("\"X.WAD\" is not a valid WAD file (its directory of -3 entries at offset " + dirstart +
+         Fatal("error reading from \"X.WAD\" (its directory of -3 entries at offset " + dirstart +
                " lies outside the file)")},
         {"negative offset", [] { TestWad w = SmallIwad(); w.dirstart = -16; return w; }, false, 5,
-         Fatal("\"X.WAD\" is not a valid WAD file (its directory of 58 entries at offset -16 lies outside the file)")},
+         Fatal("error reading from \"X.WAD\" (its directory of 58 entries at offset -16 lies outside the file)")},
         {"directory beyond the end", [] { TestWad w = SmallIwad(); w.dirstart = SmallDirStart() + 1; return w; },
          false, 5,
-         Fatal("\"X.WAD\" is not a valid WAD file (its directory of 58 entries at offset " +
+         Fatal("error reading from \"X.WAD\" (its directory of 58 entries at offset " +
                std::to_string(SmallDirStart() + 1) + " lies outside the file)")},
         {"entry beyond the end", [] { TestWad w = SmallIwad(); w.entries[2].size = 100000; return w; }, false, 5,
-         Fatal("\"X.WAD\" is not a valid WAD file (entry 2, \"THINGS\", lies outside the file)")},
+         Fatal("error reading from \"X.WAD\" (entry 2, \"THINGS\", lies outside the file)")},
         {"entry starting beyond the end", [] { TestWad w = SmallPwad(); w.entries[57].start = 1 << 30; return w; },
-         true, 5, Fatal("\"X.WAD\" is not a valid WAD file (entry 57, \"DSPISTOL\", lies outside the file)")},
+         true, 5, Fatal("error reading from \"X.WAD\" (entry 57, \"DSPISTOL\", lies outside the file)")},
         {"negative entry size", [] { TestWad w = SmallIwad(); w.entries[0].size = -1; return w; }, false, 5,
-         Fatal("\"X.WAD\" is not a valid WAD file (entry 0, \"PLAYPAL\", lies outside the file)")},
+         Fatal("error reading from \"X.WAD\" (entry 0, \"PLAYPAL\", lies outside the file)")},
         {"negative entry start", [] { TestWad w = SmallIwad(); w.entries[1].start = -1; return w; }, false, 5,
-         Fatal("\"X.WAD\" is not a valid WAD file (entry 1, \"MAP01\", lies outside the file)")},
+         Fatal("error reading from \"X.WAD\" (entry 1, \"MAP01\", lies outside the file)")},
         {"IWAD as a patch", [] { return SmallIwad(); }, true, 5, Fatal("\"X.WAD\" is not a patch WAD file")},
         {"PWAD as the main WAD", [] { return SmallPwad(); }, false, 5, Fatal("\"X.WAD\" is not the main WAD file")},
         {"main WAD without MAP01",

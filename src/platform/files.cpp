@@ -171,3 +171,9 @@ bool SameFile(const char* a, const char* b)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+
+bool IsRegularFile(const char* name)
+{
+    struct stat st;
+    return stat(Resolved(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}

@@ -21,5 +21,7 @@ bool ChangeDir(const char* path);
 bool IsAbsolutePath(const char* name);
 // Size of the open stream's file in bytes, -1 when unknown.
 long FileLength(FILE* file);
+// Whether the name leads to an existing regular file (not a device or directory).
+bool IsRegularFile(const char* name);
 // Whether both names lead to the same existing file.
 bool SameFile(const char* a, const char* b);
