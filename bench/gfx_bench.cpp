@@ -1,59 +1,72 @@
-// Frame rate of the offscreen framebuffer at 640x480: clearing, 10,000 lines
-// spread over the screen and the palette conversion that presenting does.
+// Frame rate at 640x480: a full redraw of 10,000 map lines through the view
+// transform, then presenting it. Offscreen, presenting is the conversion of the
+// buffer through the palette; with KRO_BENCH_WINDOW=1 (and a display) the frame is
+// shown in a real window as the editor shows it.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
+#include "gfx.h"
+#include "kro.h"
 #include "platform/screen.h"
 #include "platform/system.h"
 #include "platform/video.h"
 
 namespace {
 
-struct Segment {
+struct MapLine {
     int16_t x0, y0, x1, y1;
 };
 
-// Line ends spread over the screen by a fixed linear congruential sequence.
-std::vector<Segment> SpreadSegments(int32_t count)
+// Line ends spread over a 4096-unit square by a fixed linear congruential sequence.
+std::vector<MapLine> SpreadLines(int32_t count)
 {
     uint32_t seed = 12345;
-    auto next = [&seed](int32_t range) {
+    auto next = [&seed]() {
         seed = seed * 1103515245u + 12345u;
-        return static_cast<int16_t>((seed >> 8) % static_cast<uint32_t>(range));
+        return static_cast<int16_t>(static_cast<int32_t>((seed >> 8) % 4096u) - 2048);
     };
-    std::vector<Segment> segments(static_cast<size_t>(count));
-    for (Segment& s : segments)
-        s = {next(640), next(480), next(640), next(480)};
-    return segments;
+    std::vector<MapLine> lines(static_cast<size_t>(count));
+    for (MapLine& l : lines)
+        l = {next(), next(), next(), next()};
+    return lines;
 }
 
-void BM_FrameOfLines(benchmark::State& state)
+bool InWindow()
 {
-    SetOffscreenMode(true);
-    int16_t driver = DRIVER_VGA, mode = 2;
-    OpenGraphics(&driver, &mode);
-    if (GraphicsResult() != GR_OK) {
-        state.SkipWithError(GraphicsErrorText(GraphicsResult()));
-        return;
-    }
-    const std::vector<Segment> segments = SpreadSegments(10000);
+    const char* window = getenv("KRO_BENCH_WINDOW");
+    return window != nullptr && window[0] == '1';
+}
+
+void BM_FrameOfMapLines(benchmark::State& state)
+{
+    SetOffscreenMode(!InWindow());
+    VideoMode = 0;  // the 16-colour 640x480 mode
+    InitGfx();
+    OrigX = 0;
+    OrigY = 0;
+    Scale = 0.1f;  // the whole square on the screen
+    const std::vector<MapLine> lines = SpreadLines(10000);
     std::vector<uint32_t> rgb(static_cast<size_t>(ScreenWidth()) * ScreenHeight());
     int16_t colour = 0;
     for (auto _ : state) {
-        ClearDevice();
-        for (const Segment& s : segments) {
-            SetDrawColor(colour = static_cast<int16_t>((colour + 1) & 15));
-            DrawLine(s.x0, s.y0, s.x1, s.y1);
+        ClearScreen();
+        for (const MapLine& l : lines) {
+            SetColor(colour = static_cast<int16_t>((colour + 1) & 15));
+            DrawMapLine(l.x0, l.y0, l.x1, l.y1);
         }
-        ScreenToRgb(rgb.data(), ScreenWidth());
-        benchmark::DoNotOptimize(rgb.data());
+        if (InWindow()) {
+            PresentScreen();
+        } else {
+            ScreenToRgb(rgb.data(), ScreenWidth());
+            benchmark::DoNotOptimize(rgb.data());
+        }
     }
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                              benchmark::Counter::kIsRate);
-    CloseGraphics();
+    TermGfx();
 }
-BENCHMARK(BM_FrameOfLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameOfMapLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -8,8 +8,8 @@ set -euo pipefail
 probe=$1
 for tool in Xvfb xdotool xwd; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "window_test: $tool is not installed (tools/setup installs it); skipped"
-        exit 77
+        echo "window_test: $tool is not installed (tools/setup installs it)" >&2
+        exit 1
     fi
 done
 convert=/usr/bin/convert
@@ -81,7 +81,7 @@ keys=(a z shift+a shift+q 1 0 F1 F10 Up Down Left Right Home End Prior Next Inse
       Tab shift+Tab alt+x numbersign less plus greater underscore minus equal space BackSpace Return)
 expected="menu 3D00 1E61 2C7A 1E41 1051 0231 0B30 3B00 4400 4800 5000 4B00 4D00 4700 4F00 4900 5100 5200 5300
 0F09 0F00 2D00 0423 333C 0D2B 343E 0C5F 0C2D 0D3D 3920 0E08 1C0D
-8600 mouse 100 50 1 shift 02 8600 mouse 639 479 2 shift 00 8500 8600 mouse 300 200 0 shift 00 011B"
+8600 mouse 100 50 1 shift 02 8600 mouse 639 479 2 shift 00 8500 8600 mouse 300 200 0 shift 00 8600 mouse 300 200 0 shift 10 8600 mouse 300 200 0 shift 00 011B"
 xdotool key --delay 30 "${keys[@]}"
 
 # The pointer in the mode's pixels (in the 1500x1000 window: less the black
@@ -90,6 +90,8 @@ xdotool key --delay 30 "${keys[@]}"
 xdotool mousemove --window "$window" 311 121 mousedown 1 keydown Shift_L key F12 keyup Shift_L mouseup 1
 xdotool mousemove --window "$window" 1389 979 mousedown 3 key F12 mouseup 3
 xdotool key F11 F12
+# Scroll Lock gives no key of its own; it toggles its bit in the shift state.
+xdotool key Scroll_Lock F12 Scroll_Lock F12
 sleep 0.2
 eval "$(xdotool getwindowgeometry --shell "$window")"
 window_x=$X window_y=$Y
