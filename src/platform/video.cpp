@@ -304,14 +304,46 @@ static void RasterLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t o
     }
 }
 
+// Pixels x0..x1 (clipped) of row y, in the write mode.
+static void RasterRow(int32_t y, int32_t x0, int32_t x1, uint8_t colour)
+{
+    if (y < Clip.y0 || y > Clip.y1)
+        return;
+    const int32_t left = Max32(Min32(x0, x1), Clip.x0);
+    const int32_t right = Min32(Max32(x0, x1), Clip.x1);
+    uint8_t* row = &Screen[static_cast<size_t>(y) * Width];
+    for (int32_t x = left; x <= right; x++)
+        row[x] = Writing == WRITE_XOR ? row[x] ^ colour : colour;
+}
+
+// Pixels y0..y1 (clipped) of column x, in the write mode.
+static void RasterColumn(int32_t x, int32_t y0, int32_t y1, uint8_t colour)
+{
+    if (x < Clip.x0 || x > Clip.x1)
+        return;
+    const int32_t top = Max32(Min32(y0, y1), Clip.y0);
+    const int32_t bottom = Min32(Max32(y0, y1), Clip.y1);
+    for (int32_t y = top; y <= bottom; y++) {
+        uint8_t& pixel = Screen[static_cast<size_t>(y) * Width + x];
+        pixel = Writing == WRITE_XOR ? pixel ^ colour : colour;
+    }
+}
+
 void DrawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
 {
     const int32_t offset = ThickLines ? 1 : 0;
     const int32_t ax0 = OriginX + x0, ay0 = OriginY + y0, ax1 = OriginX + x1, ay1 = OriginY + y1;
     if (OutsideClip(ax0, ay0, ax1, ay1, offset))
         return;
-    RasterLine(ax0, ay0, ax1, ay1, offset, Stored(DrawColour));
     Changed = true;
+    const uint8_t colour = Stored(DrawColour);
+    // Thin straight lines, the edges of every box, are drawn a row or column at a time.
+    if (offset == 0 && ay0 == ay1)
+        RasterRow(ay0, ax0, ax1, colour);
+    else if (offset == 0 && ax0 == ax1)
+        RasterColumn(ax0, ay0, ay1, colour);
+    else
+        RasterLine(ax0, ay0, ax1, ay1, offset, colour);
 }
 
 // The points of one step of the midpoint circle, each plotted once.
@@ -387,10 +419,22 @@ void FillBar(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
 static void DrawGlyph(int32_t x, int32_t y, uint8_t code, uint8_t colour)
 {
     const uint8_t* rows = FontGlyph(code);
-    for (int32_t row = 0; row < FONT_HEIGHT; row++)
-        for (int32_t col = 0; col < 8; col++)
-            if (rows[row] & (0x80 >> col))
-                Plot(x + col, y + row, colour);
+    const bool inside = x >= Clip.x0 && x + 7 <= Clip.x1 && y >= Clip.y0 && y + FONT_HEIGHT - 1 <= Clip.y1;
+    for (int32_t row = 0; row < FONT_HEIGHT; row++) {
+        if (rows[row] == 0)
+            continue;
+        if (!inside) {
+            for (int32_t col = 0; col < 8; col++)
+                if (rows[row] & (0x80 >> col))
+                    Plot(x + col, y + row, colour);
+            continue;
+        }
+        uint8_t* pixel = &Screen[static_cast<size_t>(y + row) * Width + x];
+        for (uint32_t bits = rows[row]; bits != 0; bits &= bits - 1) {
+            const int32_t col = 7 - __builtin_ctz(bits);  // bit 7 is the leftmost pixel
+            pixel[col] = Writing == WRITE_XOR ? pixel[col] ^ colour : colour;
+        }
+    }
 }
 
 void DrawText(int16_t x, int16_t y, const char* text)

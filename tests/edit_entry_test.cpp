@@ -1,0 +1,332 @@
+// Entering the editor offscreen: the level chooser over the master directory,
+// the name of the file to save into with the backup of an open WAD, and
+// EditLevel on Freedoom's levels (chosen, named, or created empty).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "edit.h"
+#include "editor_screen.h"
+#include "gfx.h"
+#include "kro_run.h"
+#include "levels.h"
+#include "memory.h"
+#include "wads.h"
+#include "wadwriter.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr uint16_t KEY_ENTER = 0x1C0D;
+constexpr uint16_t KEY_ESC = 0x011B;
+constexpr uint16_t KEY_DOWN = 0x5000;
+
+void ScriptText(const std::string& text)
+{
+    for (char c : text)
+        ScriptKey(static_cast<uint8_t>(c));
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// The level chooser over a master directory built in memory.
+
+class LevelChooser : public EditorScreen {
+protected:
+    void TearDown() override
+    {
+        MasterDir = nullptr;
+        EditorScreen::TearDown();
+    }
+    // The master directory of these entries, in this order; size 0 for markers.
+    void Directory(const std::vector<std::pair<const char*, int32_t>>& entries)
+    {
+        records.assign(entries.size(), MasterDirectory{});
+        for (size_t n = 0; n < entries.size(); n++) {
+            records[n].wadfile = &wad;
+            records[n].dir.size = entries[n].second;
+            std::strncpy(records[n].dir.name, entries[n].first, 8);
+            records[n].next = n + 1 < entries.size() ? &records[n + 1] : nullptr;
+        }
+        MasterDir = records.empty() ? nullptr : &records[0];
+    }
+    std::vector<MasterDirectory> records;
+};
+
+TEST_F(LevelChooser, ChoosesAmongTheMapMarkers)
+{
+    Directory({{"PLAYPAL", 768}, {"MAP01", 0}, {"THINGS", 10}, {"MAP03", 0}, {"E1M1", 0}, {"map04", 0},
+               {"MAP10", 0}, {"MAPINFO", 20}});
+    struct ChooseCase {
+        int16_t start;
+        std::vector<uint16_t> keys;
+        int16_t chosen;
+    };
+    const ChooseCase cases[] = {
+        {0, {KEY_ENTER}, 1},
+        {-3, {KEY_ENTER}, 1},
+        {3, {KEY_ENTER}, 3},
+        {10, {KEY_ENTER}, 10},
+        {1, {KEY_DOWN, KEY_ENTER}, 3},
+        {1, {'m', 'a', 'p', '1', '0', KEY_ENTER}, 10},
+        {1, {KEY_ESC}, 0},
+        {7, {KEY_ENTER, KEY_ESC}, 0},  // MAP07 is not a level here: Enter beeps
+        {1, {'e', '1', 'm', '1', KEY_ENTER, KEY_ESC}, 0},
+    };
+    for (const ChooseCase& c : cases) {
+        for (uint16_t key : c.keys)
+            ScriptKey(key);
+        int16_t mission = c.start;
+        SelectLevel(&mission);
+        EXPECT_EQ(mission, c.chosen) << c.start << ", " << c.keys.size() << " keys";
+        EXPECT_EQ(ScriptEventsLeft(), 0);
+    }
+}
+
+TEST_F(LevelChooser, ListsOnlyTheMarkersInDirectoryOrder)
+{
+    Directory({{"MAP01", 0}, {"THINGS", 10}, {"MAP03", 0}, {"MAPINFO", 30}, {"MAP10", 0}});
+    ScriptKey(KEY_ESC);
+    int16_t mission = 0;
+    SelectLevel(&mission);
+    // "Select a mission number:" is 24 long: the box is 12 * 8 + 110 wide and
+    // 85 high, centred; the list starts at (x0 + 110, y0 + 30).
+    const int16_t x0 = (ScrMaxX - 206) / 2;
+    const int16_t y0 = (ScrMaxY - 85) / 2;
+    EXPECT_TRUE(ShowsText(x0 + 10, y0 + 8, "Select a mission number:", WHITE, LIGHTGRAY));
+    const char* shown[] = {"MAP01", "MAP03", "MAP10"};
+    for (int line = 0; line < 3; line++)
+        EXPECT_TRUE(ShowsText(x0 + 110, static_cast<int16_t>(y0 + 30 + 10 * line), shown[line], BLACK, LIGHTGRAY))
+            << shown[line];
+    EXPECT_EQ(CountPixels(x0 + 110, y0 + 60, x0 + 150, y0 + 67, BLACK), 0) << "nothing after MAP10";
+}
+
+TEST_F(LevelChooser, WithoutLevelsNothingIsChosenAndNothingAsked)
+{
+    Directory({{"PLAYPAL", 768}, {"E1M1", 0}, {"MAPINFO", 40}});
+    int16_t mission = 4;
+    SelectLevel(&mission);
+    EXPECT_EQ(mission, 0);
+    Directory({});
+    mission = 1;
+    SelectLevel(&mission);
+    EXPECT_EQ(mission, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The file to save into, with WAD files on disk in a directory of their own.
+
+class SaveFileName : public EditorScreen {
+protected:
+    void SetUp() override
+    {
+        EditorScreen::SetUp();
+        dir = MakeScratchDir();
+        ASSERT_TRUE(GetCurrentDir(cwd, sizeof cwd));
+        ASSERT_TRUE(ChangeDir(dir.c_str()));
+        WriteWad("MAIN.WAD", SmallIwad());
+        OpenMainWad("MAIN.WAD");
+    }
+    void TearDown() override
+    {
+        Level = nullptr;
+        CloseWadFiles();
+        ChangeDir(cwd);
+        EditorScreen::TearDown();
+    }
+    // A patch WAD holding MAP0n, written to `disk` and opened under `name`; the
+    // level is loaded from it.
+    void OpenLevelPatch(const char* disk, const char* name, int map)
+    {
+        TestWad patch;
+        patch.entries = LevelEntries(map, 77, 30);
+        WriteWad(disk, patch);
+        OpenPatchWad(name);
+        char marker[9];
+        snprintf(marker, sizeof marker, "MAP%02d", map);
+        Level = FindMasterDir(MasterDir, marker);
+    }
+    std::string Answer(int16_t mission)
+    {
+        char* name = GetWadFileName(mission);
+        if (name == nullptr)
+            return "(cancelled)";
+        std::string answer = name;
+        FreeMemory(name);
+        return answer;
+    }
+    std::string dir;
+    char cwd[4096] = "";
+};
+
+TEST_F(SaveFileName, ProposesTheLevelsOwnPatchWadOrMAPnnWAD)
+{
+    Level = FindMasterDir(MasterDir, "MAP04");
+    ScriptKey(KEY_ENTER);
+    EXPECT_EQ(Answer(7), "MAP07.WAD") << "a level of the main WAD";
+    const int16_t x0 = (ScrMaxX - 26 - 25 * 8) / 2;
+    const int16_t y0 = (ScrMaxY - 50) / 2;
+    EXPECT_TRUE(ShowsText(x0 + 10, y0 + 8, "Name of the new WAD file:", WHITE, LIGHTGRAY));
+    EXPECT_TRUE(ShowsText(x0 + 13, y0 + 31, "MAP07.WAD", WHITE, BLACK));
+
+    OpenLevelPatch("MYLEVEL.WAD", "MYLEVEL.WAD", 2);
+    ScriptKey(KEY_ENTER);
+    EXPECT_EQ(Answer(2), "MYLEVEL.WAD") << "a level of a patch WAD";
+    EXPECT_TRUE(FileExists("MYLEVEL.BAK")) << "the open file was moved aside";
+
+    ScriptKey(KEY_ESC);
+    EXPECT_EQ(Answer(2), "(cancelled)");
+    ScriptText("OTHER.WAD");
+    ScriptKey(KEY_ENTER);
+    EXPECT_EQ(Answer(2), "OTHER.WAD") << "typing replaces the proposal";
+}
+
+TEST_F(SaveFileName, TheMainWadIsNeverOverwritten)
+{
+    Level = FindMasterDir(MasterDir, "MAP01");
+    // The main WAD by the name it was opened with, and by another name of the
+    // same file: each Enter brings the dialog back, Esc leaves it.
+    ScriptText("MAIN.WAD");
+    ScriptKey(KEY_ENTER);
+    ScriptText(".\\main.wad");
+    ScriptKey(KEY_ENTER);
+    ScriptKey(KEY_ESC);
+    EXPECT_EQ(Answer(1), "(cancelled)");
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_EQ(ReadFileBytes("MAIN.WAD"), WadImage(SmallIwad()));
+}
+
+TEST_F(SaveFileName, AnOpenFileIsRenamedToItsBackupAndReadFromThere)
+{
+    struct BackupCase {
+        const char* disk;  // the file as the test writes it
+        const char* opened;
+        const char* typed;
+        const char* answer;
+        const char* backup;
+        const char* backupDisk;
+    };
+    ASSERT_EQ(mkdir("SUB.D", 0755), 0);
+    const BackupCase cases[] = {
+        {"MYLEVEL.WAD", "MYLEVEL.WAD", "mylevel.wad", "MYLEVEL.WAD", "MYLEVEL.BAK", "MYLEVEL.BAK"},
+        {"SUB.D/NOEXT", "SUB.D\\NOEXT", "sub.d\\noext", "SUB.D\\NOEXT", "SUB.D\\NOEXT.BAK", "SUB.D/NOEXT.BAK"},
+    };
+    WriteFileBytes("MYLEVEL.BAK", "an older backup");
+    int map = 2;
+    for (const BackupCase& c : cases) {
+        OpenLevelPatch(c.disk, c.opened, map);
+        WadPtr wad = Level->wadfile;
+        const std::string before = ReadFileBytes(c.disk);
+        ScriptText(c.typed);
+        ScriptKey(KEY_ENTER);
+        EXPECT_EQ(Answer(static_cast<int16_t>(map)), c.answer);
+        EXPECT_STREQ(wad->filename, c.backup);
+        EXPECT_FALSE(FileExists(c.disk)) << c.disk;
+        EXPECT_EQ(ReadFileBytes(c.backupDisk), before) << c.backup;
+        // The level's lumps are still read, now from the backup.
+        std::string lump(30, '\0');
+        MDirPtr things = Level->next;
+        BasicWadSeek(things->wadfile, things->dir.start);
+        BasicWadRead(things->wadfile, lump.data(), 30);
+        EXPECT_EQ(lump, before.substr(static_cast<size_t>(things->dir.start), 30)) << c.opened;
+        map++;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// EditLevel on Freedoom.
+
+class EditLevelRun : public EditorScreen {
+protected:
+    void SetUp() override
+    {
+        EditorScreen::SetUp();
+        CloseGraphics();  // EditLevel opens the screen itself
+        GfxMode = 0;
+        Level = nullptr;
+        OpenMainWad(FreedoomPath);
+        savedDebug = Debug;
+        Debug = 1;
+        logfile = tmpfile();
+    }
+    void TearDown() override
+    {
+        fclose(logfile);
+        logfile = nullptr;
+        Debug = savedDebug;
+        CloseWadFiles();
+        EditorScreen::TearDown();
+    }
+    std::string Log()
+    {
+        fflush(logfile);
+        rewind(logfile);
+        std::string text;
+        for (int c = fgetc(logfile); c != EOF; c = fgetc(logfile))
+            text += static_cast<char>(c);
+        return text;
+    }
+    void ExpectReleased()
+    {
+        EXPECT_EQ(GfxMode, 0) << "back on the text screen";
+        EXPECT_EQ(Level, nullptr);
+        EXPECT_EQ(NumThings, 0);
+        EXPECT_EQ(NumLineDefs, 0);
+        EXPECT_EQ(NumVertexes, 0);
+        EXPECT_EQ(NumWTexture, 0);
+        EXPECT_EQ(NumFTexture, 0);
+        EXPECT_EQ(ScriptEventsLeft(), 0);
+    }
+    Bool savedDebug = 0;
+};
+
+TEST_F(EditLevelRun, EscInTheChooserReturnsWithNoLevelLoaded)
+{
+    ScriptKey(KEY_ESC);
+    EditLevel(0, 0);
+    ExpectReleased();
+    EXPECT_EQ(Log().find("Editing"), std::string::npos);
+}
+
+TEST_F(EditLevelRun, TheChooserStartsAtMap01)
+{
+    ScriptKey(KEY_ENTER);  // the chooser's MAP01
+    ScriptKey('q');
+    EditLevel(0, 0);
+    ExpectReleased();
+    const std::string log = Log();
+    EXPECT_NE(log.find("Editing MAP01...\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Finished editing MAP01...\n"), std::string::npos) << log;
+    EXPECT_EQ(OrigX, (MapMinX + MapMaxX) / 2) << "the view was centred on MAP01";
+    EXPECT_EQ(OrigY, (MapMinY + MapMaxY) / 2);
+    EXPECT_NE(MapMinX, -4000);
+}
+
+TEST_F(EditLevelRun, CreatingALevelStartsEmptyWithBoundsOf4000)
+{
+    ScriptKey(KEY_ESC);
+    EditLevel(5, 1);
+    ExpectReleased();
+    EXPECT_EQ(MapMinX, -4000);
+    EXPECT_EQ(MapMaxX, 4000);
+    EXPECT_EQ(MapMinY, -4000);
+    EXPECT_EQ(MapMaxY, 4000);
+    EXPECT_EQ(OrigX, 0);
+    EXPECT_EQ(OrigY, 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Editing MAP05...\n"), std::string::npos) << log;
+}
+
+}  // namespace
