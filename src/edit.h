@@ -50,6 +50,20 @@ void EditorPass(EditorState* st);
 // Runs passes until the user quits, then lets go of the selection and the pointer.
 void EditorLoop(int16_t mission);
 
+// The menu bar (edit_menus.cpp).
+// The Alt key of the menu under a left click at x on the menu bar; 0 where
+// there is none.
+uint16_t MenuBarKey(int16_t x);
+// Runs the pull-down menu of an Alt key and returns the key of the chosen line
+// (FFFFh for a line with nothing behind it), 0 when cancelled; an Alt key
+// without a menu beeps and gives 0.
+uint16_t MenuBarChoice(uint16_t key, int16_t editmode);
+
+// Mode changes (edit_modes.cpp): the selection of mode `from` as a new list in
+// mode `to` (sectors to linedefs, linedefs to vertices or sectors, vertices to
+// linedefs); null for any other pair.
+SelPtr ConvertSelection(int16_t from, int16_t to, SelPtr selection);
+
 // The map view (edit_view.cpp).
 // Redraws the whole screen: grid, lines, vertices, things, menu bar, status bar.
 void DrawMap(int16_t editmode, int16_t grid, Bool drawgrid);

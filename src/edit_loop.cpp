@@ -3,7 +3,6 @@
 // table or the menu bar; then the map scrolls when the pointer is at an edge.
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 #include "edit.h"
 #include "editobj.h"
@@ -13,24 +12,16 @@
 #include "menus.h"
 #include "mouse.h"
 #include "objects.h"
-#include "swapmem.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/video.h"
 
 int16_t MoveSpeed = 20;
 
-static constexpr uint16_t KEY_NOTHING_BEHIND = 0xFFFF;  // a menu line with no action yet
+static constexpr uint16_t KEY_NOTHING_BEHIND = 0xFFFF;  // a menu line with nothing behind it
 static constexpr uint8_t CHAR_TAB = 0x09;
 static constexpr uint8_t CHAR_ENTER = 0x0D;
 static constexpr uint8_t CHAR_ESC = 0x1B;
-static constexpr uint16_t KEY_SHIFT_TAB = 0x0F00;
-static constexpr uint16_t KEY_F1 = 0x3B00;
-static constexpr uint16_t KEY_F2 = 0x3C00;
-static constexpr uint16_t KEY_F3 = 0x3D00;
-static constexpr uint16_t KEY_F5 = 0x3F00;
-static constexpr uint16_t KEY_INS = 0x5200;
-static constexpr uint16_t KEY_DEL = 0x5300;
 static constexpr uint8_t SCAN_F1 = 0x3B;
 static constexpr uint8_t SCAN_F2 = 0x3C;
 static constexpr uint8_t SCAN_UP = 0x48;
@@ -42,13 +33,6 @@ static constexpr uint8_t SCAN_PGDN = 0x51;
 static constexpr uint8_t SCAN_HOME = 0x47;
 static constexpr uint8_t SCAN_END = 0x4F;
 static constexpr uint8_t SCAN_SHIFT_TAB = 0x0F;
-// Alt+letter scan codes of the menu bar.
-static constexpr uint8_t SCAN_ALT_F = 0x21;
-static constexpr uint8_t SCAN_ALT_E = 0x12;
-static constexpr uint8_t SCAN_ALT_S = 0x1F;
-static constexpr uint8_t SCAN_ALT_M = 0x32;
-static constexpr uint8_t SCAN_ALT_H = 0x23;
-static constexpr int16_t MenuTop = 19;
 static constexpr uint16_t SHIFT_EITHER = SHIFT_RIGHT | SHIFT_LEFT;
 static constexpr int16_t MaxGrid = 256;
 static constexpr int16_t MinGrid = 8;
@@ -157,30 +141,6 @@ void StartEditor(EditorState* st, int16_t mission)
 
 // ---------------------------------------------------------------------------
 // The mouse buttons as keys.
-
-// The menu bar's key for a left click at x: the Alt key of the menu, or 0 (a beep).
-static uint16_t MenuBarKey(int16_t x)
-{
-    if (x <= 11)
-        return 0;
-    if (x <= 59)
-        return 0x2100;
-    if (x <= 107)
-        return 0x1200;
-    if (x <= 171)
-        return 0x1F00;
-    if (x <= 227)
-        return 0x3200;
-    if (x <= 275)
-        return 0x1700;
-    if (x <= 347)
-        return 0x1800;
-    if (x <= 405)
-        return 0x2E00;
-    if (x >= ScrMaxX - 43)
-        return 0x2300;
-    return 0;
-}
 
 static void TranslateButtons(EditorState* st)
 {
@@ -308,114 +268,6 @@ static void RedrawScreen(EditorState* st)
     if (mapdrawn || moved)
         ShowPointerPosition(st);
     ShowPointer();
-}
-
-// ---------------------------------------------------------------------------
-// The menu bar.
-
-static uint16_t FileMenu()
-{
-    return static_cast<uint16_t>(PullDownMenu(18, MenuTop,
-                                              "Save          F2", KEY_F2, 'S', 1,
-                                              "Save As MAPxx F3", KEY_F3, 'A', 6,
-                                              "Print          ", KEY_NOTHING_BEHIND, 'P', -1,
-                                              "Quit          Q", 'Q', 'Q', 1,
-                                              nullptr));
-}
-
-static uint16_t EditMenu(int16_t editmode)
-{
-    if (editmode == OBJTYPE_VERTEX)
-        return static_cast<uint16_t>(PullDownMenu(66, MenuTop,
-                                                  "Copy object(s)      O", 'O', 'C', 1,
-                                                  "Add object        Ins", KEY_INS, 'A', 1,
-                                                  "Delete object(s)  Del", KEY_DEL, 'D', 1,
-                                                  nullptr));
-    return static_cast<uint16_t>(PullDownMenu(66, MenuTop,
-                                              "Copy object(s)      O", 'O', 'C', 1,
-                                              "Add object        Ins", KEY_INS, 'A', 1,
-                                              "Delete object(s)  Del", KEY_DEL, 'D', 1,
-                                              "Preferences        F5", KEY_F5, 'P', 1,
-                                              nullptr));
-}
-
-static uint16_t SearchMenu()
-{
-    return static_cast<uint16_t>(PullDownMenu(114, MenuTop,
-                                              "Find/Change       F4", KEY_NOTHING_BEHIND, 'F', -1,
-                                              "Repeat last find    ", KEY_NOTHING_BEHIND, 'R', -1,
-                                              "Next object        N", 'N', 'N', 1,
-                                              "Prev object        P", 'P', 'P', 1,
-                                              "Jump to object...  J", 'J', 'J', 1,
-                                              nullptr));
-}
-
-// A menu line whose first character becomes the check mark when `checked`.
-struct MenuLine {
-    char text[24];
-};
-
-static MenuLine CheckedLine(const char* text, Bool checked)
-{
-    MenuLine line{};
-    snprintf(line.text, sizeof line.text, "%s", text);
-    if (checked)
-        line.text[0] = '\xFB';
-    return line;
-}
-
-static uint16_t ModesMenu(int16_t editmode)
-{
-    const MenuLine things = CheckedLine("  Things              T", editmode == OBJTYPE_THING);
-    const MenuLine linedefs = CheckedLine("  Linedefs+Sidedefs   L", editmode == OBJTYPE_LINEDEF);
-    const MenuLine vertexes = CheckedLine("  Vertexes            V", editmode == OBJTYPE_VERTEX);
-    const MenuLine sectors = CheckedLine("  Sectors             S", editmode == OBJTYPE_SECTOR);
-    return static_cast<uint16_t>(PullDownMenu(178, MenuTop,
-                                              things.text, 'T', 'T', 3,
-                                              linedefs.text, 'L', 'L', 3,
-                                              vertexes.text, 'V', 'V', 3,
-                                              sectors.text, 'S', 'S', 3,
-                                              "  Next mode         Tab", CHAR_TAB, 'N', 3,
-                                              "  Last mode   Shift+Tab", KEY_SHIFT_TAB, 'L', 3,
-                                              "  3D Preview          3", '3', '3', -1,
-                                              nullptr));
-}
-
-static uint16_t HelpMenu()
-{
-    const MenuLine info = CheckedLine("  Info bar           I", InfoShown);
-    return static_cast<uint16_t>(PullDownMenu(ScrMaxX, MenuTop,
-                                              "  Keyboard & mouse  F1", KEY_F1, 'K', 3,
-                                              info.text, 'I', 'I', 3,
-                                              "  About KRO...        ", KEY_NOTHING_BEHIND, 'A', -1,
-                                              nullptr));
-}
-
-// An Alt key: the menu's choice replaces the key; other Alt keys beep.
-static void MenuBarAction(EditorState* st)
-{
-    switch (ScanCode(st)) {
-    case SCAN_ALT_F:
-        st->key = FileMenu();
-        break;
-    case SCAN_ALT_E:
-        st->key = EditMenu(st->EditMode);
-        break;
-    case SCAN_ALT_S:
-        st->key = SearchMenu();
-        break;
-    case SCAN_ALT_M:
-        st->key = ModesMenu(st->EditMode);
-        break;
-    case SCAN_ALT_H:
-        st->key = HelpMenu();
-        break;
-    default:
-        Beep();
-        st->key = 0;
-        break;
-    }
-    st->RedrawMap = 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -590,86 +442,6 @@ static int16_t PreviousMode(int16_t mode)
     default:
         return OBJTYPE_THING;
     }
-}
-
-static Bool SideFaces(int16_t sidedef, SelPtr sectors)
-{
-    return sidedef >= 0 && IsSelected(sectors, SideDefs[sidedef].sector);
-}
-
-// Every linedef with a side facing a selected sector.
-static SelPtr SectorsToLineDefs(SelPtr sectors)
-{
-    SelPtr result = nullptr;
-    for (int16_t n = 0; n < NumLineDefs; n++) {
-        ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
-        if (SideFaces(LineDefs[n].sidedef1, sectors) || SideFaces(LineDefs[n].sidedef2, sectors))
-            SelectObject(&result, n);
-    }
-    return result;
-}
-
-// The distinct start and end vertices of the selected linedefs.
-static SelPtr LineDefsToVertices(SelPtr linedefs)
-{
-    SelPtr result = nullptr;
-    for (SelPtr cur = linedefs; cur != nullptr; cur = cur->next) {
-        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-        const int16_t start = LineDefs[cur->objnum].start;
-        const int16_t end = LineDefs[cur->objnum].end;
-        if (!IsSelected(result, start))
-            SelectObject(&result, start);
-        if (!IsSelected(result, end))
-            SelectObject(&result, end);
-    }
-    return result;
-}
-
-static void UnSelectSideSector(SelPtr* sectors, int16_t sidedef)
-{
-    if (sidedef >= 0 && SideDefs[sidedef].sector >= 0)
-        UnSelectObject(sectors, SideDefs[sidedef].sector);
-}
-
-// The sectors that no unselected linedef faces.
-static SelPtr LineDefsToSectors(SelPtr linedefs)
-{
-    SelPtr result = nullptr;
-    for (int16_t n = 0; n < NumSectors; n++)
-        SelectObject(&result, n);
-    for (int16_t n = 0; n < NumLineDefs; n++) {
-        if (IsSelected(linedefs, n))
-            continue;
-        ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
-        UnSelectSideSector(&result, LineDefs[n].sidedef1);
-        UnSelectSideSector(&result, LineDefs[n].sidedef2);
-    }
-    return result;
-}
-
-// Every linedef whose two vertices are selected.
-static SelPtr VerticesToLineDefs(SelPtr vertices)
-{
-    SelPtr result = nullptr;
-    for (int16_t n = 0; n < NumLineDefs; n++) {
-        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-        if (IsSelected(vertices, LineDefs[n].start) && IsSelected(vertices, LineDefs[n].end))
-            SelectObject(&result, n);
-    }
-    return result;
-}
-
-static SelPtr ConvertSelection(int16_t from, int16_t to, SelPtr selection)
-{
-    if (from == OBJTYPE_SECTOR && to == OBJTYPE_LINEDEF)
-        return SectorsToLineDefs(selection);
-    if (from == OBJTYPE_LINEDEF && to == OBJTYPE_VERTEX)
-        return LineDefsToVertices(selection);
-    if (from == OBJTYPE_LINEDEF && to == OBJTYPE_SECTOR)
-        return LineDefsToSectors(selection);
-    if (from == OBJTYPE_VERTEX && to == OBJTYPE_LINEDEF)
-        return VerticesToLineDefs(selection);
-    return nullptr;
 }
 
 // The mode a mode key chooses, or 0 for another key; `cycle` tells Tab and
@@ -868,8 +640,10 @@ static void KeyAction(EditorState* st)
 
 static void HandleKey(EditorState* st)
 {
-    if (st->altkey & SHIFT_ALT)
-        MenuBarAction(st);
+    if (st->altkey & SHIFT_ALT) {
+        st->key = MenuBarChoice(st->key, st->EditMode);
+        st->RedrawMap = 1;
+    }
     if (st->key == KEY_NOTHING_BEHIND) {
         NotImplemented();
         st->key = 0;

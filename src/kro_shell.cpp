@@ -6,7 +6,6 @@
 
 #include "edit.h"
 #include "kro.h"
-#include "memory.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -271,10 +270,7 @@ static void ReadCommand(const Words& words)
         ConPrintf("[Wad file name argument missing.]\n");
         return;
     }
-    size_t len = strlen(name);
-    char* copy = static_cast<char*>(GetMemory(static_cast<uint32_t>(len + 1)));
-    memcpy(copy, name, len + 1);
-    OpenPatchWad(copy);
+    OpenPatchWad(name);  // the file's record keeps a copy of the name
     CloseUnusedWadFiles();
 }
 

@@ -19,9 +19,10 @@ void ForgetLastNodeLine() {
     LastNodeLine = nullptr;
 }
 
-// Segs in a spatial group, and the segs examined between two checks of a
-// candidate's running cost when the list is not grouped.
+// Segs in a spatial group, groups in a super group, and the segs examined
+// between two checks of a candidate's running cost when the list is not grouped.
 constexpr int32_t GroupSize = 64;
+constexpr int32_t SuperSize = 8;
 constexpr int32_t BlockSize = 256;
 // The widest list (in x and in y) whose side tests cannot overflow 32 bits nor
 // wrap in 16, so that a group's box decides for all segs inside it.
@@ -29,6 +30,17 @@ constexpr int32_t GroupableExtent = 32767;
 
 // A candidate that cannot be chosen (costs are negative with a negative split factor).
 constexpr int32_t NoCost = INT32_MAX;
+
+// The bounding boxes of runs of consecutive column positions.
+struct BoxLevel {
+    int32_t count;
+    int32_t* first;  // count + 1 entries: the first column position of each run
+    int32_t* x0;
+    int32_t* y0;
+    int32_t* x1;
+    int32_t* y1;
+    uint8_t* side;   // per candidate: 1 all right, 2 all left, 0 mixed
+};
 
 struct SegColumns {
     int32_t count;
@@ -40,14 +52,11 @@ struct SegColumns {
     SEPtr* seg;
     int32_t* listpos;  // where the list's k-th seg is in the columns
     uint8_t* crossing; // for one block: 0, or the side of a crossing seg's start
-    // Groups of consecutive column positions; none when the list is not grouped.
-    int32_t groups;
-    int32_t* gfirst;   // groups + 1 entries
-    int32_t* gx0;
-    int32_t* gy0;
-    int32_t* gx1;
-    int32_t* gy1;
-    uint8_t* gside;    // per candidate: 1 all right, 2 all left, 0 mixed
+    // Groups of GroupSize segs and super groups of SuperSize groups; none when
+    // the list is not grouped.
+    BoxLevel groups;
+    BoxLevel supers;
+    bool reversible;   // no seg of the list has zero length
 };
 
 static int32_t DirectionBits(int32_t dx, int32_t dy) {
@@ -61,14 +70,34 @@ static int32_t CountSegs(SEPtr seglist) {
     return count;
 }
 
+static int32_t RunCount(int32_t items, int32_t size) {
+    return (items + size - 1) / size;
+}
+
+// Carves the arrays of a box level out of `words` and `bytes`, moving both on.
+static BoxLevel CarveBoxLevel(int32_t count, int32_t** words, uint8_t** bytes) {
+    BoxLevel level;
+    level.count = 0;
+    level.first = *words;
+    level.x0 = level.first + count + 1;
+    level.y0 = level.x0 + count;
+    level.x1 = level.y0 + count;
+    level.y1 = level.x1 + count;
+    *words = level.y1 + count;
+    level.side = *bytes;
+    *bytes += count;
+    return level;
+}
+
 // One block of memory carved into the columns.
 static SegColumns AllocateColumns(int32_t count) {
     SegColumns cols;
     cols.count = count;
-    int32_t groups = (count + GroupSize - 1) / GroupSize;
+    int32_t groups = RunCount(count, GroupSize);
+    int32_t supers = RunCount(groups, SuperSize);
     size_t n = static_cast<size_t>(count);
-    size_t g = static_cast<size_t>(groups);
-    size_t size = n * sizeof(SEPtr) + (6 * n + 5 * g + 1) * sizeof(int32_t) + BlockSize + 8 + g;
+    size_t boxes = static_cast<size_t>(groups + supers);
+    size_t size = n * sizeof(SEPtr) + (6 * n + 5 * boxes + 2) * sizeof(int32_t) + BlockSize + 8 + boxes;
     auto* block = static_cast<char*>(GetFarMemory(static_cast<uint32_t>(size)));
     cols.seg = reinterpret_cast<SEPtr*>(block);
     cols.sx = reinterpret_cast<int32_t*>(block + n * sizeof(SEPtr));
@@ -77,15 +106,13 @@ static SegColumns AllocateColumns(int32_t count) {
     cols.ey = cols.ex + n;
     cols.dir = cols.ey + n;
     cols.listpos = cols.dir + n;
-    cols.gfirst = cols.listpos + n;
-    cols.gx0 = cols.gfirst + g + 1;
-    cols.gy0 = cols.gx0 + g;
-    cols.gx1 = cols.gy0 + g;
-    cols.gy1 = cols.gx1 + g;
-    cols.crossing = reinterpret_cast<uint8_t*>(cols.gy1 + g);
-    cols.gside = cols.crossing + BlockSize + 8;
+    int32_t* words = cols.listpos + n;
+    cols.crossing = reinterpret_cast<uint8_t*>(words + 5 * boxes + 2);
     std::memset(cols.crossing, 0, BlockSize + 8);
-    cols.groups = 0;
+    uint8_t* bytes = cols.crossing + BlockSize + 8;
+    cols.groups = CarveBoxLevel(groups, &words, &bytes);
+    cols.supers = CarveBoxLevel(supers, &words, &bytes);
+    cols.reversible = false;
     return cols;
 }
 
@@ -121,17 +148,55 @@ static bool Groupable(SEPtr seglist) {
     return maxx - minx <= GroupableExtent && maxy - miny <= GroupableExtent;
 }
 
+// The 16 bits of v spread to the even bit positions.
+static uint32_t SpreadBits(uint32_t v) {
+    v = (v | v << 8) & 0x00FF00FF;
+    v = (v | v << 4) & 0x0F0F0F0F;
+    v = (v | v << 2) & 0x33333333;
+    return (v | v << 1) & 0x55555555;
+}
+
 // Interleaves the bits of x and y: near points get near keys.
 static uint32_t SpatialKey(int32_t x, int32_t y) {
-    uint32_t key = 0;
-    uint32_t ux = static_cast<uint32_t>(x + 32768), uy = static_cast<uint32_t>(y + 32768);
-    for (int bit = 0; bit < 16; bit++)
-        key |= ((ux >> bit) & 1) << (2 * bit) | ((uy >> bit) & 1) << (2 * bit + 1);
-    return key;
+    return SpreadBits(static_cast<uint32_t>(x + 32768) & 0xFFFF) |
+           SpreadBits(static_cast<uint32_t>(y + 32768) & 0xFFFF) << 1;
+}
+
+// Each run of `size` boxes of `inner` becomes one box of `outer`.
+static void BoundRuns(const BoxLevel& inner, int32_t size, BoxLevel* outer) {
+    outer->count = RunCount(inner.count, size);
+    for (int32_t b = 0; b < outer->count; b++) {
+        int32_t from = b * size, to = std::min(from + size, inner.count);
+        outer->first[b] = inner.first[from];
+        outer->x0[b] = *std::min_element(inner.x0 + from, inner.x0 + to);
+        outer->y0[b] = *std::min_element(inner.y0 + from, inner.y0 + to);
+        outer->x1[b] = *std::max_element(inner.x1 + from, inner.x1 + to);
+        outer->y1[b] = *std::max_element(inner.y1 + from, inner.y1 + to);
+    }
+    outer->first[outer->count] = inner.first[inner.count];
+}
+
+// The boxes of the groups of GroupSize consecutive columns.
+static void BoundGroups(SegColumns* cols) {
+    BoxLevel* groups = &cols->groups;
+    groups->count = RunCount(cols->count, GroupSize);
+    for (int32_t g = 0; g < groups->count; g++) {
+        int32_t first = g * GroupSize, last = std::min(first + GroupSize, cols->count);
+        groups->first[g] = first;
+        groups->x0[g] = groups->y0[g] = 32767;
+        groups->x1[g] = groups->y1[g] = -32768;
+        for (int32_t p = first; p < last; p++) {
+            groups->x0[g] = std::min({groups->x0[g], cols->sx[p], cols->ex[p]});
+            groups->x1[g] = std::max({groups->x1[g], cols->sx[p], cols->ex[p]});
+            groups->y0[g] = std::min({groups->y0[g], cols->sy[p], cols->ey[p]});
+            groups->y1[g] = std::max({groups->y1[g], cols->sy[p], cols->ey[p]});
+        }
+    }
+    groups->first[groups->count] = cols->count;
 }
 
 // The columns in the order of the segs' midpoints' keys (the list order breaks
-// ties), cut into groups of GroupSize with their bounding boxes.
+// ties), cut into groups and super groups with their bounding boxes.
 static void GroupColumns(SegColumns* cols, SEPtr seglist) {
     int32_t count = cols->count;
     auto* order = static_cast<uint64_t*>(GetFarMemory(static_cast<uint32_t>(count > 0 ? count : 1) * 8));
@@ -153,20 +218,12 @@ static void GroupColumns(SegColumns* cols, SEPtr seglist) {
     }
     FreeFarMemory(list);
     FreeFarMemory(order);
-    cols->groups = (count + GroupSize - 1) / GroupSize;
-    for (int32_t g = 0; g < cols->groups; g++) {
-        int32_t first = g * GroupSize, last = std::min(first + GroupSize, count);
-        cols->gfirst[g] = first;
-        cols->gx0[g] = cols->gy0[g] = 32767;
-        cols->gx1[g] = cols->gy1[g] = -32768;
-        for (int32_t p = first; p < last; p++) {
-            cols->gx0[g] = std::min({cols->gx0[g], cols->sx[p], cols->ex[p]});
-            cols->gx1[g] = std::max({cols->gx1[g], cols->sx[p], cols->ex[p]});
-            cols->gy0[g] = std::min({cols->gy0[g], cols->sy[p], cols->ey[p]});
-            cols->gy1[g] = std::max({cols->gy1[g], cols->sy[p], cols->ey[p]});
-        }
-    }
-    cols->gfirst[cols->groups] = count;
+    BoundGroups(cols);
+    BoundRuns(cols->groups, SuperSize, &cols->supers);
+    cols->reversible = true;
+    for (int32_t p = 0; p < count; p++)
+        if (cols->sx[p] == cols->ex[p] && cols->sy[p] == cols->ey[p])
+            cols->reversible = false;
 }
 
 static SegColumns GatherColumns(SEPtr seglist) {
@@ -395,16 +452,36 @@ static int32_t OrderedCandidateCost(const SegColumns& cols, int32_t i, int32_t b
     return FinalCost(t, best);
 }
 
+// Whether the segs at positions i and j have the same end points, in the same
+// order or, in a list without zero-length segs, in the opposite order. In a
+// grouped list both then cost exactly the same as partitions: the opposite seg
+// sees every other seg on the other side and its crossings at the same points.
+static bool SameEnds(const SegColumns& cols, int32_t i, int32_t j) {
+    if (cols.sx[i] == cols.sx[j] && cols.sy[i] == cols.sy[j] && cols.ex[i] == cols.ex[j] && cols.ey[i] == cols.ey[j])
+        return true;
+    return cols.reversible && cols.sx[i] == cols.ex[j] && cols.sy[i] == cols.ey[j] && cols.ex[i] == cols.sx[j] &&
+           cols.ey[i] == cols.sy[j];
+}
+
 // The seg the previous search returned is not a candidate: the pieces of a split
-// seg can make it the best choice again for a list it already divided.
+// seg can make it the best choice again for a list it already divided. A seg
+// with the same end points as the one before it in the list (both sides of a
+// two-sided linedef stay next to each other) cannot beat that one, which was
+// tried first and wins ties, so it is only tried when that one was not.
 SEPtr FindNodeLine(SEPtr seglist) {
     SegColumns cols = GatherColumns(seglist);
     int32_t best = 32767;
     SEPtr bestseg = nullptr;
+    bool tried = false;  // whether a seg with the previous seg's end points was tried
     for (int32_t k = 0; k < cols.count; k++) {
         int32_t i = cols.listpos[k];
+        bool twin = cols.groups > 0 && k > 0 && SameEnds(cols, cols.listpos[k - 1], i);
+        if (twin && tried)
+            continue;
+        tried = false;
         if (cols.seg[i] == LastNodeLine)
             continue;
+        tried = true;
         int32_t cost = cols.groups > 0 ? GroupedCandidateCost(cols, i, best) : OrderedCandidateCost(cols, i, best);
         if (cost != NoCost) {
             best = cost;

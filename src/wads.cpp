@@ -46,8 +46,13 @@ static WadPtr FindOpenPatch(const char* filename) {
 
 static WadPtr NewWadRecord(const char* filename) {
     auto* wad = static_cast<WadPtr>(GetMemory(sizeof(WadFileInfo)));
+    // The record keeps its own copy of the name: callers may pass a buffer that
+    // does not live as long as the file stays open.
+    size_t len = std::strlen(filename);
+    auto* copy = static_cast<char*>(GetMemory(static_cast<uint32_t>(len + 1)));
+    std::memcpy(copy, filename, len + 1);
     wad->next = nullptr;
-    wad->filename = filename;
+    wad->filename = copy;
     wad->fileinfo = nullptr;
     std::memset(wad->type, 0, sizeof(wad->type));
     wad->dirsize = 0;
@@ -232,6 +237,7 @@ void CloseUnusedWadFiles() {
         }
         *link = wad->next;
         ReleaseWadContents(wad);
+        FreeMemory(const_cast<char*>(wad->filename));
         FreeMemory(wad);
     }
 }
@@ -244,6 +250,7 @@ void CloseWadFiles() {
     while (wad != nullptr) {
         WadPtr next = wad->next;
         ReleaseWadContents(wad);
+        FreeMemory(const_cast<char*>(wad->filename));
         FreeMemory(wad);
         wad = next;
     }

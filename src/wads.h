@@ -18,7 +18,7 @@ using DirPtr = Directory*;
 // One open WAD file.
 struct WadFileInfo {
     WadFileInfo* next;
-    const char* filename;  // the name it was opened under (the caller's string)
+    const char* filename;  // the name it was opened under (the record's own copy)
     FILE* fileinfo;
     char type[4];          // "IWAD" or "PWAD"
     int32_t dirsize;

@@ -480,8 +480,8 @@ TEST_F(EditorLoopTest, MouseAtTheEdgeScrollsWithoutMovingThePointer)
     EXPECT_EQ(FakeCursor, 0);
     EXPECT_EQ(MouseShowCount(), 0) << "the pointer is shown";
     struct EdgeCase {
-        int16_t x, y;
-        int16_t dx, dy;  // view movement in steps of 320
+        int x, y;
+        int dx, dy;  // view movement in steps of 320
     };
     const EdgeCase cases[] = {
         {ScrCenterX, 2, 0, 1},      {ScrCenterX, 3, 0, 0},  {ScrCenterX, ScrMaxY - 8, 0, -1},
@@ -491,7 +491,7 @@ TEST_F(EditorLoopTest, MouseAtTheEdgeScrollsWithoutMovingThePointer)
     for (const EdgeCase& c : cases) {
         OrigX = 64;
         OrigY = 64;
-        ScriptMouse(c.x, c.y, 0);
+        ScriptMouse(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), 0);
         EditorPass(&st);
         EXPECT_EQ(OrigX, 64 + 320 * c.dx) << c.x << "," << c.y;
         EXPECT_EQ(OrigY, 64 + 320 * c.dy) << c.x << "," << c.y;

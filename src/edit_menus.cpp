@@ -1,0 +1,147 @@
+// The editor's menu bar: which menu a click on the bar opens, and the pull-down
+// menus of File, Edit, Search, Modes and Help, whose lines return the keys that
+// the editor loop then handles as if they had been pressed.
+#include <cstdio>
+
+#include "edit.h"
+#include "gfx.h"
+#include "levels.h"
+#include "menus.h"
+
+static constexpr uint16_t KEY_NOTHING_BEHIND = 0xFFFF;
+static constexpr uint16_t CHAR_TAB = 0x09;
+static constexpr uint16_t KEY_SHIFT_TAB = 0x0F00;
+static constexpr uint16_t KEY_F1 = 0x3B00;
+static constexpr uint16_t KEY_F2 = 0x3C00;
+static constexpr uint16_t KEY_F3 = 0x3D00;
+static constexpr uint16_t KEY_F5 = 0x3F00;
+static constexpr uint16_t KEY_INS = 0x5200;
+static constexpr uint16_t KEY_DEL = 0x5300;
+// Alt+letter scan codes of the menus.
+static constexpr uint8_t SCAN_ALT_F = 0x21;
+static constexpr uint8_t SCAN_ALT_E = 0x12;
+static constexpr uint8_t SCAN_ALT_S = 0x1F;
+static constexpr uint8_t SCAN_ALT_M = 0x32;
+static constexpr uint8_t SCAN_ALT_H = 0x23;
+static constexpr int16_t MenuTop = 19;
+
+// The menu bar's key for a left click at x: the Alt key of the menu, or 0 (a beep).
+uint16_t MenuBarKey(int16_t x)
+{
+    if (x <= 11)
+        return 0;
+    if (x <= 59)
+        return 0x2100;
+    if (x <= 107)
+        return 0x1200;
+    if (x <= 171)
+        return 0x1F00;
+    if (x <= 227)
+        return 0x3200;
+    if (x <= 275)
+        return 0x1700;
+    if (x <= 347)
+        return 0x1800;
+    if (x <= 405)
+        return 0x2E00;
+    if (x >= ScrMaxX - 43)
+        return 0x2300;
+    return 0;
+}
+
+static uint16_t FileMenu()
+{
+    return static_cast<uint16_t>(PullDownMenu(18, MenuTop,
+                                              "Save          F2", KEY_F2, 'S', 1,
+                                              "Save As MAPxx F3", KEY_F3, 'A', 6,
+                                              "Print          ", KEY_NOTHING_BEHIND, 'P', -1,
+                                              "Quit          Q", 'Q', 'Q', 1,
+                                              nullptr));
+}
+
+static uint16_t EditMenu(int16_t editmode)
+{
+    if (editmode == OBJTYPE_VERTEX)
+        return static_cast<uint16_t>(PullDownMenu(66, MenuTop,
+                                                  "Copy object(s)      O", 'O', 'C', 1,
+                                                  "Add object        Ins", KEY_INS, 'A', 1,
+                                                  "Delete object(s)  Del", KEY_DEL, 'D', 1,
+                                                  nullptr));
+    return static_cast<uint16_t>(PullDownMenu(66, MenuTop,
+                                              "Copy object(s)      O", 'O', 'C', 1,
+                                              "Add object        Ins", KEY_INS, 'A', 1,
+                                              "Delete object(s)  Del", KEY_DEL, 'D', 1,
+                                              "Preferences        F5", KEY_F5, 'P', 1,
+                                              nullptr));
+}
+
+static uint16_t SearchMenu()
+{
+    return static_cast<uint16_t>(PullDownMenu(114, MenuTop,
+                                              "Find/Change       F4", KEY_NOTHING_BEHIND, 'F', -1,
+                                              "Repeat last find    ", KEY_NOTHING_BEHIND, 'R', -1,
+                                              "Next object        N", 'N', 'N', 1,
+                                              "Prev object        P", 'P', 'P', 1,
+                                              "Jump to object...  J", 'J', 'J', 1,
+                                              nullptr));
+}
+
+// A menu line whose first character becomes the check mark when `checked`.
+struct MenuLine {
+    char text[24];
+};
+
+static MenuLine CheckedLine(const char* text, Bool checked)
+{
+    MenuLine line{};
+    snprintf(line.text, sizeof line.text, "%s", text);
+    if (checked)
+        line.text[0] = '\xFB';
+    return line;
+}
+
+static uint16_t ModesMenu(int16_t editmode)
+{
+    const MenuLine things = CheckedLine("  Things              T", editmode == OBJTYPE_THING);
+    const MenuLine linedefs = CheckedLine("  Linedefs+Sidedefs   L", editmode == OBJTYPE_LINEDEF);
+    const MenuLine vertexes = CheckedLine("  Vertexes            V", editmode == OBJTYPE_VERTEX);
+    const MenuLine sectors = CheckedLine("  Sectors             S", editmode == OBJTYPE_SECTOR);
+    return static_cast<uint16_t>(PullDownMenu(178, MenuTop,
+                                              things.text, 'T', 'T', 3,
+                                              linedefs.text, 'L', 'L', 3,
+                                              vertexes.text, 'V', 'V', 3,
+                                              sectors.text, 'S', 'S', 3,
+                                              "  Next mode         Tab", CHAR_TAB, 'N', 3,
+                                              "  Last mode   Shift+Tab", KEY_SHIFT_TAB, 'L', 3,
+                                              "  3D Preview          3", '3', '3', -1,
+                                              nullptr));
+}
+
+static uint16_t HelpMenu()
+{
+    const MenuLine info = CheckedLine("  Info bar           I", InfoShown);
+    return static_cast<uint16_t>(PullDownMenu(ScrMaxX, MenuTop,
+                                              "  Keyboard & mouse  F1", KEY_F1, 'K', 3,
+                                              info.text, 'I', 'I', 3,
+                                              "  About KRO...        ", KEY_NOTHING_BEHIND, 'A', -1,
+                                              nullptr));
+}
+
+uint16_t MenuBarChoice(uint16_t key, int16_t editmode)
+{
+    switch (key >> 8) {
+    case SCAN_ALT_F:
+        return FileMenu();
+    case SCAN_ALT_E:
+        return EditMenu(editmode);
+    case SCAN_ALT_S:
+        return SearchMenu();
+    case SCAN_ALT_M:
+        return ModesMenu(editmode);
+    case SCAN_ALT_H:
+        return HelpMenu();
+    default:
+        Beep();
+        return 0;
+    }
+}

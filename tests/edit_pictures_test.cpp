@@ -1,0 +1,133 @@
+// The editor on Freedoom's MAP01 as the program shows it, in 256 colours: the
+// screen of each edit mode (written to docs/ as the README's pictures when
+// KRO_DOCS_DIR names that directory), and the same editor in a real window
+// under Xvfb compared with the offscreen pictures of the same state.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "edit.h"
+#include "editor_screen.h"
+#include "gfx.h"
+#include "kro_run.h"
+#include "levels.h"
+#include "mouse.h"
+#include "objects.h"
+#include "wads.h"
+#include "platform/input.h"
+#include "platform/video.h"
+
+namespace {
+
+class EditorPictures : public EditorScreen {
+protected:
+    void SetUp() override
+    {
+        EditorScreen::SetUp();
+        CloseGraphics();
+        GfxMode = 0;
+        Expert = 0;
+        OpenMainWad(FreedoomPath);
+        InitGfx();  // the editor's own mode: 640x480 in the game's colours
+        ASSERT_LT(GfxMode, 0);
+        UseScriptedMouse();
+        ReadLevelData(1);
+        StartEditor(&st, 1);
+        EditorPass(&st);
+    }
+    void TearDown() override
+    {
+        ForgetSelection(&st.Selected);
+        ForgetLevelData();
+        TermGfx();
+        CloseWadFiles();
+        EditorScreen::TearDown();
+    }
+    void Key(uint16_t key)
+    {
+        ScriptKey(key);
+        EditorPass(&st);
+        EditorPass(&st);  // draws what the key asked for
+    }
+    int32_t Pixels(int16_t color) { return CountPixels(0, 17, ScrMaxX, ScrMaxY - 12, TranslateToDoomColor(color)); }
+    bool StatusShows(const std::string& text)
+    {
+        return ShowsText(5, ScrMaxY - 8, text, TranslateToDoomColor(BLACK), TranslateToDoomColor(LIGHTGRAY));
+    }
+    EditorState st{};
+};
+
+void SaveDocsPicture(const char* name)
+{
+    const char* dir = getenv("KRO_DOCS_DIR");
+    if (dir != nullptr && *dir != '\0') {
+        EXPECT_TRUE(SaveScreenPng((std::string(dir) + "/" + name).c_str())) << name;
+    }
+}
+
+TEST_F(EditorPictures, EachEditModeOnMap01)
+{
+    // Things mode: the monsters in light red, the player starts in green.
+    EXPECT_TRUE(StatusShows("Editing Things on MAP01"));
+    EXPECT_GT(Pixels(LIGHTRED), 200);
+    EXPECT_GT(Pixels(GREEN), 50);
+    const int32_t thingsgreen = Pixels(LIGHTGREEN);
+    SaveDocsPicture("editor-things.png");
+
+    Key('L');  // linedefs with a type in light green, tagged ones light red or magenta
+    EXPECT_TRUE(StatusShows("Editing LineDefs & SideDefs on MAP01"));
+    EXPECT_GT(Pixels(LIGHTGREEN), 100);
+    EXPECT_LT(Pixels(LIGHTRED), 200) << "no monsters";
+    const int32_t linedefgreen = Pixels(LIGHTGREEN);
+    SaveDocsPicture("editor-linedefs.png");
+
+    Key('V');  // every vertex as a light green X
+    EXPECT_TRUE(StatusShows("Editing Vertices on MAP01"));
+    EXPECT_GT(Pixels(LIGHTGREEN), 4 * linedefgreen);
+    EXPECT_GT(Pixels(LIGHTGREEN), 4 * thingsgreen);
+    const int32_t vertexgreen = Pixels(LIGHTGREEN);
+    SaveDocsPicture("editor-vertices.png");
+
+    Key('S');  // lines of tagged sectors light green, of special ones light cyan
+    EXPECT_TRUE(StatusShows("Editing Sectors on MAP01"));
+    EXPECT_GT(Pixels(LIGHTCYAN) + Pixels(LIGHTGREEN), 100);
+    EXPECT_LT(4 * Pixels(LIGHTGREEN), vertexgreen) << "no vertices";
+    SaveDocsPicture("editor-sectors.png");
+}
+
+TEST_F(EditorPictures, RealWindowShowsTheOffscreenPictures)
+{
+    // The state the window test drives the real program into: the pointer at
+    // the centre, LineDefs mode, one step of zoom, the pointer on "File" with
+    // the left button held (the menu open), then released.
+    ScriptMouse(ScrCenterX, ScrCenterY, 0);
+    EditorPass(&st);
+    Key('l');
+    Key('+');
+    ScriptMouse(30, 8, 0);
+    EditorPass(&st);
+    ScriptMouse(30, 8, 1);
+    ScriptMouse(30, 8, 1);
+    ScriptMouse(30, 8, 0);
+    EditorPass(&st);  // the File menu opens and closes again with nothing chosen
+    const std::string dir = MakeScratchDir();
+    ASSERT_TRUE(SaveScreenPng((dir + "/menu.png").c_str()));
+    EditorPass(&st);
+    ASSERT_TRUE(SaveScreenPng((dir + "/map.png").c_str()));
+    EXPECT_EQ(st.EditMode, OBJTYPE_LINEDEF);
+    EXPECT_FLOAT_EQ(Scale, static_cast<float>(1.0 / 7));
+
+    const std::string command = std::string("bash '") + KRO_SOURCE_DIR + "/tests/edit_window_test.sh' '" +
+                                KRO_BINARY + "' '" + dir + "' > '" + dir + "/script.out' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string output = ReadFileBytes(dir + "/script.out");
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+}
+
+}  // namespace

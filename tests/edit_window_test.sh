@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The editor in a real window: starts kro under its own Xvfb, types "e 1" at its
+# prompt, drives the editor with xdotool (LineDefs mode, one zoom step, the left
+# button held on the File menu and released), captures the window with the menu
+# open and after it closed, and compares both with the offscreen pictures of
+# the same state. The "Free mem" figure of the status bar is the one field that
+# differs between two runs, so that strip is blanked in both pictures.
+# Usage: edit_window_test.sh PATH/TO/kro DIR (DIR holds menu.png and map.png)
+# Exit codes: 0 same pictures, 1 a difference or failure, 77 tools missing.
+set -euo pipefail
+
+kro=$1
+refs=$2
+for tool in Xvfb xdotool xwd; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "edit_window_test: $tool is not installed (tools/setup installs it); skipped"
+        exit 77
+    fi
+done
+convert=/usr/bin/convert
+[ -x "$convert" ] || convert=$(command -v convert)
+
+work=$(mktemp -d)
+xvfb_pid=
+kro_pid=
+cleanup() {
+    { exec 3>&-; } 2>/dev/null || true
+    [ -n "$kro_pid" ] && kill "$kro_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "edit_window_test: $*" >&2
+    [ -f "$work/kro.out" ] && sed 's/^/  kro: /' "$work/kro.out" | tail -20 >&2
+    exit 1
+}
+
+# Our own X server on the first free display, which it names through fd 3.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+
+# kro reads its commands from a pipe that stays open until the end.
+mkfifo "$work/commands"
+(cd "$work" && exec env -u KRO_OFFSCREEN -u SDL_VIDEODRIVER -u KRO_KEYSCRIPT -u DOOMWADDIR KRO_SCALE=1 \
+    timeout 60 "$kro" <"$work/commands" >"$work/kro.out" 2>&1) &
+kro_pid=$!
+exec 3>"$work/commands"
+echo "e 1" >&3
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KRO$' | head -1) ||
+    fail "the editor's window did not appear"
+
+# Waits until the window shows the offscreen picture `name` (up to 15 seconds,
+# for a slow machine), comparing raw RGB with the free memory figure blanked.
+blank=(-fill black -draw 'rectangle 300,468 460,479')
+"$convert" "$refs/menu.png" "${blank[@]}" -depth 8 "rgb:$work/menu.offscreen.rgb"
+"$convert" "$refs/map.png" "${blank[@]}" -depth 8 "rgb:$work/map.offscreen.rgb"
+await_picture() {
+    local name=$1 differing=
+    for _ in $(seq 75); do
+        xwd -id "$window" -silent >"$work/$name.xwd"
+        size=$("$convert" "$work/$name.xwd" -format '%wx%h' info:)
+        [ "$size" = 640x480 ] || fail "the window is $size, not 640x480"
+        "$convert" "$work/$name.xwd" "${blank[@]}" -depth 8 "rgb:$work/$name.window.rgb"
+        cmp -s "$work/$name.window.rgb" "$work/$name.offscreen.rgb" && return 0
+        sleep 0.2
+    done
+    differing=$({ cmp -l "$work/$name.window.rgb" "$work/$name.offscreen.rgb" || true; } | wc -l)
+    cp "$work/$name.xwd" "$refs/$name.window.xwd"
+    fail "the window's picture ($name) differs from the offscreen one in $differing bytes"
+}
+
+sleep 1
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 319 239
+sleep 0.3
+xdotool key --delay 200 l plus
+sleep 0.5
+xdotool mousemove --window "$window" 30 8
+sleep 0.3
+xdotool mousedown 1
+await_picture menu
+xdotool mouseup 1
+await_picture map
+xdotool key Escape
+echo "q" >&3
+exec 3>&-
+wait "$kro_pid" || fail "kro failed"
+kro_pid=
+grep -q "Switching to graphics mode" "$work/kro.out" || fail "kro did not open the editor"
+echo "edit_window_test: the window showed the offscreen pictures with the File menu open and closed"
