@@ -138,6 +138,7 @@ static char* BackupName(const char* name)
 static void MoveAsideOpenWad(WadPtr wad, const char* name)
 {
     char* backup = BackupName(wad->filename);
+    FreeMemory(const_cast<char*>(wad->filename));  // the record owns its name
     wad->filename = backup;
     fclose(wad->fileinfo);
     if (!RenameFile(name, backup)) {

@@ -69,6 +69,8 @@ SelPtr ConvertSelection(int16_t from, int16_t to, SelPtr selection);
 void DrawMap(int16_t editmode, int16_t grid, Bool drawgrid);
 // The map point at the screen centre, with the pointer there.
 void CenterMapAroundCoords(int16_t xpos, int16_t ypos);
+// The object of that kind in the square of 4 pixels on each side of the pointer.
+int16_t ObjectUnderPointer(int16_t objtype);
 // Centres the view on the object and zooms in until the pointer picks it.
 void GoToObject(int16_t objtype, int16_t objnum);
 // The help panel for the edit mode; waits for a key.

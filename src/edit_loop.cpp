@@ -89,14 +89,6 @@ static int16_t PointerMapY()
     return ScreenToMapY(PointerY);
 }
 
-static int16_t ObjectUnderPointer(int16_t editmode)
-{
-    return GetCurObject(editmode, ScreenToMapX(static_cast<int16_t>(PointerX - 4)),
-                        ScreenToMapY(static_cast<int16_t>(PointerY + 4)),
-                        ScreenToMapX(static_cast<int16_t>(PointerX + 4)),
-                        ScreenToMapY(static_cast<int16_t>(PointerY - 4)));
-}
-
 // A length in pixels as whole map units at the current scale, truncated.
 static int16_t PixelsToMap(int32_t pixels)
 {
@@ -273,17 +265,15 @@ static void RedrawScreen(EditorState* st)
 // ---------------------------------------------------------------------------
 // Saving and quitting.
 
-// Asks for the file and saves; true when the level was saved (the saved WAD
-// keeps the name).
+// Asks for the file and saves; true when the level was saved.
 static Bool SaveIntoChosenFile(int16_t mission)
 {
     char* name = GetWadFileName(mission);
     if (name == nullptr)
         return 0;
-    if (SaveLevelData(name))
-        return 1;
+    const Bool saved = SaveLevelData(name);
     FreeMemory(name);
-    return 0;
+    return saved;
 }
 
 static void QuitKey(EditorState* st)

@@ -1,6 +1,5 @@
 // The map view: drawing the editor screen in the four edit modes, the zoom
 // ladder, centring the view on a point or an object, and the help panel.
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -247,8 +246,7 @@ void CenterMapAroundCoords(int16_t xpos, int16_t ypos)
     PointerY = ScrCenterY;
 }
 
-// The object of that kind in the square of 4 pixels around the pointer.
-static int16_t ObjectUnderPointer(int16_t objtype)
+int16_t ObjectUnderPointer(int16_t objtype)
 {
     return GetCurObject(objtype, ScreenToMapX(Add16(PointerX, -4)), ScreenToMapY(Add16(PointerY, 4)),
                         ScreenToMapX(Add16(PointerX, 4)), ScreenToMapY(Add16(PointerY, -4)));
@@ -300,7 +298,7 @@ void GoToObject(int16_t objtype, int16_t objnum)
     GetObjectCoords(objtype, objnum, &xpos, &ypos);
     CenterMapAroundCoords(xpos, ypos);
     const float oldscale = Scale;
-    while (Scale < MaxZoomScale && ObjectUnderPointer(static_cast<int16_t>(objtype)) != objnum)
+    while (Scale < MaxZoomScale && ObjectUnderPointer(objtype) != objnum)
         ZoomIn();
     if (objtype == OBJTYPE_SECTOR && !SectorAtCentre(objnum)) {
         Scale = oldscale;

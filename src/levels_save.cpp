@@ -192,12 +192,21 @@ static bool VertexesMatchOldLump(MDirPtr entry) {
     return same;
 }
 
-// Whether the old derived lumps still belong to the level as it is in memory.
+// Whether the level in memory has as many records of a kind as its old lump.
+static bool SameCountAsOldLump(LumpIndex lump, int16_t count, int32_t recsize) {
+    MDirPtr entry = OldLump(lump);
+    return entry != nullptr && entry->dir.size / recsize == count;
+}
+
+// Whether the old derived lumps still belong to the level as it is in memory:
+// the same linedefs, sidedefs and sectors (a level created empty has none) and
+// the old vertices first in the old VERTEXES.
 static bool OldDerivedLumpsFit() {
     for (int16_t lump = LUMP_VERTEXES; lump < LUMP_COUNT; lump++)
         if (OldLump(static_cast<LumpIndex>(lump)) == nullptr)
             return false;
-    return VertexesMatchOldLump(OldLump(LUMP_VERTEXES));
+    return SameCountAsOldLump(LUMP_LINEDEFS, NumLineDefs, 14) && SameCountAsOldLump(LUMP_SIDEDEFS, NumSideDefs, 30) &&
+           SameCountAsOldLump(LUMP_SECTORS, NumSectors, 26) && VertexesMatchOldLump(OldLump(LUMP_VERTEXES));
 }
 
 // ---------------------------------------------------------------------------

@@ -21,8 +21,8 @@ void ForgetLastNodeLine() {
 
 // Segs in a spatial group, groups in a super group, and the segs examined
 // between two checks of a candidate's running cost when the list is not grouped.
-constexpr int32_t GroupSize = 64;
-constexpr int32_t SuperSize = 8;
+constexpr int32_t GroupSize = 16;
+constexpr int32_t SuperSize = 32;
 constexpr int32_t BlockSize = 256;
 // The widest list (in x and in y) whose side tests cannot overflow 32 bits nor
 // wrap in 16, so that a group's box decides for all segs inside it.
@@ -265,6 +265,12 @@ static int32_t Mul32(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
+// Right side by the start point, or by the end point when the start is on the
+// line, or by the direction when the whole seg is on the line.
+static int32_t OnRight(int32_t a, int32_t b, int32_t c, int32_t d, int32_t samedir) {
+    return (a > b) | ((a == b) & ((c > d) | ((c == d) & samedir)));
+}
+
 // The side test of the search (differences in 32 bits) for segs [from, to):
 // how many lie on the right by their start point (then by their end point, then
 // by their direction). Segs whose ends lie strictly on both sides are marked in
@@ -285,7 +291,7 @@ static int32_t ClassifyBlock(const Candidate& p, const SegColumns& cols, int32_t
         int32_t b = Mul32(dx, sy[k] - y);
         int32_t c = Mul32(dy, ex[k] - x);
         int32_t d = Mul32(dx, ey[k] - y);
-        int32_t onright = (a > b) | ((a == b) & ((c > d) | ((c == d) & (dir[k] == pdir))));
+        int32_t onright = OnRight(a, b, c, d, dir[k] == pdir);
         int32_t crosses = (a != b) & (c != d) & ((a > b) != (c > d));
         right += onright;
         crossing[k - from] = static_cast<uint8_t>(crosses + (crosses & (a < b)));
@@ -293,30 +299,30 @@ static int32_t ClassifyBlock(const Candidate& p, const SegColumns& cols, int32_t
     return right;
 }
 
-// Which groups lie wholly on one side of the candidate's line: the line's
-// function dy (X - x) - dx (Y - y) over a box is smallest and largest at
-// corners found separately in x and y. Returns the segs in wholly right groups
-// and adds those in wholly left groups to *left.
+// Which boxes of [from, to) lie wholly on one side of the candidate's line: the
+// line's function dy (X - x) - dx (Y - y) over a box is smallest and largest at
+// corners found separately in x and y. Returns the segs in wholly right boxes
+// and adds those in wholly left boxes to *left.
 __attribute__((target_clones("avx2", "default")))
-static int32_t ClassifyGroups(const Candidate& p, const SegColumns& cols, int32_t* left) {
-    const int32_t* __restrict gx0 = cols.gx0;
-    const int32_t* __restrict gy0 = cols.gy0;
-    const int32_t* __restrict gx1 = cols.gx1;
-    const int32_t* __restrict gy1 = cols.gy1;
-    const int32_t* __restrict gfirst = cols.gfirst;
-    uint8_t* __restrict gside = cols.gside;
+static int32_t ClassifyBoxes(const Candidate& p, const BoxLevel& level, int32_t from, int32_t to, int32_t* left) {
+    const int32_t* __restrict x0 = level.x0;
+    const int32_t* __restrict y0 = level.y0;
+    const int32_t* __restrict x1 = level.x1;
+    const int32_t* __restrict y1 = level.y1;
+    const int32_t* __restrict first = level.first;
+    uint8_t* __restrict side = level.side;
     const int32_t x = p.x, y = p.y, dx = p.dx, dy = p.dy;
     int32_t right = 0, leftsum = 0;
-    for (int32_t g = 0; g < cols.groups; g++) {
-        int32_t a0 = dy * (gx0[g] - x), a1 = dy * (gx1[g] - x);
-        int32_t b0 = dx * (gy0[g] - y), b1 = dx * (gy1[g] - y);
+    for (int32_t g = from; g < to; g++) {
+        int32_t a0 = dy * (x0[g] - x), a1 = dy * (x1[g] - x);
+        int32_t b0 = dx * (y0[g] - y), b1 = dx * (y1[g] - y);
         int32_t least = std::min(a0, a1) - std::max(b0, b1);
         int32_t most = std::max(a0, a1) - std::min(b0, b1);
-        int32_t size = gfirst[g + 1] - gfirst[g];
+        int32_t size = first[g + 1] - first[g];
         int32_t isright = least > 0, isleft = most < 0;
         right += isright * size;
         leftsum += isleft * size;
-        gside[g] = static_cast<uint8_t>(isright + 2 * isleft);
+        side[g] = static_cast<uint8_t>(isright + 2 * isleft);
     }
     *left += leftsum;
     return right;
@@ -397,7 +403,11 @@ static Tally StartTally(const Candidate& p) {
 // The candidate counts as right whatever its own side test says: 1 when that
 // test puts it on the left and the count must be mended.
 static int32_t SelfMend(const Candidate& p, const SegColumns& cols, int32_t i) {
-    return ClassifyBlock(p, cols, i, i + 1) == 0 ? 1 : 0;
+    int32_t a = Mul32(p.dy, cols.sx[i] - p.x);
+    int32_t b = Mul32(p.dx, cols.sy[i] - p.y);
+    int32_t c = Mul32(p.dy, cols.ex[i] - p.x);
+    int32_t d = Mul32(p.dx, cols.ey[i] - p.y);
+    return 1 - OnRight(a, b, c, d, cols.dir[i] == p.dir);
 }
 
 // The cost when the candidate has segs on both sides and beats `best`, else NoCost.
@@ -408,27 +418,53 @@ static int32_t FinalCost(const Tally& t, int32_t best) {
     return cost < best ? cost : NoCost;
 }
 
-// Grouped lists: the wholly one-sided groups first, then the mixed ones seg by
-// seg. The cost only grows, so a candidate is given up once its least final cost
-// exceeds `best`.
-static int32_t GroupedCandidateCost(const SegColumns& cols, int32_t i, int32_t best) {
+// Counts the segs of the wholly one-sided boxes of [from, to) of a level.
+static void CountWholeBoxes(const Candidate& p, const BoxLevel& level, int32_t from, int32_t to, Tally* t) {
+    int32_t left = 0;
+    int32_t right = ClassifyBoxes(p, level, from, to, &left);
+    t->onright += right;
+    t->examined += right + left;
+}
+
+// The groups of super group s.
+static int32_t FirstGroup(int32_t s) {
+    return s * SuperSize;
+}
+
+static int32_t EndGroup(const SegColumns& cols, int32_t s) {
+    return std::min(FirstGroup(s + 1), cols.groups.count);
+}
+
+// Grouped lists: the wholly one-sided super groups first, then the wholly
+// one-sided groups of the others, then the mixed groups seg by seg. The cost
+// only grows, so a candidate is given up once its least final cost exceeds
+// `limit`, the most it may cost to be chosen. Returns its cost, or NoCost when it
+// cannot be chosen.
+static int32_t GroupedCandidateCost(const SegColumns& cols, int32_t i, int32_t limit) {
     Candidate p = CandidateAt(cols, i);
     Tally t = StartTally(p);
     t.onright = SelfMend(p, cols, i);
-    int32_t left = 0;
-    int32_t right = ClassifyGroups(p, cols, &left);
-    t.onright += right;
-    t.examined += right + left;
-    if (LeastCost(t, cols.count) > best)
+    const BoxLevel& supers = cols.supers;
+    CountWholeBoxes(p, supers, 0, supers.count, &t);
+    if (LeastCost(t, cols.count) > limit)
         return NoCost;
-    for (int32_t g = 0; g < cols.groups; g++) {
-        if (cols.gside[g] != 0)
+    for (int32_t s = 0; s < supers.count; s++)
+        if (supers.side[s] == 0)
+            CountWholeBoxes(p, cols.groups, FirstGroup(s), EndGroup(cols, s), &t);
+    if (LeastCost(t, cols.count) > limit)
+        return NoCost;
+    for (int32_t s = 0; s < supers.count; s++) {
+        if (supers.side[s] != 0)
             continue;
-        ExamineBlock(p, cols, cols.gfirst[g], cols.gfirst[g + 1], &t);
-        if (LeastCost(t, cols.count) > best)
-            return NoCost;
+        for (int32_t g = FirstGroup(s); g < EndGroup(cols, s); g++) {
+            if (cols.groups.side[g] != 0)
+                continue;
+            ExamineBlock(p, cols, cols.groups.first[g], cols.groups.first[g + 1], &t);
+            if (LeastCost(t, cols.count) > limit)
+                return NoCost;
+        }
     }
-    return FinalCost(t, best);
+    return FinalCost(t, limit + 1);
 }
 
 // Lists in their own order: with a split factor of 0 or more the least final cost
@@ -463,6 +499,15 @@ static bool SameEnds(const SegColumns& cols, int32_t i, int32_t j) {
            cols.ey[i] == cols.sy[j];
 }
 
+// The cost of a candidate when it beats the best one so far, else NoCost. The
+// best is the earliest seg of the least cost: a later seg must cost less, so a
+// grouped list's candidate is given up as soon as it cannot.
+static int32_t CandidateCost(const SegColumns& cols, int32_t i, int32_t best) {
+    if (cols.groups.count > 0)
+        return GroupedCandidateCost(cols, i, best - 1);
+    return OrderedCandidateCost(cols, i, best);
+}
+
 // The seg the previous search returned is not a candidate: the pieces of a split
 // seg can make it the best choice again for a list it already divided. A seg
 // with the same end points as the one before it in the list (both sides of a
@@ -475,14 +520,14 @@ SEPtr FindNodeLine(SEPtr seglist) {
     bool tried = false;  // whether a seg with the previous seg's end points was tried
     for (int32_t k = 0; k < cols.count; k++) {
         int32_t i = cols.listpos[k];
-        bool twin = cols.groups > 0 && k > 0 && SameEnds(cols, cols.listpos[k - 1], i);
+        bool twin = cols.groups.count > 0 && k > 0 && SameEnds(cols, cols.listpos[k - 1], i);
         if (twin && tried)
             continue;
         tried = false;
         if (cols.seg[i] == LastNodeLine)
             continue;
         tried = true;
-        int32_t cost = cols.groups > 0 ? GroupedCandidateCost(cols, i, best) : OrderedCandidateCost(cols, i, best);
+        int32_t cost = CandidateCost(cols, i, best);
         if (cost != NoCost) {
             best = cost;
             bestseg = cols.seg[i];

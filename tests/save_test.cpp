@@ -336,6 +336,22 @@ TEST_F(FreedoomSaveTest, AThingOnlyChangeCopiesTheDerivedLumpsAndAsksNothing) {
     EXPECT_EQ(std::string(marker->wadfile->filename), Path("MAP01.WAD"));
 }
 
+// A level created empty keeps the old level's marker; the old derived lumps do
+// not belong to it, so saving rebuilds them even without a geometry change.
+TEST_F(FreedoomSaveTest, ALevelCreatedEmptyNeverKeepsTheOldDerivedLumps) {
+    Expert = 1;
+    ReadLevelData(1);
+    ForgetLevelData();
+    MadeChanges = 1;
+    MadeMapChanges = 0;
+    ASSERT_EQ(SaveLevelData(Path("MAP01.WAD").c_str()), 1);
+    SavedLevel saved = ReadSavedLevel(Path("MAP01.WAD"));
+    for (int n : {4, 5, 7})
+        EXPECT_TRUE(saved.lumps[n].empty()) << saved.names[n];
+    EXPECT_LE(saved.lumps[6].size(), 4u);  // at most the one empty sub-sector
+    EXPECT_NE(saved.lumps[10], OldLump("MAP01", 10));
+}
+
 TEST_F(FreedoomSaveTest, RebuildingKeepsTheVertexCountAndRejectOfMoreThan511Sectors) {
     ReadLevelData(11);
     ASSERT_GT(NumSectors, 511);
