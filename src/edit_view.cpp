@@ -1,5 +1,6 @@
 // The map view: drawing the editor screen in the four edit modes, the zoom
 // ladder, centring the view on a point or an object, and the help panel.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -199,7 +200,8 @@ static void DrawStatusBar(int16_t editmode, int16_t grid)
         DrawScreenText(ScrMaxX - 176, y, "Scale: 1/%d  Grid: %d", static_cast<int>(1.0 / Scale + 0.5), grid);
     else
         DrawScreenText(ScrMaxX - 176, y, "Scale: %d/1  Grid: %d", static_cast<int>(Scale), grid);
-    const uint32_t free = FreeMemoryFigure();
+    // At most nine digits, so that the figure ends before "Scale:" in every mode.
+    const uint32_t free = std::min<uint32_t>(FreeMemoryFigure(), 999999999u);
     SetColor(FreeMemoryColour(free));
     const int16_t x = editmode == OBJTYPE_LINEDEF ? ScrCenterX - 10 : ScrCenterX - 50;
     DrawScreenText(x, y, "Free mem: %lu", static_cast<unsigned long>(free));
