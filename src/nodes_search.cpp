@@ -22,7 +22,7 @@ void ForgetLastNodeLine() {
 // Segs in a spatial group, groups in a super group, and the segs examined
 // between two checks of a candidate's running cost when the list is not grouped.
 constexpr int32_t GroupSize = 32;
-constexpr int32_t SuperSize = 24;
+constexpr int32_t SuperSize = 32;
 constexpr int32_t BlockSize = 256;
 // The widest list (in x and in y) whose side tests cannot overflow 32 bits nor
 // wrap in 16, so that a group's box decides for all segs inside it.

@@ -125,8 +125,6 @@ TEST_F(EditorPictures, RealWindowShowsTheOffscreenPictures)
     const int status = std::system(command.c_str());
     const std::string output = ReadFileBytes(dir + "/script.out");
     ASSERT_TRUE(WIFEXITED(status)) << output;
-    if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
 }
 

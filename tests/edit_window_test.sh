@@ -6,15 +6,15 @@
 # the same state. The "Free mem" figure of the status bar is the one field that
 # differs between two runs, so that strip is blanked in both pictures.
 # Usage: edit_window_test.sh PATH/TO/kro DIR (DIR holds menu.png and map.png)
-# Exit codes: 0 same pictures, 1 a difference or failure, 77 tools missing.
+# Exit codes: 0 same pictures, 1 a difference or failure (missing tools included).
 set -euo pipefail
 
 kro=$1
 refs=$2
 for tool in Xvfb xdotool xwd; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "edit_window_test: $tool is not installed (tools/setup installs it); skipped"
-        exit 77
+        echo "edit_window_test: $tool is not installed (tools/setup installs it)" >&2
+        exit 1
     fi
 done
 convert=/usr/bin/convert
