@@ -1,8 +1,10 @@
 // The node builder's partition search: every seg of a list is tried as the
 // partition line against every other seg. The list is copied into columns of
 // coordinates so that the side tests run over plain arrays, many segs at a time,
-// and into spatial groups whose bounding boxes settle whole groups at once when
-// they lie on one side of the candidate's line. Neither changes which seg is chosen.
+// and into spatial groups and super groups whose bounding boxes settle whole
+// groups at once when they lie on one side of the candidate's line; a seg with
+// the end points of the one tried just before it is not tried again. None of
+// this changes which seg is chosen.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -271,13 +273,18 @@ static int32_t OnRight(int32_t a, int32_t b, int32_t c, int32_t d, int32_t samed
     return (a > b) | ((a == b) & ((c > d) | ((c == d) & samedir)));
 }
 
+// The side test of a block of segs: how many lie on the right, how many cross.
+struct BlockCounts {
+    int32_t right, crossings;
+};
+
 // The side test of the search (differences in 32 bits) for segs [from, to):
 // how many lie on the right by their start point (then by their end point, then
 // by their direction). Segs whose ends lie strictly on both sides are marked in
-// cols.crossing (1: the start is on the right, 2: on the left). One plain loop
-// over the columns, so that the compiler runs many segs at a time.
+// cols.crossing (1: the start is on the right, 2: on the left) and counted. One
+// plain loop over the columns, so that the compiler runs many segs at a time.
 __attribute__((target_clones("avx2", "default")))
-static int32_t ClassifyBlock(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to) {
+static BlockCounts ClassifyBlock(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to) {
     const int32_t* __restrict sx = cols.sx;
     const int32_t* __restrict sy = cols.sy;
     const int32_t* __restrict ex = cols.ex;
@@ -285,7 +292,7 @@ static int32_t ClassifyBlock(const Candidate& p, const SegColumns& cols, int32_t
     const int32_t* __restrict dir = cols.dir;
     uint8_t* __restrict crossing = cols.crossing;
     const int32_t x = p.x, y = p.y, dx = p.dx, dy = p.dy, pdir = p.dir;
-    int32_t right = 0;
+    int32_t right = 0, crossings = 0;
     for (int32_t k = from; k < to; k++) {
         int32_t a = Mul32(dy, sx[k] - x);
         int32_t b = Mul32(dx, sy[k] - y);
@@ -294,9 +301,10 @@ static int32_t ClassifyBlock(const Candidate& p, const SegColumns& cols, int32_t
         int32_t onright = OnRight(a, b, c, d, dir[k] == pdir);
         int32_t crosses = (a != b) & (c != d) & ((a > b) != (c > d));
         right += onright;
+        crossings += crosses;
         crossing[k - from] = static_cast<uint8_t>(crosses + (crosses & (a < b)));
     }
-    return right;
+    return {right, crossings};
 }
 
 // Which boxes of [from, to) lie wholly on one side of the candidate's line: the
@@ -391,8 +399,10 @@ static void CountSplits(const Candidate& p, const SegColumns& cols, int32_t from
 }
 
 static void ExamineBlock(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to, Tally* t) {
-    t->onright += ClassifyBlock(p, cols, from, to);
-    CountSplits(p, cols, from, to, t);
+    BlockCounts counts = ClassifyBlock(p, cols, from, to);
+    t->onright += counts.right;
+    if (counts.crossings > 0)
+        CountSplits(p, cols, from, to, t);
     t->examined += to - from;
 }
 
@@ -418,8 +428,14 @@ static int32_t FinalCost(const Tally& t, int32_t best) {
     return cost < best ? cost : NoCost;
 }
 
-// Counts the segs of the wholly one-sided boxes of [from, to) of a level.
+// Counts the segs of the wholly one-sided boxes of [from, to) of a level. A lone
+// box is mixed without a test: it is the only one of its level, holding the
+// candidate itself, or the only group of a mixed super group.
 static void CountWholeBoxes(const Candidate& p, const BoxLevel& level, int32_t from, int32_t to, Tally* t) {
+    if (to - from == 1) {
+        level.side[from] = 0;
+        return;
+    }
     int32_t left = 0;
     int32_t right = ClassifyBoxes(p, level, from, to, &left);
     t->onright += right;

@@ -110,10 +110,14 @@ static bool LineDefWhollyInside(int16_t ld, int16_t x0, int16_t y0, int16_t x1, 
 }
 
 // Where the line from (a1, b1) to (a2, b2) reaches the ordinate b: 32-bit product
-// and quotient, truncated toward zero. The caller makes sure b1 != b2.
+// and quotient, truncated toward zero, wrapping like the 32-bit arithmetic they
+// stand for at the ends of the coordinate range. The caller makes sure b1 != b2.
 static int32_t CrossingAt(int32_t a1, int32_t b1, int32_t a2, int32_t b2, int32_t b)
 {
-    return a1 + (a2 - a1) * (b - b1) / (b2 - b1);
+    const auto product = static_cast<int32_t>(static_cast<uint32_t>(a2 - a1) * static_cast<uint32_t>(b - b1));
+    const int32_t divisor = b2 - b1;
+    const int32_t quotient = divisor == -1 ? static_cast<int32_t>(0u - static_cast<uint32_t>(product)) : product / divisor;
+    return static_cast<int32_t>(static_cast<uint32_t>(a1) + static_cast<uint32_t>(quotient));
 }
 
 // One horizontal border y of the box, x0..x1: crossed by the line from s to e.

@@ -22,6 +22,18 @@ TEST(InsertPolygonVertices, CornersFollowCounterClockwiseFromTheEast)
     ClearLevel();
 }
 
+TEST(InsertPolygonVertices, TheAngleStepIsTheRoundedFullTurn)
+{
+    ClearLevel();
+    InsertPolygonVertices(0, 0, 4, 96);
+    ASSERT_EQ(NumVertexes, 4);
+    // 6.2832 / 4 is a hair past a right angle: sin gives 95.99999, truncated to
+    // 95 and rounded down to 88 (an exact right angle would give 96).
+    EXPECT_EQ(Vertexes[1].x, 0);
+    EXPECT_EQ(Vertexes[1].y, 88);
+    ClearLevel();
+}
+
 TEST(InsertPolygonVertices, OctagonAroundAnOffCentre)
 {
     ClearLevel();

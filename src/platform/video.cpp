@@ -416,25 +416,56 @@ void FillBar(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
     PresentIfStale();
 }
 
+// The eight pixels of a glyph row as a mask of bytes, 0xFF where the font's bit
+// is set; bit 7 is the leftmost pixel, the first byte in memory.
+static constexpr uint64_t GlyphRowMask(uint32_t bits)
+{
+    uint64_t mask = 0;
+    for (int32_t col = 0; col < 8; col++)
+        if (bits & (0x80u >> col))
+            mask |= uint64_t{0xFF} << (8 * col);
+    return mask;
+}
+
+struct GlyphRowMasks {
+    uint64_t mask[256];
+};
+
+static constexpr GlyphRowMasks MakeGlyphRowMasks()
+{
+    GlyphRowMasks masks{};
+    for (uint32_t bits = 0; bits < 256; bits++)
+        masks.mask[bits] = GlyphRowMask(bits);
+    return masks;
+}
+
+static constexpr GlyphRowMasks RowMasks = MakeGlyphRowMasks();
+
+// A glyph wholly inside the clip, the eight pixels of each row written at once.
+static void DrawGlyphInside(uint8_t* pixels, const uint8_t* rows, uint8_t colour)
+{
+    const uint64_t fill = colour * uint64_t{0x0101010101010101};
+    const bool xorWrite = Writing == WRITE_XOR;
+    for (int32_t row = 0; row < FONT_HEIGHT; row++, pixels += Width) {
+        const uint64_t mask = RowMasks.mask[rows[row]];
+        uint64_t line;
+        memcpy(&line, pixels, sizeof line);
+        line = xorWrite ? line ^ (mask & fill) : (line & ~mask) | (mask & fill);
+        memcpy(pixels, &line, sizeof line);
+    }
+}
+
 static void DrawGlyph(int32_t x, int32_t y, uint8_t code, uint8_t colour)
 {
     const uint8_t* rows = FontGlyph(code);
-    const bool inside = x >= Clip.x0 && x + 7 <= Clip.x1 && y >= Clip.y0 && y + FONT_HEIGHT - 1 <= Clip.y1;
-    for (int32_t row = 0; row < FONT_HEIGHT; row++) {
-        if (rows[row] == 0)
-            continue;
-        if (!inside) {
-            for (int32_t col = 0; col < 8; col++)
-                if (rows[row] & (0x80 >> col))
-                    Plot(x + col, y + row, colour);
-            continue;
-        }
-        uint8_t* pixel = &Screen[static_cast<size_t>(y + row) * Width + x];
-        for (uint32_t bits = rows[row]; bits != 0; bits &= bits - 1) {
-            const int32_t col = 7 - __builtin_ctz(bits);  // bit 7 is the leftmost pixel
-            pixel[col] = Writing == WRITE_XOR ? pixel[col] ^ colour : colour;
-        }
+    if (x >= Clip.x0 && x + 7 <= Clip.x1 && y >= Clip.y0 && y + FONT_HEIGHT - 1 <= Clip.y1) {
+        DrawGlyphInside(&Screen[static_cast<size_t>(y) * Width + x], rows, colour);
+        return;
     }
+    for (int32_t row = 0; row < FONT_HEIGHT; row++)
+        for (int32_t col = 0; col < 8; col++)
+            if (rows[row] & (0x80 >> col))
+                Plot(x + col, y + row, colour);
 }
 
 void DrawText(int16_t x, int16_t y, const char* text)
