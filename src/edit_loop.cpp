@@ -92,7 +92,7 @@ static int16_t PointerMapY()
 // A length in pixels as whole map units at the current scale, truncated.
 static int16_t PixelsToMap(int32_t pixels)
 {
-    return static_cast<int16_t>(static_cast<int32_t>(std::trunc(pixels / static_cast<double>(Scale))));
+    return static_cast<int16_t>(static_cast<int32_t>(std::trunc(static_cast<float>(pixels) / Scale)));
 }
 
 static void StopDragAndBox(EditorState* st)

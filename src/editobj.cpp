@@ -62,7 +62,7 @@ Bool CheckStartingPos()
     StartingPoints starts = CountStartingPoints();
     if (!starts.player[1]) {
         Beep();
-        return Confirm(-1, -1, "Warning: there is no player 1 starting point.  DOOM will crash if",
+        return Confirm(-1, -1, "Warning: there is no player 1 starting point!  DOOM will crash if",
                        "you play with this level.  Do you really want to save it?");
     }
     if (Expert)

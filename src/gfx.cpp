@@ -195,28 +195,30 @@ int16_t TranslateToDoomColor(int16_t color)
     return color;
 }
 
+// The transforms compute in single precision, the precision of Scale, so that a
+// scale such as 1/5 (0.2000000030) still maps 4 pixels to exactly 20 map units.
 int16_t MapToScreenX(int16_t x)
 {
     int16_t diff = Wrap16(x - OrigX);
-    return Wrap16(ScrCenterX + Trunc16(diff * static_cast<double>(Scale)));
+    return Wrap16(ScrCenterX + Trunc16(static_cast<float>(diff) * Scale));
 }
 
 int16_t MapToScreenY(int16_t y)
 {
     int16_t diff = Wrap16(OrigY - y);
-    return Wrap16(ScrCenterY + Trunc16(diff * static_cast<double>(Scale)));
+    return Wrap16(ScrCenterY + Trunc16(static_cast<float>(diff) * Scale));
 }
 
 int16_t ScreenToMapX(int16_t x)
 {
     int16_t diff = Wrap16(x - ScrCenterX);
-    return Wrap16(OrigX + Trunc16(diff / static_cast<double>(Scale)));
+    return Wrap16(OrigX + Trunc16(static_cast<float>(diff) / Scale));
 }
 
 int16_t ScreenToMapY(int16_t y)
 {
     int16_t diff = Wrap16(ScrCenterY - y);
-    return Wrap16(OrigY + Trunc16(diff / static_cast<double>(Scale)));
+    return Wrap16(OrigY + Trunc16(static_cast<float>(diff) / Scale));
 }
 
 void DrawMapLine(int16_t mapXstart, int16_t mapYstart, int16_t mapXend, int16_t mapYend)
@@ -226,7 +228,7 @@ void DrawMapLine(int16_t mapXstart, int16_t mapYstart, int16_t mapXend, int16_t 
 
 void DrawMapCircle(int16_t mapXcenter, int16_t mapYcenter, int16_t mapRadius)
 {
-    DrawCircle(MapToScreenX(mapXcenter), MapToScreenY(mapYcenter), Trunc16(mapRadius * static_cast<double>(Scale)));
+    DrawCircle(MapToScreenX(mapXcenter), MapToScreenY(mapYcenter), Trunc16(static_cast<float>(mapRadius) * Scale));
 }
 
 // The line, then a head of two strokes meeting at the end point; its size follows

@@ -317,6 +317,7 @@ TEST_F(EditorView, GoToObjectZoomsUntilTheObjectIsPicked)
     };
     const GoCase cases[] = {
         {"lone thing", 0, 1.0 / 8, 1.0 / 8},
+        {"neighbour 20 units away: at 1/5 the box still reaches it", 20, 1.0 / 8, 1.0 / 4},
         {"neighbour 22 units away", 22, 1.0 / 8, 1.0 / 5},
         {"neighbour 30 units away", 30, 1.0 / 8, 1.0 / 7},
         {"neighbour 22 units away, close already", 22, 1.0 / 2, 1.0 / 2},

@@ -552,7 +552,7 @@ TEST_F(Panels, SwappedOutLevelShowsTheSamePanels)
 // The player-start check, its questions read back by comparing the screen with
 // the confirmation box drawn from the expected texts.
 
-constexpr const char* NoPlayer1[] = {"Warning: there is no player 1 starting point.  DOOM will crash if",
+constexpr const char* NoPlayer1[] = {"Warning: there is no player 1 starting point!  DOOM will crash if",
                                      "you play with this level.  Do you really want to save it?"};
 constexpr const char* MultiPlayer2nd = "use this level for multi-player games.  Press Y to return to the editor.";
 constexpr const char* DeathMatch2nd = "starting points to play DeathMatch games.  Press Y to return to the editor.";
