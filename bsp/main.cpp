@@ -114,7 +114,7 @@ int main(int argc, char* argv[]) {
         std::snprintf(name, sizeof name, "MAP%02d", mission);
         if (FindMasterDir(MasterDir, name) == nullptr) {
             if (args.mission > 0)
-                ProgError("level data not found");
+                ProgError("level data not found (%s)", name);
             continue;
         }
         if (!RebuildLevel(mission, args.outdir))

@@ -243,14 +243,11 @@ static void BuildNodes() {
         ShowMousePointer();
     ShowStepBox(0, "Rebuilding the NODES...");
     SEPtr seglist = MakeInitialSegList();
-    int16_t count = 0;
-    for (SEPtr seg = seglist; seg != nullptr; seg = seg->next)
-        count++;
     ShowProgress(OBJTYPE_VERTEX);
     ShowProgress(OBJTYPE_SIDEDEF);
     LogMessage(": Starting Nodes builder...\n");
     LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
-    LogMessage("\tNumber of Segs:     %d\n", count);
+    LogMessage("\tNumber of Segs:     %d\n", NumSegs);
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     int16_t n;
     if (!CreateNodes(&Nodes, &n, seglist))
@@ -482,7 +479,7 @@ static void RefuseSave() {
     if (Expert)
         DisplayMessage(-1, -1, "%s", SaveRefusal);
     else
-        Notify(-1, -1, SaveRefusal, "The level was not saved.");
+        Notify(-1, -1, SaveRefusal, nullptr);
 }
 
 Bool SaveLevelData(const char* outfile) {
@@ -499,17 +496,25 @@ Bool SaveLevelData(const char* outfile) {
     SaveFile out = {OpenFile(outfile, "wb"), 0, {}, {}};
     if (out.file == nullptr)
         ProgError("Unable to open file \"%s\"", outfile);
+    SetPartialFile(outfile);
     WriteHeader(&out);
     WriteThings(&out);
     SetBoundsFromVertexes();
-    bool mapchanged = MadeMapChanges || !OldDerivedLumpsFit();
-    bool newnodes = AskRebuild(mapchanged);
+    // Without a change of geometry the old derived lumps are copied, unless they
+    // do not belong to the level in memory (its vertices were renumbered on
+    // loading, or it was created empty): then they are rebuilt without asking.
+    bool stale = !MadeMapChanges && !OldDerivedLumpsFit();
+    bool mapchanged = MadeMapChanges || stale;
+    bool newnodes = stale || AskRebuild(MadeMapChanges);
     bool complete = WriteLevelLumps(&out, mapchanged, newnodes);
     if (complete) {
         WriteDirectory(&out);
         PatchDirectoryOffset(&out);
     }
-    std::fclose(out.file);
+    bool failed = std::ferror(out.file) != 0;
+    if (std::fclose(out.file) != 0 || failed)
+        ProgError("error writing to file");
+    SetPartialFile(nullptr);
     CutVertexesBack(oldvertexes);
     ObjectsNeeded(0);
     if (!complete) {

@@ -331,8 +331,9 @@ protected:
     }
 };
 
-// Small levels only: the reference is quadratic in blocks and linedefs too. MAP21
-// is where the partition search would pick the same seg twice.
+// Small levels only: the reference is quadratic in blocks and linedefs too. On
+// MAP21 (as on most levels) the plain search would pick the previous seg again;
+// MAP07, MAP30 and MAP32 never come to that.
 TEST_F(FreedoomNodesTest, SmallLevelsMatchTheReference) {
     for (int16_t map : {21, 7, 30, 32}) {
         ReadLevelData(map);

@@ -293,6 +293,29 @@ TEST_F(SaveTest, ALevelWhoseVertexesWereRenumberedIsRebuiltAfterAThingChange) {
     EXPECT_EQ(saved.blockmap, expected.blockmap);
 }
 
+// Without Expert the rebuild question belongs to geometry changes only: a level
+// whose old derived lumps cannot be used is rebuilt without asking.
+TEST_F(SaveTest, ARenumberedLevelIsRebuiltWithoutAQuestion) {
+    Expert = 0;
+    std::string main = Path("MAIN.WAD");
+    WriteWad(main, WadWithAnUnusedVertex());
+    Level = nullptr;
+    OpenMainWad(main.c_str());
+    ReadLevelData(1);
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    Things[0].type = 2;
+    MadeChanges = 1;
+    MadeMapChanges = 0;
+    DerivedLumps expected = ReferenceRebuild();
+    ScriptKey('n');  // would decline a question, if one were asked
+    ASSERT_EQ(SaveLevelData(Path("MAP01.WAD").c_str()), 1);
+    EXPECT_EQ(ScriptEventsLeft(), 1);
+    ClearScript();
+    DerivedLumps saved = DerivedOf(ReadSavedLevel(Path("MAP01.WAD")));
+    EXPECT_EQ(saved.vertexes, expected.vertexes);
+    EXPECT_EQ(saved.segs, expected.segs);
+}
+
 class FreedoomSaveTest : public SaveTest {
 protected:
     ReadBackWad raw;
