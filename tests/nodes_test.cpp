@@ -261,13 +261,13 @@ TEST_F(NodesTest, SegsOnThePartitionLineGoRightWhenRunningTheSameWay) {
 
 // Rooms of random sizes on a grid, some joined by two-sided walls, with slanted
 // two-sided lines across them so that partitions split segs.
-void BuildRandomLevel(uint32_t seed, int16_t cell, int16_t grid = 3) {
+void BuildRandomLevel(uint32_t seed, int16_t cell, int16_t grid = 3, int16_t originx = 0) {
     std::mt19937 random(seed);
     ClearLevel();
     int16_t outside = AddSector(0, 256);
     for (int16_t row = 0; row < grid; row++) {
         for (int16_t col = 0; col < grid; col++) {
-            int16_t x0 = static_cast<int16_t>(col * cell + static_cast<int16_t>(random() % 40));
+            int16_t x0 = static_cast<int16_t>(originx + col * cell + static_cast<int16_t>(random() % 40));
             int16_t y0 = static_cast<int16_t>(row * cell + static_cast<int16_t>(random() % 40));
             int16_t x1 = static_cast<int16_t>(x0 + cell / 2 + static_cast<int16_t>(random() % (cell / 3)));
             int16_t y1 = static_cast<int16_t>(y0 + cell / 2 + static_cast<int16_t>(random() % (cell / 3)));
@@ -295,6 +295,22 @@ TEST_F(NodesTest, GeneratedLevelsMatchTheReferenceForEverySplitFactor) {
 TEST_F(NodesTest, ALargerGeneratedLevelMatchesTheReference) {
     BuildRandomLevel(9, 300, 12);
     ExpectSameAsReference("12 by 12 rooms");
+}
+
+// A map wider than 32767 units, where the search takes its ordered path.
+TEST_F(NodesTest, ALevelWiderThanHalfTheCoordinateRangeMatchesTheReference) {
+    for (int16_t splitfactor : {8, 0}) {
+        BuildRandomLevel(4, 12000, 3, -17000);
+        // Flattened to an eighth of its height, so that its BLOCKMAP still fits.
+        for (int16_t n = 0; n < NumVertexes; n++)
+            Vertexes[n].y = static_cast<int16_t>(Vertexes[n].y / 8);
+        MapMinY = static_cast<int16_t>(MapMinY / 8);
+        MapMaxY = static_cast<int16_t>(MapMaxY / 8);
+        ASSERT_GT(MapMaxX - MapMinX, 32767);
+        SplitFactor = splitfactor;
+        ExpectSameAsReference("34000 units wide, SplitFactor " + std::to_string(splitfactor));
+        CloseWadFiles();
+    }
 }
 
 // A map at the top of the coordinate range, where block boxes leave 16 bits.
