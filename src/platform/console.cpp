@@ -112,6 +112,18 @@ bool ReadLine(char* buf, size_t size, bool* tooLong)
     return true;
 }
 
+// A key such as an arrow sends Esc and more bytes at once: the rest belongs to
+// the same key press, not to the next waits.
+static void DropRestOfSequence(termios raw)
+{
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 1;  // a tenth of a second for the sequence to arrive
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    char rest[16];
+    while (read(STDIN_FILENO, rest, sizeof rest) > 0) {
+    }
+}
+
 // One byte from a terminal with line editing and echo switched off meanwhile.
 static int ReadRawKey()
 {
@@ -123,7 +135,12 @@ static int ReadRawKey()
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    const int c = getc(stdin);
+    // Straight from the terminal: in line mode standard input's buffer holds
+    // nothing once its line was read, so no byte is taken out of order.
+    unsigned char byte = 0;
+    const int c = read(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
+    if (c == 0x1B)
+        DropRestOfSequence(raw);
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return c;
 }
