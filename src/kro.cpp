@@ -501,9 +501,10 @@ static const char* FindInstalledIwad()
         for (const char* dir : dirs) {
             if (dir == nullptr || dir[0] == '\0')
                 continue;
-            snprintf(found, sizeof found, "%s/%s", dir, name);
-            if (Exists(found))
-                return found;
+            char path[OldDoomPathSize];
+            snprintf(path, sizeof path, "%s/%s", dir, name);
+            if (Exists(path) && ResolvePath(path, found, sizeof found))
+                return found;  // under its real name, whatever its case
         }
     }
     return nullptr;

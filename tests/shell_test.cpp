@@ -434,3 +434,19 @@ TEST_F(ShellSafetyTest, HugeLevelNumbersAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellTest, TheIwadSearchPrefersDoom2InDoomWadDir)
+{
+    std::string wads = dir + "/wads";
+    ASSERT_EQ(mkdir(wads.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(FreedoomPath, (wads + "/Doom2.Wad").c_str()), 0);
+    KroRun run = Run("q\n", {}, {"DOOMWADDIR=" + wads});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("Main WAD file \"DOOM2.WAD\" not found; using \"" + wads + "/Doom2.Wad\".\n"),
+              std::string::npos)
+        << run.output;
+}
+
+}  // namespace
