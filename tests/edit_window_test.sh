@@ -11,14 +11,8 @@ set -euo pipefail
 
 kro=$1
 refs=$2
-for tool in Xvfb xdotool xwd; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "edit_window_test: $tool is not installed (tools/setup installs it)" >&2
-        exit 1
-    fi
-done
-convert=/usr/bin/convert
-[ -x "$convert" ] || convert=$(command -v convert)
+source "$(dirname "$0")/xvfb_session.sh"
+require_window_tools edit_window_test
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -37,15 +31,7 @@ fail() {
     exit 1
 }
 
-# Our own X server on the first free display, which it names through fd 3.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
+start_xvfb "$work" 640x480x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # kro reads its commands from a pipe that stays open until the end.
 mkfifo "$work/commands"

@@ -265,3 +265,19 @@ int PrivateSwapDir::SwapFileCount() const
             count++;
     return count;
 }
+
+std::vector<int16_t> SelectionNumbers(SelPtr list)
+{
+    std::vector<int16_t> numbers;
+    for (SelPtr cur = list; cur != nullptr; cur = cur->next)
+        numbers.push_back(cur->objnum);
+    return numbers;
+}
+
+SelPtr SelectionOf(const std::vector<int16_t>& numbers)
+{
+    SelPtr list = nullptr;
+    for (auto n = numbers.rbegin(); n != numbers.rend(); ++n)
+        SelectObject(&list, *n);
+    return list;
+}

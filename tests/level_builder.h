@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "levels.h"
+#include "objects.h"
 
 // Empties the level: no objects, the map bounds and change flags at their initial values.
 void ClearLevel();
@@ -74,3 +75,8 @@ private:
     std::string oldTmpdir;
     bool hadTmpdir;
 };
+
+// The object numbers of a selection list, from its head.
+std::vector<int16_t> SelectionNumbers(SelPtr list);
+// A selection list reading `numbers` from its head.
+SelPtr SelectionOf(const std::vector<int16_t>& numbers);

@@ -25,21 +25,11 @@
 
 namespace {
 
+// The list's numbers as the recorded values of a run.
 std::vector<int> Numbers(SelPtr list)
 {
-    std::vector<int> numbers;
-    for (SelPtr cur = list; cur != nullptr; cur = cur->next)
-        numbers.push_back(cur->objnum);
-    return numbers;
-}
-
-// A list reading `numbers` from its head.
-SelPtr ListOf(const std::vector<int16_t>& numbers)
-{
-    SelPtr list = nullptr;
-    for (auto n = numbers.rbegin(); n != numbers.rend(); ++n)
-        SelectObject(&list, *n);
-    return list;
+    std::vector<int16_t> numbers = SelectionNumbers(list);
+    return {numbers.begin(), numbers.end()};
 }
 
 std::string Name(const char* field)
@@ -362,7 +352,7 @@ TEST_F(ObjectEdits, DeletingAListOfThingsFollowsTheShiftingNumbers)
     };
     for (const auto& c : cases) {
         Outcome out = Run(build, [&](std::vector<int>& values) {
-            SelPtr list = ListOf(c.list);
+            SelPtr list = SelectionOf(c.list);
             DeleteObjects(OBJTYPE_THING, &list);
             values.push_back(list == nullptr);
         });
@@ -450,7 +440,7 @@ TEST_F(ObjectEdits, DeletingATwoSidedLineDefTakesBothSides)
 TEST_F(ObjectEdits, DeletingAListOfLineDefsRenumbersTheList)
 {
     Outcome out = Run(BuildTwoRooms, [](std::vector<int>&) {
-        SelPtr list = ListOf({0, 2, 1});
+        SelPtr list = SelectionOf({0, 2, 1});
         DeleteObjects(OBJTYPE_LINEDEF, &list);
     });
     const LevelCopy& l = out.level;
@@ -469,7 +459,7 @@ TEST_F(ObjectEdits, DeletingAListOfLineDefsRenumbersTheList)
 TEST_F(ObjectEdits, DeletingSideDefsClearsAndRenumbersTheReferences)
 {
     Outcome out = Run(BuildTwoRooms, [](std::vector<int>& values) {
-        SelPtr list = ListOf({3, 1});
+        SelPtr list = SelectionOf({3, 1});
         DeleteObjects(OBJTYPE_SIDEDEF, &list);
         values.push_back(list == nullptr);
     });
@@ -487,12 +477,12 @@ TEST_F(ObjectEdits, DeletingSideDefsClearsAndRenumbersTheReferences)
 TEST_F(ObjectEdits, AnEmptySideDefListStillChangesTheMap)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>& values) {
-        SelPtr list = ListOf({0});
+        SelPtr list = SelectionOf({0});
         UnSelectObject(&list, 0);
         DeleteObjects(OBJTYPE_SIDEDEF, &list);
         values.push_back(MadeMapChanges);
         MadeMapChanges = 0;
-        SelPtr things = ListOf({0});
+        SelPtr things = SelectionOf({0});
         UnSelectObject(&things, 0);
         DeleteObjects(OBJTYPE_THING, &things);
         values.push_back(MadeMapChanges);
@@ -505,7 +495,7 @@ TEST_F(ObjectEdits, DeletingAnUnknownKindBeepsAndChangesNothingElse)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>& values) {
         ClearRecordedTones();
-        SelPtr list = ListOf({1, 0});
+        SelPtr list = SelectionOf({1, 0});
         DeleteObjects(OBJTYPE_SEG, &list);
         values.push_back(RecordedToneCount());
         values.push_back(RecordedToneCount() > 0 ? RecordedTone(0).freq : 0);
@@ -532,12 +522,12 @@ TEST_F(ObjectEdits, CopyingThingsAndVertexes)
         AddVertex(13, 21);  // 4
     };
     Outcome out = Run(build, [](std::vector<int>& values) {
-        SelPtr things = ListOf({0, 2});
+        SelPtr things = SelectionOf({0, 2});
         CopyObjects(OBJTYPE_THING, things);
         std::vector<int> numbers = Numbers(things);
         values.insert(values.end(), numbers.begin(), numbers.end());
         ForgetSelection(&things);
-        SelPtr vertexes = ListOf({4, 1});
+        SelPtr vertexes = SelectionOf({4, 1});
         CopyObjects(OBJTYPE_VERTEX, vertexes);
         numbers = Numbers(vertexes);
         values.insert(values.end(), numbers.begin(), numbers.end());
@@ -564,7 +554,7 @@ TEST_F(ObjectEdits, CopyingALineDefGivesNewVertexesAndNoSides)
         AddLineDef(AddVertex(13, 21), AddVertex(100, 3), AddSideDef(s), AddSideDef(s), 6);
     };
     Outcome out = Run(build, [](std::vector<int>& values) {
-        SelPtr list = ListOf({0});
+        SelPtr list = SelectionOf({0});
         CopyObjects(OBJTYPE_LINEDEF, list);
         values = Numbers(list);
         ForgetSelection(&list);
@@ -591,7 +581,7 @@ TEST_F(ObjectEdits, CopyingALineDefGivesNewVertexesAndNoSides)
 TEST_F(ObjectEdits, CopyingConnectedLineDefsSharesTheirNewVertex)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>& values) {
-        SelPtr list = ListOf({0, 1});
+        SelPtr list = SelectionOf({0, 1});
         CopyObjects(OBJTYPE_LINEDEF, list);
         values = Numbers(list);
         ForgetSelection(&list);
@@ -615,7 +605,7 @@ TEST_F(ObjectEdits, CopyingConnectedLineDefsSharesTheirNewVertex)
 TEST_F(ObjectEdits, CopyingTheInnerSectorKeepsTheOuterReferences)
 {
     Outcome out = Run(BuildRoomInRoom, [](std::vector<int>& values) {
-        SelPtr list = ListOf({1});
+        SelPtr list = SelectionOf({1});
         CopyObjects(OBJTYPE_SECTOR, list);
         values = Numbers(list);
         ForgetSelection(&list);
@@ -652,7 +642,7 @@ TEST_F(ObjectEdits, CopyingTheInnerSectorKeepsTheOuterReferences)
 TEST_F(ObjectEdits, CopyingBothSectorsLinksTheCopiesToEachOther)
 {
     Outcome out = Run(BuildRoomInRoom, [](std::vector<int>& values) {
-        SelPtr list = ListOf({0, 1});
+        SelPtr list = SelectionOf({0, 1});
         CopyObjects(OBJTYPE_SECTOR, list);
         values = Numbers(list);
         ForgetSelection(&list);
@@ -682,7 +672,7 @@ TEST_F(ObjectEdits, CopyingAnEmptyListDoesNothing)
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>& values) {
         for (int objtype : {OBJTYPE_THING, OBJTYPE_VERTEX, OBJTYPE_LINEDEF, OBJTYPE_SECTOR})
             CopyObjects(objtype, nullptr);
-        SelPtr list = ListOf({0});  // makes the budget run swap
+        SelPtr list = SelectionOf({0});  // makes the budget run swap
         values.push_back(MadeChanges);
         ForgetSelection(&list);
     });
@@ -701,7 +691,7 @@ TEST_F(ObjectEdits, MovingSnapsToTheGridFromTheReferencePoint)
     };
     Outcome out = Run(build, [](std::vector<int>& values) {
         values.push_back(MoveObjectsToCoords(OBJTYPE_THING, nullptr, 13, 13, 8));
-        SelPtr list = ListOf({0});
+        SelPtr list = SelectionOf({0});
         values.push_back(MoveObjectsToCoords(OBJTYPE_THING, list, 15, 18, 8));
         values.push_back(MadeChanges);
         values.push_back(MoveObjectsToCoords(OBJTYPE_THING, list, 40, 21, 8));
@@ -720,7 +710,7 @@ TEST_F(ObjectEdits, MovingVertexesDoesNotRoundThem)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>& values) {
         values.push_back(MoveObjectsToCoords(OBJTYPE_VERTEX, nullptr, -13, -3, 16));
-        SelPtr list = ListOf({2});
+        SelPtr list = SelectionOf({2});
         values.push_back(MoveObjectsToCoords(OBJTYPE_VERTEX, list, 5, 3, 0));
         ForgetSelection(&list);
     });
@@ -735,7 +725,7 @@ TEST_F(ObjectEdits, MovingLineDefsMovesEachVertexOnce)
 {
     Outcome out = Run(BuildSquareRoom, [](std::vector<int>& values) {
         MoveObjectsToCoords(OBJTYPE_LINEDEF, nullptr, 0, 0, 0);
-        SelPtr list = ListOf({0, 1});
+        SelPtr list = SelectionOf({0, 1});
         values.push_back(MoveObjectsToCoords(OBJTYPE_LINEDEF, list, 16, -8, 0));
         values.push_back(MoveObjectsToCoords(OBJTYPE_LINEDEF, list, 16, -8, 0));
         ForgetSelection(&list);
@@ -753,7 +743,7 @@ TEST_F(ObjectEdits, MovingASectorMovesTheVertexesOfItsLineDefs)
 {
     Outcome out = Run(BuildTwoRooms, [](std::vector<int>&) {
         MoveObjectsToCoords(OBJTYPE_SECTOR, nullptr, 100, 100, 0);
-        SelPtr list = ListOf({0});
+        SelPtr list = SelectionOf({0});
         MoveObjectsToCoords(OBJTYPE_SECTOR, list, 132, 92, 0);
         ForgetSelection(&list);
     });
@@ -768,7 +758,7 @@ TEST_F(ObjectEdits, MovingTheInnerSectorLeavesTheOuterRoom)
 {
     Outcome out = Run(BuildRoomInRoom, [](std::vector<int>&) {
         MoveObjectsToCoords(OBJTYPE_SECTOR, nullptr, 0, 0, 0);
-        SelPtr list = ListOf({1});
+        SelPtr list = SelectionOf({1});
         MoveObjectsToCoords(OBJTYPE_SECTOR, list, 8, 16, 0);
         ForgetSelection(&list);
     });
@@ -829,7 +819,7 @@ TEST_F(ObjectEdits, RotatingAndScalingTheSquareRoom)
     };
     for (const RotationCase& c : cases) {
         Outcome out = Run(BuildSquareRoom, [&](std::vector<int>&) {
-            SelPtr list = ListOf(c.list);
+            SelPtr list = SelectionOf(c.list);
             RotateAndScaleObjects(c.objtype, list, c.angle, c.scale);
             ForgetSelection(&list);
         });
@@ -850,7 +840,7 @@ TEST_F(ObjectEdits, RotatedVertexesGoToTheNearestMultipleOf8)
         AddLineDef(west, east, -1, -1);
     };
     Outcome out = Run(build, [](std::vector<int>&) {
-        SelPtr list = ListOf({0});
+        SelPtr list = SelectionOf({0});
         RotateAndScaleObjects(OBJTYPE_LINEDEF, list, std::numbers::pi / 2, 1.0);
         ForgetSelection(&list);
     });
@@ -860,7 +850,7 @@ TEST_F(ObjectEdits, RotatedVertexesGoToTheNearestMultipleOf8)
 TEST_F(ObjectEdits, RotatingTheInnerSectorAboutItsOwnCentre)
 {
     Outcome out = Run(BuildRoomInRoom, [](std::vector<int>&) {
-        SelPtr list = ListOf({1});
+        SelPtr list = SelectionOf({1});
         RotateAndScaleObjects(OBJTYPE_SECTOR, list, std::numbers::pi / 2, 2.0);
         ForgetSelection(&list);
     });
@@ -881,7 +871,7 @@ TEST_F(ObjectEdits, RotatingThingsKeepsTheExactPositions)
         AddThing(500, 500);
     };
     Outcome out = Run(build, [](std::vector<int>&) {
-        SelPtr list = ListOf({0, 1, 2});
+        SelPtr list = SelectionOf({0, 1, 2});
         RotateAndScaleObjects(OBJTYPE_THING, list, std::numbers::pi / 2, 2.0);
         ForgetSelection(&list);
     });
@@ -899,7 +889,7 @@ TEST_F(ObjectEdits, RotatingThingsAtTwiceTheSize)
         AddThing(128, 128);
     };
     Outcome out = Run(build, [](std::vector<int>&) {
-        SelPtr list = ListOf({0, 1});
+        SelPtr list = SelectionOf({0, 1});
         RotateAndScaleObjects(OBJTYPE_THING, list, 0.0, 2.0);
         RotateAndScaleObjects(OBJTYPE_THING, nullptr, 1.0, 3.0);
         ForgetSelection(&list);

@@ -22,23 +22,6 @@
 
 namespace {
 
-std::vector<int16_t> Numbers(SelPtr list)
-{
-    std::vector<int16_t> numbers;
-    for (SelPtr cur = list; cur != nullptr; cur = cur->next)
-        numbers.push_back(cur->objnum);
-    return numbers;
-}
-
-// A list reading `numbers` from its head.
-SelPtr ListOf(const std::vector<int16_t>& numbers)
-{
-    SelPtr list = nullptr;
-    for (auto n = numbers.rbegin(); n != numbers.rend(); ++n)
-        SelectObject(&list, *n);
-    return list;
-}
-
 // Selection lists.
 
 TEST(SelectionList, NewEntriesGoInFrontAndDuplicatesAreKept)
@@ -47,7 +30,7 @@ TEST(SelectionList, NewEntriesGoInFrontAndDuplicatesAreKept)
     SelPtr list = nullptr;
     for (int16_t n : {4, 0, 9, 4})
         SelectObject(&list, n);
-    EXPECT_EQ(Numbers(list), (std::vector<int16_t>{4, 9, 0, 4}));
+    EXPECT_EQ(SelectionNumbers(list), (std::vector<int16_t>{4, 9, 0, 4}));
     EXPECT_TRUE(IsSelected(list, 0));
     EXPECT_TRUE(IsSelected(list, 9));
     EXPECT_FALSE(IsSelected(list, 5));
@@ -81,10 +64,10 @@ TEST(SelectionList, UnSelectObjectFollowsTheRemovalRule)
 {
     for (const RemovalCase& c : RemovalCases) {
         uint32_t before = HeapInUse();
-        SelPtr list = ListOf(c.list);
+        SelPtr list = SelectionOf(c.list);
         uint32_t full = HeapInUse();
         UnSelectObject(&list, c.remove);
-        EXPECT_EQ(Numbers(list), c.left) << "removing " << c.remove << " from " << testing::PrintToString(c.list);
+        EXPECT_EQ(SelectionNumbers(list), c.left) << "removing " << c.remove << " from " << testing::PrintToString(c.list);
         EXPECT_EQ(full - HeapInUse(), (c.list.size() - c.left.size()) * sizeof(SelectionList))
             << "removed records are freed";
         ForgetSelection(&list);
@@ -105,7 +88,7 @@ TEST(SelectionListDeathTest, NegativeNumbersAreBugs)
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            SelPtr list = ListOf({2});
+            SelPtr list = SelectionOf({2});
             UnSelectObject(&list, -7);
         },
         testing::ExitedWithCode(5), "\nProgram Error: \\*\\*\\* BUG: UnSelectObject called with -7 \\*\\*\\*\n");
@@ -146,7 +129,7 @@ protected:
     {
         Prepare();
         SelPtr list = SelectObjectsInBox(objtype, x0, y0, x1, y1);
-        std::vector<int16_t> numbers = Numbers(list);
+        std::vector<int16_t> numbers = SelectionNumbers(list);
         ForgetSelection(&list);
         return numbers;
     }
@@ -494,7 +477,7 @@ TEST_F(ObjectHighlight, SelectionIsDrawnInGreen)
     AddVertex(0, 0);
     AddVertex(100, 0);
     AddVertex(200, 0);
-    SelPtr list = ListOf({2, 0});
+    SelPtr list = SelectionOf({2, 0});
     HighlightSelection(OBJTYPE_VERTEX, list);
     const int16_t green = TranslateToDoomColor(GREEN);
     const int16_t black = TranslateToDoomColor(BLACK);
