@@ -17,6 +17,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "swapmem.h"
+#include "test_screen.h"
 
 namespace {
 
@@ -71,15 +72,7 @@ void SetName(char field[8], const char* name)
 
 void OpenVga16()
 {
-    int16_t driver = DRIVER_VGA;
-    int16_t mode = 2;
-    OpenGraphics(&driver, &mode);
-    ASSERT_EQ(GraphicsResult(), GR_OK);
-    GfxMode = 2;
-    ScrMaxX = GetMaxX();
-    ScrMaxY = GetMaxY();
-    ScrCenterX = ScrMaxX / 2;
-    ScrCenterY = ScrMaxY / 2;
+    ASSERT_TRUE(OpenTestVga16());
     ASSERT_EQ(ScrMaxX, Width - 1);
     ASSERT_EQ(ScrMaxY, Height - 1);
 }

@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "test_screen.h"
 
 static Bool* const BoolOptions[8] = {&FakeCursor, &InfoShown, &Select0, &AdditiveSelBox,
                                      &SwapButtons, &Expert,   &Quiet,   &Quieter};
@@ -22,15 +23,7 @@ void EditorScreen::SetUp()
     savedScale = InitialScale;
     savedSpeed = MoveSpeed;
     savedMainWad = MainWad;
-    int16_t driver = DRIVER_VGA;
-    int16_t mode = 2;
-    OpenGraphics(&driver, &mode);
-    ASSERT_EQ(GraphicsResult(), GR_OK);
-    GfxMode = 2;
-    ScrMaxX = GetMaxX();
-    ScrMaxY = GetMaxY();
-    ScrCenterX = ScrMaxX / 2;
-    ScrCenterY = ScrMaxY / 2;
+    ASSERT_TRUE(OpenTestVga16());
     ClearScript();
     ClearRecordedTones();
     UseMouse = 0;

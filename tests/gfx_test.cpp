@@ -20,31 +20,18 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/video.h"
+#include "test_screen.h"
 
 namespace {
 
-// Opens a screen through the platform and sets the mode variables the way
-// InitGfx leaves them, so that a test starts from a known mode whatever ran
-// before it in this process (InitGfx keeps its first choice for the whole run).
-void OpenScreen(int16_t driver, int16_t mode, int16_t gfxmode)
-{
-    OpenGraphics(&driver, &mode);
-    ASSERT_EQ(GraphicsResult(), GR_OK);
-    GfxMode = gfxmode;
-    ScrMaxX = GetMaxX();
-    ScrMaxY = GetMaxY();
-    ScrCenterX = ScrMaxX / 2;
-    ScrCenterY = ScrMaxY / 2;
-}
-
 void OpenVga16()
 {
-    OpenScreen(DRIVER_VGA, 2, 2);
+    OpenTestVga16();
 }
 
 void OpenVesa(int16_t mode)
 {
-    OpenScreen(InstallGraphicsDriver("VESA"), mode, static_cast<int16_t>(-mode));
+    OpenTestScreen(InstallGraphicsDriver("VESA"), mode, static_cast<int16_t>(-mode));
 }
 
 void FillScreen(int16_t color)

@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "test_screen.h"
 
 namespace {
 
@@ -83,15 +84,7 @@ class Menus : public testing::Test {
 protected:
     void SetUp() override
     {
-        int16_t driver = DRIVER_VGA;
-        int16_t mode = 2;
-        OpenGraphics(&driver, &mode);
-        ASSERT_EQ(GraphicsResult(), GR_OK);
-        GfxMode = 2;
-        ScrMaxX = GetMaxX();
-        ScrMaxY = GetMaxY();
-        ScrCenterX = ScrMaxX / 2;
-        ScrCenterY = ScrMaxY / 2;
+        ASSERT_TRUE(OpenTestVga16());
         Quiet = 0;
         Quieter = 0;
         UseMouse = 0;
