@@ -22,14 +22,16 @@ struct BspArgs {
     std::vector<char*> kroargs;
 };
 
-[[noreturn]] static void UsageError(const char* message) {
+[[noreturn]] static void UsageError(const char* message)
+{
     std::fprintf(stderr, "kro-bsp: %s\n", message);
     std::fprintf(stderr, "Usage: kro-bsp [kro's options] [-m MAPxx] [-o DIR]\n");
     std::exit(2);
 }
 
 // "MAP07", "map07" or "7": the level number, 0 when it is none of MAP01 to MAP32.
-static int16_t LevelNumber(const char* word) {
+static int16_t LevelNumber(const char* word)
+{
     if ((word[0] == 'M' || word[0] == 'm') && (word[1] == 'A' || word[1] == 'a') && (word[2] == 'P' || word[2] == 'p'))
         word += 3;
     char* end = nullptr;
@@ -40,7 +42,8 @@ static int16_t LevelNumber(const char* word) {
 }
 
 // Takes -m and -o out; the other words are kro's options.
-static BspArgs SplitArguments(int argc, char* argv[]) {
+static BspArgs SplitArguments(int argc, char* argv[])
+{
     BspArgs args = {0, ".", {}};
     for (int i = 1; i < argc; i++) {
         bool ours = std::strcmp(argv[i], "-m") == 0 || std::strcmp(argv[i], "-o") == 0;
@@ -61,7 +64,8 @@ static BspArgs SplitArguments(int argc, char* argv[]) {
     return args;
 }
 
-static int32_t LumpSize(MDirPtr marker, int16_t position) {
+static int32_t LumpSize(MDirPtr marker, int16_t position)
+{
     MDirPtr entry = marker;
     for (int16_t n = 0; n < position && entry != nullptr; n++)
         entry = entry->next;
@@ -69,7 +73,8 @@ static int32_t LumpSize(MDirPtr marker, int16_t position) {
 }
 
 // Rebuilds one level; false when saving refused it.
-static bool RebuildLevel(int16_t mission, const char* outdir) {
+static bool RebuildLevel(int16_t mission, const char* outdir)
+{
     char name[6];
     std::snprintf(name, sizeof name, "MAP%02d", mission);
     // The saved file stays open as a patch WAD under this name: it must live on.
@@ -100,7 +105,8 @@ static bool RebuildLevel(int16_t mission, const char* outdir) {
     return true;
 }
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     SetOffscreenMode(true);
     BspArgs args = SplitArguments(argc, argv);
     ReadOptionsAndOpenWads(static_cast<int>(args.kroargs.size()), args.kroargs.data());

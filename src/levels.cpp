@@ -26,14 +26,16 @@ int16_t NumFTexture = 0;
 
 // Reads the array back if it is on disk (which deletes its swap file), then releases it.
 template <typename T>
-static void ForgetArray(int objtype, T*& array, int16_t& count) {
+static void ForgetArray(int objtype, T*& array, int16_t& count)
+{
     ObjectsNeeded(objtype, 0);
     count = 0;
     FreeFarMemory(array);
     array = nullptr;
 }
 
-void ForgetLevelData() {
+void ForgetLevelData()
+{
     ForgetArray(OBJTYPE_THING, Things, NumThings);
     ForgetArray(OBJTYPE_VERTEX, Vertexes, NumVertexes);
     ForgetArray(OBJTYPE_LINEDEF, LineDefs, NumLineDefs);
@@ -42,7 +44,8 @@ void ForgetLevelData() {
     ObjectsNeeded(0);
 }
 
-static void ForgetNameList(char**& list, int16_t& count) {
+static void ForgetNameList(char**& list, int16_t& count)
+{
     for (int16_t n = 0; n < count; n++)
         FreeMemory(list[n]);
     FreeMemory(list);
@@ -50,10 +53,12 @@ static void ForgetNameList(char**& list, int16_t& count) {
     count = 0;
 }
 
-void ForgetWTextureNames() {
+void ForgetWTextureNames()
+{
     ForgetNameList(WTexture, NumWTexture);
 }
 
-void ForgetFTextureNames() {
+void ForgetFTextureNames()
+{
     ForgetNameList(FTexture, NumFTexture);
 }

@@ -22,7 +22,8 @@ struct BlockGrid {
     int32_t columns, rows;
 };
 
-static BlockGrid GridOfMap() {
+static BlockGrid GridOfMap()
+{
     BlockGrid grid;
     grid.xorig = static_cast<int16_t>((MapMinX / 8 - 8) * 8);
     grid.yorig = static_cast<int16_t>((MapMinY / 8 - 8) * 8);
@@ -31,7 +32,8 @@ static BlockGrid GridOfMap() {
     return grid;
 }
 
-static int32_t CellCount(const BlockGrid& grid) {
+static int32_t CellCount(const BlockGrid& grid)
+{
     return grid.columns > 0 && grid.rows > 0 ? grid.columns * grid.rows : 0;
 }
 
@@ -49,7 +51,8 @@ struct Touches {
     int32_t count, capacity;
 };
 
-static void AddTouch(Touches* t, int32_t block, int16_t linedef) {
+static void AddTouch(Touches* t, int32_t block, int16_t linedef)
+{
     if (t->count == t->capacity) {
         t->capacity = t->capacity > 0 ? 2 * t->capacity : 4096;
         t->block = static_cast<int32_t*>(ResizeFarMemory(t->block, static_cast<uint32_t>(t->capacity) * 4));
@@ -61,17 +64,20 @@ static void AddTouch(Touches* t, int32_t block, int16_t linedef) {
     t->count++;
 }
 
-static int32_t FloorDiv128(int32_t value) {
+static int32_t FloorDiv128(int32_t value)
+{
     return value >= 0 ? value / 128 : -((127 - value) / 128);
 }
 
-static int32_t Clamp(int32_t value, int32_t low, int32_t high) {
+static int32_t Clamp(int32_t value, int32_t low, int32_t high)
+{
     return value < low ? low : value > high ? high : value;
 }
 
 // Whether every block box and every product of the box test stays within 16 and
 // 32 bits; then a linedef can only touch the blocks that its bounding box overlaps.
-static bool GridIsSmall(const BlockGrid& grid) {
+static bool GridIsSmall(const BlockGrid& grid)
+{
     int32_t right = grid.xorig + 128 * grid.columns + 127;
     int32_t top = grid.yorig + 128 * grid.rows + 127;
     return MapMaxX - MapMinX <= 32767 && MapMaxY - MapMinY <= 32767 && right <= 32767 && top <= 32767 &&
@@ -79,7 +85,8 @@ static bool GridIsSmall(const BlockGrid& grid) {
 }
 
 // The block range [*lo, *hi] that linedef n may touch along one axis.
-static void BlockRange(int16_t a, int16_t b, int16_t orig, int32_t count, bool all, int32_t* lo, int32_t* hi) {
+static void BlockRange(int16_t a, int16_t b, int16_t orig, int32_t count, bool all, int32_t* lo, int32_t* hi)
+{
     if (all) {
         *lo = 0;
         *hi = count - 1;
@@ -90,7 +97,8 @@ static void BlockRange(int16_t a, int16_t b, int16_t orig, int32_t count, bool a
     *hi = Clamp(FloorDiv128(high - orig), 0, count - 1);
 }
 
-static void FindTouches(const BlockGrid& grid, Touches* t) {
+static void FindTouches(const BlockGrid& grid, Touches* t)
+{
     bool all = !GridIsSmall(grid);
     for (int16_t n = 0; n < NumLineDefs; n++) {
         Vertex s = Vertexes[LineDefs[n].start];
@@ -110,7 +118,8 @@ static void FindTouches(const BlockGrid& grid, Touches* t) {
 }
 
 // Sorts the pairs by block, keeping linedef order within a block.
-static BlockLists ListsFromTouches(const Touches& t, int32_t cells) {
+static BlockLists ListsFromTouches(const Touches& t, int32_t cells)
+{
     BlockLists lists;
     lists.first = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(cells + 1) * 4));
     lists.linedef = static_cast<int16_t*>(GetFarMemory(static_cast<uint32_t>(t.count > 0 ? t.count : 1) * 2));
@@ -129,7 +138,8 @@ static BlockLists ListsFromTouches(const Touches& t, int32_t cells) {
     return lists;
 }
 
-static BlockLists FindBlockLists(const BlockGrid& grid) {
+static BlockLists FindBlockLists(const BlockGrid& grid)
+{
     Touches t = {nullptr, nullptr, 0, 0};
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
     FindTouches(grid, &t);
@@ -139,13 +149,15 @@ static BlockLists FindBlockLists(const BlockGrid& grid) {
     return lists;
 }
 
-static int32_t ListLength(const BlockLists& lists, int32_t b) {
+static int32_t ListLength(const BlockLists& lists, int32_t b)
+{
     return lists.first[b + 1] - lists.first[b];
 }
 
 // Where each block's list starts when every block has a list of its own, in
 // block order; false when one would start past LastListStart.
-static bool PlainLayout(const BlockLists& lists, int32_t cells, int32_t* offsets, int32_t* words) {
+static bool PlainLayout(const BlockLists& lists, int32_t cells, int32_t* offsets, int32_t* words)
+{
     int32_t next = 4 + cells;
     for (int32_t b = 0; b < cells; b++) {
         offsets[b] = next;
@@ -156,7 +168,8 @@ static bool PlainLayout(const BlockLists& lists, int32_t cells, int32_t* offsets
 }
 
 // The layout with identical lists stored once, each where it first occurs.
-static bool SharedLayout(const BlockLists& lists, int32_t cells, int32_t* offsets, int32_t* words) {
+static bool SharedLayout(const BlockLists& lists, int32_t cells, int32_t* offsets, int32_t* words)
+{
     std::unordered_map<std::string, int32_t> stored;
     int32_t next = 4 + cells;
     bool fits = true;
@@ -177,7 +190,8 @@ static bool SharedLayout(const BlockLists& lists, int32_t cells, int32_t* offset
     return fits;
 }
 
-static void StepMeter(int32_t row, int32_t rows) {
+static void StepMeter(int32_t row, int32_t rows)
+{
     if (UseMouse)
         HideMousePointer();
     DrawScreenMeter(225, 188, static_cast<int16_t>(ScrMaxX - 10), 208,
@@ -187,7 +201,8 @@ static void StepMeter(int32_t row, int32_t rows) {
 }
 
 // Fills in the header, the offsets and every list at its offset, row by row.
-static void LayOut(const BlockGrid& grid, const BlockLists& lists, const int32_t* offsets, int16_t* words) {
+static void LayOut(const BlockGrid& grid, const BlockLists& lists, const int32_t* offsets, int16_t* words)
+{
     words[0] = grid.xorig;
     words[1] = grid.yorig;
     words[2] = static_cast<int16_t>(grid.columns);
@@ -207,7 +222,8 @@ static void LayOut(const BlockGrid& grid, const BlockLists& lists, const int32_t
     }
 }
 
-BlockMap BuildBlockMap() {
+BlockMap BuildBlockMap()
+{
     BlockGrid grid = GridOfMap();
     int32_t cells = CellCount(grid);
     BlockLists lists = FindBlockLists(grid);

@@ -25,33 +25,39 @@ struct VertexTable {
 };
 static VertexTable OldVertexes;
 
-static const char* Plural(int32_t count, const char* one, const char* many) {
+static const char* Plural(int32_t count, const char* one, const char* many)
+{
     return count == 1 ? one : many;
 }
 
-static int16_t ReadInt16(WadPtr wad) {
+static int16_t ReadInt16(WadPtr wad)
+{
     uint8_t bytes[2];
     BasicWadRead(wad, bytes, 2);
     return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
 }
 
-static int32_t ReadInt32(WadPtr wad) {
+static int32_t ReadInt32(WadPtr wad)
+{
     uint8_t bytes[4];
     BasicWadRead(wad, bytes, 4);
     uint32_t value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
     return static_cast<int32_t>(value);
 }
 
-static void ReadName(WadPtr wad, char* name) {
+static void ReadName(WadPtr wad, char* name)
+{
     BasicWadRead(wad, name, NameSize);
 }
 
-static bool SameEntryName(MDirPtr entry, const char* name) {
+static bool SameEntryName(MDirPtr entry, const char* name)
+{
     return std::strncmp(entry->dir.name, name, NameSize) == 0;
 }
 
 // A level marker: "MAP" and two digits.
-static bool IsLevelMarker(MDirPtr entry) {
+static bool IsLevelMarker(MDirPtr entry)
+{
     const char* name = entry->dir.name;
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
     return std::strncmp(name, "MAP", 3) == 0 && digit(name[3]) && digit(name[4]) && name[5] == '\0';
@@ -60,7 +66,8 @@ static bool IsLevelMarker(MDirPtr entry) {
 // The first lump of that name after the level marker, among the level's own
 // lumps: the search stops at the next level marker, so a lump missing from
 // this level is not taken from the next one.
-static MDirPtr FindLevelLump(const char* name) {
+static MDirPtr FindLevelLump(const char* name)
+{
     for (MDirPtr m = Level->next; m != nullptr && !IsLevelMarker(m); m = m->next)
         if (SameEntryName(m, name))
             return m;
@@ -69,7 +76,8 @@ static MDirPtr FindLevelLump(const char* name) {
 
 // The number of whole records in a lump; a remainder is ignored. (Opening the
 // WAD made sure that every entry's size is not negative and its data in the file.)
-static int32_t RecordCount(MDirPtr lump, const char* lumpname, int32_t recsize, int32_t maxcount) {
+static int32_t RecordCount(MDirPtr lump, const char* lumpname, int32_t recsize, int32_t maxcount)
+{
     if (lump == nullptr)
         return 0;
     int32_t count = lump->dir.size / recsize;
@@ -82,7 +90,8 @@ static int32_t RecordCount(MDirPtr lump, const char* lumpname, int32_t recsize, 
 // Allocates the array for the lump's records and reads them with `readone(wad,
 // record, number)`. An empty lump leaves the array empty.
 template <typename T, typename ReadOne>
-static void LoadRecords(const char* lumpname, T*& array, int16_t& count, ReadOne readone) {
+static void LoadRecords(const char* lumpname, T*& array, int16_t& count, ReadOne readone)
+{
     MDirPtr lump = FindLevelLump(lumpname);
     auto n = static_cast<int16_t>(RecordCount(lump, lumpname, sizeof(T), MaxRecords));
     count = 0;
@@ -95,7 +104,8 @@ static void LoadRecords(const char* lumpname, T*& array, int16_t& count, ReadOne
         readone(lump->wadfile, array[i], i);
 }
 
-static void ReadThing(WadPtr wad, Thing& thing, int16_t) {
+static void ReadThing(WadPtr wad, Thing& thing, int16_t)
+{
     thing.xpos = ReadInt16(wad);
     thing.ypos = ReadInt16(wad);
     thing.angle = ReadInt16(wad);
@@ -104,7 +114,8 @@ static void ReadThing(WadPtr wad, Thing& thing, int16_t) {
 }
 
 // Marks a vertex that a linedef names as used, after checking that it exists.
-static void UseVertex(int16_t linedef, int16_t vertex) {
+static void UseVertex(int16_t linedef, int16_t vertex)
+{
     if (OldVertexes.lump == nullptr)
         ProgError("level %s is damaged: it has linedefs but no VERTEXES lump", LoadName);
     if (vertex < 0 || vertex >= OldVertexes.count)
@@ -113,7 +124,8 @@ static void UseVertex(int16_t linedef, int16_t vertex) {
     OldVertexes.used[vertex] = 1;
 }
 
-static void ReadLineDef(WadPtr wad, LineDef& linedef, int16_t number) {
+static void ReadLineDef(WadPtr wad, LineDef& linedef, int16_t number)
+{
     linedef.start = ReadInt16(wad);
     UseVertex(number, linedef.start);
     linedef.end = ReadInt16(wad);
@@ -125,7 +137,8 @@ static void ReadLineDef(WadPtr wad, LineDef& linedef, int16_t number) {
     linedef.sidedef2 = ReadInt16(wad);
 }
 
-static void ReadSideDef(WadPtr wad, SideDef& sidedef, int16_t) {
+static void ReadSideDef(WadPtr wad, SideDef& sidedef, int16_t)
+{
     sidedef.xoff = ReadInt16(wad);
     sidedef.yoff = ReadInt16(wad);
     ReadName(wad, sidedef.tex1);
@@ -134,7 +147,8 @@ static void ReadSideDef(WadPtr wad, SideDef& sidedef, int16_t) {
     sidedef.sector = ReadInt16(wad);
 }
 
-static void ReadSector(WadPtr wad, Sector& sector, int16_t) {
+static void ReadSector(WadPtr wad, Sector& sector, int16_t)
+{
     sector.floorh = ReadInt16(wad);
     sector.ceilh = ReadInt16(wad);
     ReadName(wad, sector.floort);
@@ -145,7 +159,8 @@ static void ReadSector(WadPtr wad, Sector& sector, int16_t) {
 }
 
 // Notes the VERTEXES lump and prepares its table of used vertices, all 0.
-static void PrepareVertexTable() {
+static void PrepareVertexTable()
+{
     OldVertexes.lump = FindLevelLump("VERTEXES");
     OldVertexes.count = RecordCount(OldVertexes.lump, "VERTEXES", sizeof(Vertex), INT32_MAX);
     OldVertexes.used = nullptr;
@@ -156,14 +171,16 @@ static void PrepareVertexTable() {
     }
 }
 
-static int32_t CountUsedVertexes() {
+static int32_t CountUsedVertexes()
+{
     int32_t used = 0;
     for (int32_t n = 0; n < OldVertexes.count; n++)
         used += OldVertexes.used[n];
     return used;
 }
 
-static void WidenMapBounds(const Vertex& vertex) {
+static void WidenMapBounds(const Vertex& vertex)
+{
     if (vertex.x < MapMinX)
         MapMinX = vertex.x;
     if (vertex.x > MapMaxX)
@@ -176,7 +193,8 @@ static void WidenMapBounds(const Vertex& vertex) {
 
 // Reads the used vertices in their old order into Vertexes and sets the map
 // bounds from them; the others are skipped.
-static void ReadUsedVertexes() {
+static void ReadUsedVertexes()
+{
     int32_t used = CountUsedVertexes();
     if (used > MaxRecords)
         ProgError("level %s is damaged: its linedefs use %ld vertices, more than %d", LoadName,
@@ -203,7 +221,8 @@ static void ReadUsedVertexes() {
 }
 
 // Points every linedef at the new numbers of its vertices and frees the table.
-static void RenumberLineDefVertexes() {
+static void RenumberLineDefVertexes()
+{
     if (OldVertexes.used == nullptr)
         return;
     int16_t next = 0;
@@ -220,14 +239,16 @@ static void RenumberLineDefVertexes() {
     OldVertexes.used = nullptr;
 }
 
-static void CheckSideDefNumber(int16_t linedef, int16_t sidedef) {
+static void CheckSideDefNumber(int16_t linedef, int16_t sidedef)
+{
     if (sidedef != NoSideDef && (sidedef < 0 || sidedef >= NumSideDefs))
         ProgError("level %s is damaged: linedef %d names sidedef %d, but SIDEDEFS holds %d %s", LoadName, linedef,
                   sidedef, NumSideDefs, Plural(NumSideDefs, "sidedef", "sidedefs"));
 }
 
 // Every sidedef that a linedef names exists, and every sector that a sidedef names.
-static void CheckReferences() {
+static void CheckReferences()
+{
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
     for (int16_t n = 0; n < NumLineDefs; n++) {
         CheckSideDefNumber(n, LineDefs[n].sidedef1);
@@ -243,7 +264,8 @@ static void CheckReferences() {
     ObjectsNeeded(0);
 }
 
-void ReadLevelData(int16_t mission) {
+void ReadLevelData(int16_t mission)
+{
     ObjectsNeeded(0);
     std::snprintf(LoadName, sizeof(LoadName), "MAP%02d", mission);
     DisplayMessage(-1, -1, "Reading data for level %s...", LoadName);
@@ -261,7 +283,8 @@ void ReadLevelData(int16_t mission) {
 }
 
 // A separately allocated 9-byte copy of a name field of at most 8 characters.
-static char* NewName(const char* field) {
+static char* NewName(const char* field)
+{
     auto* name = static_cast<char*>(GetMemory(NameSize + 1));
     size_t len = strnlen(field, NameSize);
     std::memcpy(name, field, len);
@@ -269,17 +292,20 @@ static char* NewName(const char* field) {
     return name;
 }
 
-static void SortNames(char** list, int16_t count) {
+static void SortNames(char** list, int16_t count)
+{
     if (count > 1)
         std::qsort(list, static_cast<size_t>(count), sizeof(char*), SortTextures);
 }
 
-int SortTextures(const void* a, const void* b) {
+int SortTextures(const void* a, const void* b)
+{
     return std::strcmp(*static_cast<char* const*>(a), *static_cast<char* const*>(b));
 }
 
 // TEXTURE1's texture count, checked against the lump's size and the list's limit.
-static int32_t ReadTextureCount(MDirPtr lump) {
+static int32_t ReadTextureCount(MDirPtr lump)
+{
     int32_t size = lump->dir.size;
     if (size < 4)
         ProgError("TEXTURE1 is damaged: its %ld bytes cannot hold its texture count", static_cast<long>(size));
@@ -294,7 +320,8 @@ static int32_t ReadTextureCount(MDirPtr lump) {
 }
 
 // The offsets of TEXTURE1's entries, each checked to leave room for the name.
-static int32_t* ReadTextureOffsets(MDirPtr lump, int32_t count) {
+static int32_t* ReadTextureOffsets(MDirPtr lump, int32_t count)
+{
     auto* offsets = static_cast<int32_t*>(GetMemory(static_cast<uint32_t>(count) * sizeof(int32_t)));
     for (int32_t n = 0; n < count; n++) {
         offsets[n] = ReadInt32(lump->wadfile);
@@ -307,14 +334,16 @@ static int32_t* ReadTextureOffsets(MDirPtr lump, int32_t count) {
 
 // The list starts with "-" alone; the names are added one by one so that the
 // count always covers exactly the names allocated.
-static void StartWallList(int32_t count) {
+static void StartWallList(int32_t count)
+{
     uint32_t size = static_cast<uint32_t>(count + 1) * sizeof(char*);
     WTexture = static_cast<char**>(GetMemory(size));
     WTexture[0] = NewName("-");
     NumWTexture = 1;
 }
 
-static void ReadWallNames(MDirPtr lump, int32_t count, const int32_t* offsets) {
+static void ReadWallNames(MDirPtr lump, int32_t count, const int32_t* offsets)
+{
     for (int32_t n = 0; n < count; n++) {
         char field[NameSize];
         BasicWadSeek(lump->wadfile, lump->dir.start + offsets[n]);
@@ -324,7 +353,8 @@ static void ReadWallNames(MDirPtr lump, int32_t count, const int32_t* offsets) {
     }
 }
 
-void ReadWTextureNames() {
+void ReadWTextureNames()
+{
     ConPrintf("Reading wall texture names\n");
     MDirPtr lump = FindMasterDir(MasterDir, "TEXTURE1");
     if (lump == nullptr) {
@@ -342,7 +372,8 @@ void ReadWTextureNames() {
 
 // Appends the names of the entries after `startname` up to, not including,
 // `endname` (or the end of the directory). No start marker: nothing.
-static void AppendFlatRange(const char* startname, const char* endname) {
+static void AppendFlatRange(const char* startname, const char* endname)
+{
     MDirPtr start = FindMasterDir(MasterDir, startname);
     if (start == nullptr)
         return;
@@ -362,7 +393,8 @@ static void AppendFlatRange(const char* startname, const char* endname) {
     }
 }
 
-void ReadFTextureNames() {
+void ReadFTextureNames()
+{
     ConPrintf("Reading floor/ceiling texture names2\n");
     AppendFlatRange("F1_START", "F1_END");
     ConPrintf("Reading floor/ceiling texture names4\n");

@@ -44,24 +44,28 @@ struct SaveFile {
     int32_t size[LUMP_COUNT];
 };
 
-static void PutWord(uint8_t* at, int16_t value) {
+static void PutWord(uint8_t* at, int16_t value)
+{
     uint16_t bits = static_cast<uint16_t>(value);
     at[0] = static_cast<uint8_t>(bits & 0xFF);
     at[1] = static_cast<uint8_t>(bits >> 8);
 }
 
-static void PutLong(uint8_t* at, int32_t value) {
+static void PutLong(uint8_t* at, int32_t value)
+{
     uint32_t bits = static_cast<uint32_t>(value);
     for (int i = 0; i < 4; i++)
         at[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
-static void Write(SaveFile* out, const void* data, int32_t size) {
+static void Write(SaveFile* out, const void* data, int32_t size)
+{
     WriteBytes(out->file, data, size);
     out->offset += size;
 }
 
-static void WriteWords(SaveFile* out, const int16_t* words, int32_t count) {
+static void WriteWords(SaveFile* out, const int16_t* words, int32_t count)
+{
     uint8_t buffer[512];
     while (count > 0) {
         int32_t piece = count < 256 ? count : 256;
@@ -73,18 +77,21 @@ static void WriteWords(SaveFile* out, const int16_t* words, int32_t count) {
     }
 }
 
-static void BeginLump(SaveFile* out, LumpIndex lump) {
+static void BeginLump(SaveFile* out, LumpIndex lump)
+{
     out->start[lump] = out->offset;
 }
 
-static void EndLump(SaveFile* out, LumpIndex lump) {
+static void EndLump(SaveFile* out, LumpIndex lump)
+{
     out->size[lump] = out->offset - out->start[lump];
 }
 
 // ---------------------------------------------------------------------------
 // Records, written field by field in little-endian order.
 
-static void WriteThings(SaveFile* out) {
+static void WriteThings(SaveFile* out)
+{
     ObjectsNeeded(OBJTYPE_THING, 0);
     BeginLump(out, LUMP_THINGS);
     for (int16_t n = 0; n < NumThings; n++) {
@@ -95,7 +102,8 @@ static void WriteThings(SaveFile* out) {
     EndLump(out, LUMP_THINGS);
 }
 
-static void WriteLineDefs(SaveFile* out) {
+static void WriteLineDefs(SaveFile* out)
+{
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
     BeginLump(out, LUMP_LINEDEFS);
     for (int16_t n = 0; n < NumLineDefs; n++) {
@@ -106,7 +114,8 @@ static void WriteLineDefs(SaveFile* out) {
     EndLump(out, LUMP_LINEDEFS);
 }
 
-static void WriteSideDefs(SaveFile* out) {
+static void WriteSideDefs(SaveFile* out)
+{
     ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
     BeginLump(out, LUMP_SIDEDEFS);
     for (int16_t n = 0; n < NumSideDefs; n++) {
@@ -123,7 +132,8 @@ static void WriteSideDefs(SaveFile* out) {
     EndLump(out, LUMP_SIDEDEFS);
 }
 
-static void WriteVertexes(SaveFile* out) {
+static void WriteVertexes(SaveFile* out)
+{
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     BeginLump(out, LUMP_VERTEXES);
     for (int16_t n = 0; n < NumVertexes; n++) {
@@ -133,7 +143,8 @@ static void WriteVertexes(SaveFile* out) {
     EndLump(out, LUMP_VERTEXES);
 }
 
-static void WriteSectors(SaveFile* out) {
+static void WriteSectors(SaveFile* out)
+{
     ObjectsNeeded(OBJTYPE_SECTOR, 0);
     BeginLump(out, LUMP_SECTORS);
     for (int16_t n = 0; n < NumSectors; n++) {
@@ -155,14 +166,16 @@ static void WriteSectors(SaveFile* out) {
 // The old lumps of the level, copied when the geometry did not change.
 
 // The master entry in the lump's position after the level marker, or none.
-static MDirPtr OldLump(LumpIndex lump) {
+static MDirPtr OldLump(LumpIndex lump)
+{
     MDirPtr entry = Level;
     for (int16_t n = 0; n <= lump && entry != nullptr; n++)
         entry = entry->next;
     return entry;
 }
 
-static void CopyOldLump(SaveFile* out, LumpIndex lump) {
+static void CopyOldLump(SaveFile* out, LumpIndex lump)
+{
     MDirPtr entry = OldLump(lump);
     BeginLump(out, lump);
     BasicWadSeek(entry->wadfile, entry->dir.start);
@@ -174,7 +187,8 @@ static void CopyOldLump(SaveFile* out, LumpIndex lump) {
 // Whether the vertices in memory are the old VERTEXES lump's first records, so
 // that the old SEGS and the rewritten LINEDEFS name the same points. Loading
 // renumbers the vertices when an unused one stood before a used one.
-static bool VertexesMatchOldLump(MDirPtr entry) {
+static bool VertexesMatchOldLump(MDirPtr entry)
+{
     if (entry->dir.size / 4 < NumVertexes)
         return false;
     uint32_t size = static_cast<uint32_t>(NumVertexes) * 4;
@@ -193,7 +207,8 @@ static bool VertexesMatchOldLump(MDirPtr entry) {
 }
 
 // Whether the level in memory has as many records of a kind as its old lump.
-static bool SameCountAsOldLump(LumpIndex lump, int16_t count, int32_t recsize) {
+static bool SameCountAsOldLump(LumpIndex lump, int16_t count, int32_t recsize)
+{
     MDirPtr entry = OldLump(lump);
     return entry != nullptr && entry->dir.size / recsize == count;
 }
@@ -201,7 +216,8 @@ static bool SameCountAsOldLump(LumpIndex lump, int16_t count, int32_t recsize) {
 // Whether the old derived lumps still belong to the level as it is in memory:
 // the same linedefs, sidedefs and sectors (a level created empty has none) and
 // the old vertices first in the old VERTEXES.
-static bool OldDerivedLumpsFit() {
+static bool OldDerivedLumpsFit()
+{
     for (int16_t lump = LUMP_VERTEXES; lump < LUMP_COUNT; lump++)
         if (OldLump(static_cast<LumpIndex>(lump)) == nullptr)
             return false;
@@ -212,7 +228,8 @@ static bool OldDerivedLumpsFit() {
 // ---------------------------------------------------------------------------
 // The node tree, the segs and the sub-sectors.
 
-static void ShowMeter(int16_t y0, float value) {
+static void ShowMeter(int16_t y0, float value)
+{
     if (UseMouse)
         HideMousePointer();
     DrawScreenMeter(225, y0, static_cast<int16_t>(ScrMaxX - 10), static_cast<int16_t>(y0 + 20), value);
@@ -221,7 +238,8 @@ static void ShowMeter(int16_t y0, float value) {
 }
 
 // A 3-D box at the right of the screen with a title and an empty meter below it.
-static void ShowStepBox(int16_t y0, const char* title) {
+static void ShowStepBox(int16_t y0, const char* title)
+{
     if (UseMouse)
         HideMousePointer();
     DrawScreenBox3D(218, y0, ScrMaxX, static_cast<int16_t>(y0 + 55));
@@ -235,7 +253,8 @@ static void ShowStepBox(int16_t y0, const char* title) {
         ShowMousePointer();
 }
 
-static void BuildNodes() {
+static void BuildNodes()
+{
     if (UseMouse)
         HideMousePointer();
     ClearScreen();
@@ -260,7 +279,8 @@ static void BuildNodes() {
     ShowMeter(28, 1.0f);
 }
 
-static void WriteSegs(SaveFile* out) {
+static void WriteSegs(SaveFile* out)
+{
     BeginLump(out, LUMP_SEGS);
     for (SEPtr seg = Segs; seg != nullptr;) {
         int16_t words[6] = {seg->start, seg->end, static_cast<int16_t>(seg->angle), seg->linedef, seg->flip,
@@ -275,7 +295,8 @@ static void WriteSegs(SaveFile* out) {
     EndLump(out, LUMP_SEGS);
 }
 
-static void WriteSSectors(SaveFile* out) {
+static void WriteSSectors(SaveFile* out)
+{
     BeginLump(out, LUMP_SSECTORS);
     for (SSPtr ssector = SSectors; ssector != nullptr;) {
         int16_t words[2] = {ssector->num, ssector->first};
@@ -289,7 +310,8 @@ static void WriteSSectors(SaveFile* out) {
     EndLump(out, LUMP_SSECTORS);
 }
 
-void SaveNodes(FILE* file, NPtr node) {
+void SaveNodes(FILE* file, NPtr node)
+{
     if ((node->child1 & SSectorBit) == 0) {
         SaveNodes(file, node->node1);
         node->child1 = node->node1->num;
@@ -309,7 +331,8 @@ void SaveNodes(FILE* file, NPtr node) {
     NumNodes++;
 }
 
-void ForgetNodes(NPtr node) {
+void ForgetNodes(NPtr node)
+{
     if ((node->child1 & SSectorBit) == 0)
         ForgetNodes(node->node1);
     if ((node->child2 & SSectorBit) == 0)
@@ -317,7 +340,8 @@ void ForgetNodes(NPtr node) {
     FreeMemory(node);
 }
 
-static void WriteNodes(SaveFile* out) {
+static void WriteNodes(SaveFile* out)
+{
     BeginLump(out, LUMP_NODES);
     NumNodes = 0;
     if (Nodes != nullptr) {
@@ -332,11 +356,13 @@ static void WriteNodes(SaveFile* out) {
 // ---------------------------------------------------------------------------
 // REJECT: no pair of sectors is marked as unable to see each other.
 
-static int32_t RejectSize(int16_t numsectors) {
+static int32_t RejectSize(int16_t numsectors)
+{
     return (static_cast<int32_t>(numsectors) * numsectors + 7) / 8;
 }
 
-static void WriteReject(SaveFile* out) {
+static void WriteReject(SaveFile* out)
+{
     ShowStepBox(80, "Rebuilding the REJECT data...");
     int32_t size = RejectSize(NumSectors);
     auto* table = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(size > 0 ? size : 1)));
@@ -353,7 +379,8 @@ static void WriteReject(SaveFile* out) {
 // ---------------------------------------------------------------------------
 // BLOCKMAP.
 
-static bool WriteBlockMap(SaveFile* out) {
+static bool WriteBlockMap(SaveFile* out)
+{
     ShowStepBox(160, "Rebuilding the BLOCKMAP...");
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
     BlockMap map = BuildBlockMap();
@@ -372,7 +399,8 @@ static bool WriteBlockMap(SaveFile* out) {
 // ---------------------------------------------------------------------------
 // The file.
 
-static void WriteDirectory(SaveFile* out) {
+static void WriteDirectory(SaveFile* out)
+{
     uint8_t entry[16];
     PutLong(entry, 12);
     PutLong(entry + 4, 0);
@@ -387,7 +415,8 @@ static void WriteDirectory(SaveFile* out) {
     }
 }
 
-static void WriteHeader(SaveFile* out) {
+static void WriteHeader(SaveFile* out)
+{
     uint8_t header[12];
     std::memcpy(header, "PWAD", 4);
     PutLong(header + 4, 11);
@@ -395,7 +424,8 @@ static void WriteHeader(SaveFile* out) {
     Write(out, header, 12);
 }
 
-static void PatchDirectoryOffset(SaveFile* out) {
+static void PatchDirectoryOffset(SaveFile* out)
+{
     uint8_t offset[4];
     PutLong(offset, out->offset);
     if (std::fseek(out->file, 8, SEEK_SET) != 0)
@@ -403,7 +433,8 @@ static void PatchDirectoryOffset(SaveFile* out) {
     WriteBytes(out->file, offset, 4);
 }
 
-static void SetBoundsFromVertexes() {
+static void SetBoundsFromVertexes()
+{
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     MapMaxX = -32767;
     MapMaxY = -32767;
@@ -423,7 +454,8 @@ static void SetBoundsFromVertexes() {
 }
 
 // Drops the vertices the node builder added.
-static void CutVertexesBack(int16_t oldcount) {
+static void CutVertexesBack(int16_t oldcount)
+{
     NumSegs = 0;
     NumSSectors = 0;
     NumNodes = 0;
@@ -434,7 +466,8 @@ static void CutVertexesBack(int16_t oldcount) {
     Vertexes = static_cast<VPtr>(ResizeFarMemory(Vertexes, static_cast<uint32_t>(oldcount) * sizeof(Vertex)));
 }
 
-static bool AskRebuild(bool mapchanged) {
+static bool AskRebuild(bool mapchanged)
+{
     if (!mapchanged)
         return false;
     if (Expert)
@@ -444,7 +477,8 @@ static bool AskRebuild(bool mapchanged) {
 }
 
 // Everything after THINGS; false when the BLOCKMAP cannot be laid out.
-static bool WriteLevelLumps(SaveFile* out, bool mapchanged, bool newnodes) {
+static bool WriteLevelLumps(SaveFile* out, bool mapchanged, bool newnodes)
+{
     if (newnodes)
         BuildNodes();
     WriteLineDefs(out);
@@ -473,7 +507,8 @@ static bool WriteLevelLumps(SaveFile* out, bool mapchanged, bool newnodes) {
     return WriteBlockMap(out);
 }
 
-static void RefuseSave() {
+static void RefuseSave()
+{
     Beep();
     LogMessage(": %s\n", SaveRefusal);
     if (Expert)
@@ -482,7 +517,8 @@ static void RefuseSave() {
         Notify(-1, -1, SaveRefusal, nullptr);
 }
 
-Bool SaveLevelData(const char* outfile) {
+Bool SaveLevelData(const char* outfile)
+{
     SaveRefusal = nullptr;
     if (NumSectors == 1) {
         SaveRefusal = "Level cannot have 1 Sector! Press a key.";

@@ -25,33 +25,39 @@ constexpr uint64_t RoundUnit = 4096;
 constexpr uint64_t RoundFrom = 1024;
 constexpr uint64_t LargestNearRounded = 61440;  // the largest raised size that fits in 16 bits
 
-static uint64_t RoundedSize(uint64_t size) {
+static uint64_t RoundedSize(uint64_t size)
+{
     return (size + RoundUnit - 1) & ~(RoundUnit - 1);
 }
 
 // Near sizes are raised only while the raised size fits in 16 bits.
-static uint64_t NearSize(uint32_t size) {
+static uint64_t NearSize(uint32_t size)
+{
     if (size >= RoundFrom && RoundedSize(size) <= LargestNearRounded)
         return RoundedSize(size);
     return size;
 }
 
-static uint64_t FarSize(uint32_t size) {
+static uint64_t FarSize(uint32_t size)
+{
     return size >= RoundFrom ? RoundedSize(size) : size;
 }
 
-static BlockHeader* HeaderOf(const void* ptr) {
+static BlockHeader* HeaderOf(const void* ptr)
+{
     return const_cast<BlockHeader*>(static_cast<const BlockHeader*>(ptr) - 1);
 }
 
-static bool WithinBudget(uint64_t released, uint64_t wanted) {
+static bool WithinBudget(uint64_t released, uint64_t wanted)
+{
     if (wanted > UINT32_MAX)
         return false;
     return HeapBudget == 0 || InUse - released + wanted <= HeapBudget;
 }
 
 // One attempt at allocating; empty when the budget or the system refuses.
-static void* TryAllocate(uint64_t size) {
+static void* TryAllocate(uint64_t size)
+{
     if (!WithinBudget(0, size))
         return nullptr;
     auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
@@ -64,7 +70,8 @@ static void* TryAllocate(uint64_t size) {
 }
 
 // One attempt at resizing; on failure the old block is unchanged.
-static void* TryResize(void* old, uint64_t size) {
+static void* TryResize(void* old, uint64_t size)
+{
     if (old == nullptr)
         return TryAllocate(size);
     uint64_t oldsize = HeaderOf(old)->size;
@@ -78,7 +85,8 @@ static void* TryResize(void* old, uint64_t size) {
     return header + 1;
 }
 
-static void* Allocate(uint64_t size) {
+static void* Allocate(uint64_t size)
+{
     void* ret = TryAllocate(size);
     if (ret == nullptr) {
         FreeSomeMemory();
@@ -89,7 +97,8 @@ static void* Allocate(uint64_t size) {
 
 // While the retry of a resize swaps arrays out, the block being resized stays
 // where it is (it may be a level array itself).
-static void* Resize(void* old, uint64_t size) {
+static void* Resize(void* old, uint64_t size)
+{
     void* ret = TryResize(old, size);
     if (ret == nullptr) {
         Resizing = old;
@@ -100,7 +109,8 @@ static void* Resize(void* old, uint64_t size) {
     return ret;
 }
 
-void* GetMemory(uint32_t size) {
+void* GetMemory(uint32_t size)
+{
     uint64_t real = NearSize(size);
     void* ret = Allocate(real);
     if (ret == nullptr)
@@ -108,7 +118,8 @@ void* GetMemory(uint32_t size) {
     return ret;
 }
 
-void* ResizeMemory(void* old, uint32_t size) {
+void* ResizeMemory(void* old, uint32_t size)
+{
     uint64_t real = NearSize(size);
     void* ret = Resize(old, real);
     if (ret == nullptr)
@@ -116,7 +127,8 @@ void* ResizeMemory(void* old, uint32_t size) {
     return ret;
 }
 
-void FreeMemory(void* ptr) {
+void FreeMemory(void* ptr)
+{
     if (ptr == nullptr)
         return;
     BlockHeader* header = HeaderOf(ptr);
@@ -124,7 +136,8 @@ void FreeMemory(void* ptr) {
     std::free(header);
 }
 
-void* GetFarMemory(uint32_t size) {
+void* GetFarMemory(uint32_t size)
+{
     uint64_t real = FarSize(size);
     void* ret = Allocate(real);
     if (ret == nullptr)
@@ -132,7 +145,8 @@ void* GetFarMemory(uint32_t size) {
     return ret;
 }
 
-void* ResizeFarMemory(void* old, uint32_t size) {
+void* ResizeFarMemory(void* old, uint32_t size)
+{
     uint64_t real = FarSize(size);
     void* ret = Resize(old, real);
     if (ret == nullptr)
@@ -140,28 +154,34 @@ void* ResizeFarMemory(void* old, uint32_t size) {
     return ret;
 }
 
-void FreeFarMemory(void* ptr) {
+void FreeFarMemory(void* ptr)
+{
     FreeMemory(ptr);
 }
 
-void SetHeapBudget(uint32_t bytes) {
+void SetHeapBudget(uint32_t bytes)
+{
     HeapBudget = bytes;
 }
 
-uint32_t HeapInUse() {
+uint32_t HeapInUse()
+{
     return InUse > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(InUse);
 }
 
-uint32_t FreeMemoryFigure() {
+uint32_t FreeMemoryFigure()
+{
     if (HeapBudget == 0)
         return SystemFreeMemory();
     return InUse >= HeapBudget ? 0 : static_cast<uint32_t>(HeapBudget - InUse);
 }
 
-uint32_t MemoryBlockSize(const void* ptr) {
+uint32_t MemoryBlockSize(const void* ptr)
+{
     return static_cast<uint32_t>(HeaderOf(ptr)->size);
 }
 
-const void* BlockBeingResized() {
+const void* BlockBeingResized()
+{
     return Resizing;
 }

@@ -23,18 +23,21 @@ int16_t NumNodes = 0;
 
 static int16_t StartVertexCount = 0;  // vertices before the first split, for the meter
 
-static int16_t Diff16(int16_t to, int16_t from) {
+static int16_t Diff16(int16_t to, int16_t from)
+{
     return static_cast<int16_t>(to - from);
 }
 
-static void CheckLineDefVertices(int16_t n) {
+static void CheckLineDefVertices(int16_t n)
+{
     const LineDef& ld = LineDefs[n];
     if (ld.start < 0 || ld.start >= NumVertexes || ld.end < 0 || ld.end >= NumVertexes)
         ProgError("LineDef #%d refers to a vertex that does not exist (%d, %d)", n, ld.start, ld.end);
 }
 
 // The seg of one side of linedef n: along it for flip 0, against it for flip 1.
-static SEPtr NewSideSeg(int16_t n, int16_t flip) {
+static SEPtr NewSideSeg(int16_t n, int16_t flip)
+{
     auto* seg = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
     // The allocation may have moved the arrays: read them afresh.
     const LineDef& ld = LineDefs[n];
@@ -50,7 +53,8 @@ static SEPtr NewSideSeg(int16_t n, int16_t flip) {
     return seg;
 }
 
-SEPtr MakeInitialSegList() {
+SEPtr MakeInitialSegList()
+{
     SEPtr list = nullptr;
     SEPtr last = nullptr;
     ForgetLastNodeLine();
@@ -65,7 +69,8 @@ SEPtr MakeInitialSegList() {
     return list;
 }
 
-void StoreInSegList(SEPtr seg, SEPtr* seglist, SEPtr* slistend) {
+void StoreInSegList(SEPtr seg, SEPtr* seglist, SEPtr* slistend)
+{
     if (*seglist == nullptr)
         *seglist = seg;
     else
@@ -74,7 +79,8 @@ void StoreInSegList(SEPtr seg, SEPtr* seglist, SEPtr* slistend) {
     seg->next = nullptr;
 }
 
-static void WidenBox(int16_t v, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy) {
+static void WidenBox(int16_t v, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy)
+{
     Vertex p = Vertexes[v];
     if (p.x < *minx)
         *minx = p.x;
@@ -86,7 +92,8 @@ static void WidenBox(int16_t v, int16_t* minx, int16_t* maxx, int16_t* miny, int
         *maxy = p.y;
 }
 
-void ComputeBoundingBox(SEPtr seglist, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy) {
+void ComputeBoundingBox(SEPtr seglist, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy)
+{
     *minx = 32767;
     *maxx = -32767;
     *miny = 32767;
@@ -98,7 +105,8 @@ void ComputeBoundingBox(SEPtr seglist, int16_t* minx, int16_t* maxx, int16_t* mi
 }
 
 // Truncation toward zero into 16 bits, wrapping as 16-bit arithmetic does.
-static int16_t TruncTo16(double value) {
+static int16_t TruncTo16(double value)
+{
     if (value > -32769.0 && value < 32768.0)
         return static_cast<int16_t>(static_cast<int32_t>(value));
     if (!std::isfinite(value))
@@ -107,11 +115,13 @@ static int16_t TruncTo16(double value) {
     return static_cast<int16_t>(static_cast<int32_t>(wrapped));
 }
 
-static bool Near(int16_t x, int16_t y, int16_t vx, int16_t vy) {
+static bool Near(int16_t x, int16_t y, int16_t vx, int16_t vy)
+{
     return vx - 7 <= x && x <= vx + 7 && vy - 7 <= y && y <= vy + 7;
 }
 
-Bool IntersectSegEnds(int16_t* x, int16_t* y, const SegEnds& s1, const SegEnds& s2) {
+Bool IntersectSegEnds(int16_t* x, int16_t* y, const SegEnds& s1, const SegEnds& s2)
+{
     double dx1 = Diff16(s1.ex, s1.sx), dy1 = Diff16(s1.ey, s1.sy);
     double dx2 = Diff16(s2.ex, s2.sx), dy2 = Diff16(s2.ey, s2.sy);
     double d = dy1 * dx2 - dx1 * dy2;
@@ -127,20 +137,23 @@ Bool IntersectSegEnds(int16_t* x, int16_t* y, const SegEnds& s1, const SegEnds& 
     return 1;
 }
 
-static SegEnds EndsOf(SEPtr seg) {
+static SegEnds EndsOf(SEPtr seg)
+{
     Vertex s = Vertexes[seg->start];
     Vertex e = Vertexes[seg->end];
     return {s.x, s.y, e.x, e.y};
 }
 
-Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2) {
+Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2)
+{
     return IntersectSegEnds(x, y, EndsOf(seg1), EndsOf(seg2));
 }
 
 // ---------------------------------------------------------------------------
 // The tree.
 
-int16_t CreateSSector(SEPtr seglist) {
+int16_t CreateSSector(SEPtr seglist)
+{
     if (NumSSectors == 32767)
         ProgError("too many SSectors (more than 32767)");
     NumSSectors++;
@@ -172,7 +185,8 @@ struct SideProducts {
     int32_t a, b, c, d;
 };
 
-static SideProducts SideTest16(const SegEnds& p, const SegEnds& s) {
+static SideProducts SideTest16(const SegEnds& p, const SegEnds& s)
+{
     int16_t dx = Diff16(p.ex, p.sx), dy = Diff16(p.ey, p.sy);
     return {dy * Diff16(s.sx, p.sx), dx * Diff16(s.sy, p.sy),
             dy * Diff16(s.ex, p.sx), dx * Diff16(s.ey, p.sy)};
@@ -180,7 +194,8 @@ static SideProducts SideTest16(const SegEnds& p, const SegEnds& s) {
 
 // Right side by the start point, or by the end point when the start is on the
 // line, or by the direction when the whole seg is on the line.
-static bool OnRightSide(const SegEnds& p, const SegEnds& s, const SideProducts& t) {
+static bool OnRightSide(const SegEnds& p, const SegEnds& s, const SideProducts& t)
+{
     if (t.a != t.b)
         return t.a > t.b;
     if (t.c != t.d)
@@ -191,7 +206,8 @@ static bool OnRightSide(const SegEnds& p, const SegEnds& s, const SideProducts& 
 }
 
 // Splits `seg` at (x, y): the new second piece, from the new vertex to the old end.
-static SEPtr SplitSeg(SEPtr seg, int16_t x, int16_t y) {
+static SEPtr SplitSeg(SEPtr seg, int16_t x, int16_t y)
+{
     InsertObject(OBJTYPE_VERTEX, -2, x, y);
     auto* piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
@@ -213,7 +229,8 @@ struct SegLists {
     SEPtr right, rightend, left, leftend;
 };
 
-static void DivideSeg(SEPtr part, const SegEnds& p, SEPtr seg, SegLists* lists) {
+static void DivideSeg(SEPtr part, const SegEnds& p, SEPtr seg, SegLists* lists)
+{
     SegEnds s = EndsOf(seg);
     SideProducts t = SideTest16(p, s);
     int16_t x, y;
@@ -228,7 +245,8 @@ static void DivideSeg(SEPtr part, const SegEnds& p, SEPtr seg, SegLists* lists) 
     }
 }
 
-static NPtr NewNode(const SegEnds& p) {
+static NPtr NewNode(const SegEnds& p)
+{
     auto* node = static_cast<NPtr>(GetMemory(sizeof(Node)));
     *node = Node{};
     node->x = p.sx;
@@ -238,7 +256,8 @@ static NPtr NewNode(const SegEnds& p) {
     return node;
 }
 
-Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist) {
+Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
+{
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     SEPtr part = FindNodeLine(seglist);
     if (part == nullptr) {
@@ -266,18 +285,21 @@ Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist) {
     return 1;
 }
 
-static void ShowVertexCount() {
+static void ShowVertexCount()
+{
     DrawScreenBox3D(0, 0, 203, 22);
     DrawScreenText(10, 8, "Number of Vertices: %d", NumVertexes);
 }
 
-static void ShowSideDefCount() {
+static void ShowSideDefCount()
+{
     DrawScreenBox3D(0, 30, 203, 52);
     DrawScreenText(10, 38, "Number of SideDefs: %d", NumSideDefs);
     StartVertexCount = NumVertexes;
 }
 
-static void ShowSegCount() {
+static void ShowSegCount()
+{
     DrawScreenBox3D(0, 60, 203, 92);
     DrawScreenText(10, 68, "Number of Segs:     %d", NumSegs);
     DrawScreenText(10, 78, "Number of SSectors: %d", NumSSectors);
@@ -286,7 +308,8 @@ static void ShowSegCount() {
     DrawScreenMeter(225, 28, static_cast<int16_t>(ScrMaxX - 10), 48, done);
 }
 
-void ShowProgress(int objtype) {
+void ShowProgress(int objtype)
+{
     if (objtype != OBJTYPE_SIDEDEF && objtype != OBJTYPE_VERTEX && objtype != OBJTYPE_SSECTOR)
         return;
     if (UseMouse)

@@ -17,7 +17,8 @@
 
 static SEPtr LastNodeLine = nullptr;  // what the previous search returned
 
-void ForgetLastNodeLine() {
+void ForgetLastNodeLine()
+{
     LastNodeLine = nullptr;
 }
 
@@ -61,23 +62,27 @@ struct SegColumns {
     bool reversible;   // no seg of the list has zero length
 };
 
-static int32_t DirectionBits(int32_t dx, int32_t dy) {
+static int32_t DirectionBits(int32_t dx, int32_t dy)
+{
     return (dx > 0 ? 1 : 0) | (dy > 0 ? 2 : 0);
 }
 
-static int32_t CountSegs(SEPtr seglist) {
+static int32_t CountSegs(SEPtr seglist)
+{
     int32_t count = 0;
     for (SEPtr seg = seglist; seg != nullptr; seg = seg->next)
         count++;
     return count;
 }
 
-static int32_t RunCount(int32_t items, int32_t size) {
+static int32_t RunCount(int32_t items, int32_t size)
+{
     return (items + size - 1) / size;
 }
 
 // Carves the arrays of a box level out of `words` and `bytes`, moving both on.
-static BoxLevel CarveBoxLevel(int32_t count, int32_t** words, uint8_t** bytes) {
+static BoxLevel CarveBoxLevel(int32_t count, int32_t** words, uint8_t** bytes)
+{
     BoxLevel level;
     level.count = 0;
     level.first = *words;
@@ -92,7 +97,8 @@ static BoxLevel CarveBoxLevel(int32_t count, int32_t** words, uint8_t** bytes) {
 }
 
 // One block of memory carved into the columns.
-static SegColumns AllocateColumns(int32_t count) {
+static SegColumns AllocateColumns(int32_t count)
+{
     SegColumns cols;
     cols.count = count;
     int32_t groups = RunCount(count, GroupSize);
@@ -118,11 +124,13 @@ static SegColumns AllocateColumns(int32_t count) {
     return cols;
 }
 
-static void ReleaseColumns(const SegColumns& cols) {
+static void ReleaseColumns(const SegColumns& cols)
+{
     FreeFarMemory(cols.seg);
 }
 
-static void StoreColumn(SegColumns* cols, int32_t pos, SEPtr seg) {
+static void StoreColumn(SegColumns* cols, int32_t pos, SEPtr seg)
+{
     Vertex s = Vertexes[seg->start];
     Vertex e = Vertexes[seg->end];
     cols->seg[pos] = seg;
@@ -135,7 +143,8 @@ static void StoreColumn(SegColumns* cols, int32_t pos, SEPtr seg) {
 
 // Whether the list is narrow enough for grouping, with a split factor that
 // makes the cost grow as segs are examined (otherwise the order matters).
-static bool Groupable(SEPtr seglist) {
+static bool Groupable(SEPtr seglist)
+{
     if (SplitFactor < 0)
         return false;
     int32_t minx = 32767, maxx = -32768, miny = 32767, maxy = -32768;
@@ -151,7 +160,8 @@ static bool Groupable(SEPtr seglist) {
 }
 
 // The 16 bits of v spread to the even bit positions.
-static uint32_t SpreadBits(uint32_t v) {
+static uint32_t SpreadBits(uint32_t v)
+{
     v = (v | v << 8) & 0x00FF00FF;
     v = (v | v << 4) & 0x0F0F0F0F;
     v = (v | v << 2) & 0x33333333;
@@ -159,13 +169,15 @@ static uint32_t SpreadBits(uint32_t v) {
 }
 
 // Interleaves the bits of x and y: near points get near keys.
-static uint32_t SpatialKey(int32_t x, int32_t y) {
+static uint32_t SpatialKey(int32_t x, int32_t y)
+{
     return SpreadBits(static_cast<uint32_t>(x + 32768) & 0xFFFF) |
            SpreadBits(static_cast<uint32_t>(y + 32768) & 0xFFFF) << 1;
 }
 
 // Each run of `size` boxes of `inner` becomes one box of `outer`.
-static void BoundRuns(const BoxLevel& inner, int32_t size, BoxLevel* outer) {
+static void BoundRuns(const BoxLevel& inner, int32_t size, BoxLevel* outer)
+{
     outer->count = RunCount(inner.count, size);
     for (int32_t b = 0; b < outer->count; b++) {
         int32_t from = b * size, to = std::min(from + size, inner.count);
@@ -179,7 +191,8 @@ static void BoundRuns(const BoxLevel& inner, int32_t size, BoxLevel* outer) {
 }
 
 // The boxes of the groups of GroupSize consecutive columns.
-static void BoundGroups(SegColumns* cols) {
+static void BoundGroups(SegColumns* cols)
+{
     BoxLevel* groups = &cols->groups;
     groups->count = RunCount(cols->count, GroupSize);
     for (int32_t g = 0; g < groups->count; g++) {
@@ -199,7 +212,8 @@ static void BoundGroups(SegColumns* cols) {
 
 // The columns in the order of the segs' midpoints' keys (the list order breaks
 // ties), cut into groups and super groups with their bounding boxes.
-static void GroupColumns(SegColumns* cols, SEPtr seglist) {
+static void GroupColumns(SegColumns* cols, SEPtr seglist)
+{
     int32_t count = cols->count;
     auto* order = static_cast<uint64_t*>(GetFarMemory(static_cast<uint32_t>(count > 0 ? count : 1) * 8));
     auto* list = static_cast<SEPtr*>(GetFarMemory(static_cast<uint32_t>(count > 0 ? count : 1) * sizeof(SEPtr)));
@@ -228,7 +242,8 @@ static void GroupColumns(SegColumns* cols, SEPtr seglist) {
             cols->reversible = false;
 }
 
-static SegColumns GatherColumns(SEPtr seglist) {
+static SegColumns GatherColumns(SEPtr seglist)
+{
     SegColumns cols = AllocateColumns(CountSegs(seglist));
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     if (Groupable(seglist)) {
@@ -250,7 +265,8 @@ struct Candidate {
     SegEnds ends;
 };
 
-static Candidate CandidateAt(const SegColumns& cols, int32_t i) {
+static Candidate CandidateAt(const SegColumns& cols, int32_t i)
+{
     Candidate p;
     p.x = cols.sx[i];
     p.y = cols.sy[i];
@@ -263,13 +279,15 @@ static Candidate CandidateAt(const SegColumns& cols, int32_t i) {
 }
 
 // 32-bit products wrap as 32-bit arithmetic does.
-static int32_t Mul32(int32_t a, int32_t b) {
+static int32_t Mul32(int32_t a, int32_t b)
+{
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
 // Right side by the start point, or by the end point when the start is on the
 // line, or by the direction when the whole seg is on the line.
-static int32_t OnRight(int32_t a, int32_t b, int32_t c, int32_t d, int32_t samedir) {
+static int32_t OnRight(int32_t a, int32_t b, int32_t c, int32_t d, int32_t samedir)
+{
     return (a > b) | ((a == b) & ((c > d) | ((c == d) & samedir)));
 }
 
@@ -284,7 +302,8 @@ struct BlockCounts {
 // cols.crossing (1: the start is on the right, 2: on the left) and counted. One
 // plain loop over the columns, so that the compiler runs many segs at a time.
 __attribute__((target_clones("avx2", "default")))
-static BlockCounts ClassifyBlock(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to) {
+static BlockCounts ClassifyBlock(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to)
+{
     const int32_t* __restrict sx = cols.sx;
     const int32_t* __restrict sy = cols.sy;
     const int32_t* __restrict ex = cols.ex;
@@ -312,7 +331,8 @@ static BlockCounts ClassifyBlock(const Candidate& p, const SegColumns& cols, int
 // corners found separately in x and y. Returns the segs in wholly right boxes
 // and adds those in wholly left boxes to *left.
 __attribute__((target_clones("avx2", "default")))
-static int32_t ClassifyBoxes(const Candidate& p, const BoxLevel& level, int32_t from, int32_t to, int32_t* left) {
+static int32_t ClassifyBoxes(const Candidate& p, const BoxLevel& level, int32_t from, int32_t to, int32_t* left)
+{
     const int32_t* __restrict x0 = level.x0;
     const int32_t* __restrict y0 = level.y0;
     const int32_t* __restrict x1 = level.x1;
@@ -345,31 +365,37 @@ struct Tally {
     int32_t splits0;     // 1 for a diagonal candidate
 };
 
-static int32_t RightCount(const Tally& t) {
+static int32_t RightCount(const Tally& t)
+{
     return t.onright + t.splitleft;
 }
 
-static int32_t LeftCount(const Tally& t) {
+static int32_t LeftCount(const Tally& t)
+{
     return t.examined - t.onright + t.splitright;
 }
 
-static int32_t Splits(const Tally& t) {
+static int32_t Splits(const Tally& t)
+{
     return t.splits0 + t.splitright + t.splitleft;
 }
 
-static int32_t RunningCost(const Tally& t) {
+static int32_t RunningCost(const Tally& t)
+{
     return std::max(RightCount(t), LeftCount(t)) + SplitFactor * Splits(t);
 }
 
 // What the candidate's final cost is at least, with a split factor of 0 or more:
 // the running cost, and the larger side of all `count` segs plus the pieces of
 // the splits found so far.
-static int32_t LeastCost(const Tally& t, int32_t count) {
+static int32_t LeastCost(const Tally& t, int32_t count)
+{
     int32_t half = (count + t.splitright + t.splitleft + 1) / 2;
     return std::max(RunningCost(t), half + SplitFactor * Splits(t));
 }
 
-static void CountSplit(const Candidate& p, const SegColumns& cols, int32_t k, int32_t side, Tally* t) {
+static void CountSplit(const Candidate& p, const SegColumns& cols, int32_t k, int32_t side, Tally* t)
+{
     SegEnds s = {static_cast<int16_t>(cols.sx[k]), static_cast<int16_t>(cols.sy[k]),
                  static_cast<int16_t>(cols.ex[k]), static_cast<int16_t>(cols.ey[k])};
     int16_t x, y;
@@ -383,7 +409,8 @@ static void CountSplit(const Candidate& p, const SegColumns& cols, int32_t k, in
 
 // Counts the crossings of the block that the intersection test accepts; the
 // marks are looked at eight at a time, as most are 0.
-static void CountSplits(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to, Tally* t) {
+static void CountSplits(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to, Tally* t)
+{
     const uint8_t* marks = cols.crossing;
     int32_t length = to - from;
     for (int32_t group = 0; group < length; group += 8) {
@@ -398,7 +425,8 @@ static void CountSplits(const Candidate& p, const SegColumns& cols, int32_t from
     }
 }
 
-static void ExamineBlock(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to, Tally* t) {
+static void ExamineBlock(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to, Tally* t)
+{
     BlockCounts counts = ClassifyBlock(p, cols, from, to);
     t->onright += counts.right;
     if (counts.crossings > 0)
@@ -406,13 +434,15 @@ static void ExamineBlock(const Candidate& p, const SegColumns& cols, int32_t fro
     t->examined += to - from;
 }
 
-static Tally StartTally(const Candidate& p) {
+static Tally StartTally(const Candidate& p)
+{
     return {0, 0, 0, 0, p.dx != 0 && p.dy != 0 ? 1 : 0};
 }
 
 // The candidate counts as right whatever its own side test says: 1 when that
 // test puts it on the left and the count must be mended.
-static int32_t SelfMend(const Candidate& p, const SegColumns& cols, int32_t i) {
+static int32_t SelfMend(const Candidate& p, const SegColumns& cols, int32_t i)
+{
     int32_t a = Mul32(p.dy, cols.sx[i] - p.x);
     int32_t b = Mul32(p.dx, cols.sy[i] - p.y);
     int32_t c = Mul32(p.dy, cols.ex[i] - p.x);
@@ -421,7 +451,8 @@ static int32_t SelfMend(const Candidate& p, const SegColumns& cols, int32_t i) {
 }
 
 // The cost when the candidate has segs on both sides and beats `best`, else NoCost.
-static int32_t FinalCost(const Tally& t, int32_t best) {
+static int32_t FinalCost(const Tally& t, int32_t best)
+{
     if (RightCount(t) == 0 || LeftCount(t) == 0)
         return NoCost;
     int32_t cost = RunningCost(t);
@@ -431,7 +462,8 @@ static int32_t FinalCost(const Tally& t, int32_t best) {
 // Counts the segs of the wholly one-sided boxes of [from, to) of a level. A lone
 // box is mixed without a test: it is the only one of its level, holding the
 // candidate itself, or the only group of a mixed super group.
-static void CountWholeBoxes(const Candidate& p, const BoxLevel& level, int32_t from, int32_t to, Tally* t) {
+static void CountWholeBoxes(const Candidate& p, const BoxLevel& level, int32_t from, int32_t to, Tally* t)
+{
     if (to - from == 1) {
         level.side[from] = 0;
         return;
@@ -443,11 +475,13 @@ static void CountWholeBoxes(const Candidate& p, const BoxLevel& level, int32_t f
 }
 
 // The groups of super group s.
-static int32_t FirstGroup(int32_t s) {
+static int32_t FirstGroup(int32_t s)
+{
     return s * SuperSize;
 }
 
-static int32_t EndGroup(const SegColumns& cols, int32_t s) {
+static int32_t EndGroup(const SegColumns& cols, int32_t s)
+{
     return std::min(FirstGroup(s + 1), cols.groups.count);
 }
 
@@ -456,7 +490,8 @@ static int32_t EndGroup(const SegColumns& cols, int32_t s) {
 // only grows, so a candidate is given up once its least final cost exceeds
 // `limit`, the most it may cost to be chosen. Returns its cost, or NoCost when it
 // cannot be chosen.
-static int32_t GroupedCandidateCost(const SegColumns& cols, int32_t i, int32_t limit) {
+static int32_t GroupedCandidateCost(const SegColumns& cols, int32_t i, int32_t limit)
+{
     Candidate p = CandidateAt(cols, i);
     Tally t = StartTally(p);
     t.onright = SelfMend(p, cols, i);
@@ -486,7 +521,8 @@ static int32_t GroupedCandidateCost(const SegColumns& cols, int32_t i, int32_t l
 // Lists in their own order: with a split factor of 0 or more the least final cost
 // is checked once per block; a negative factor lets the running cost fall again,
 // so it is then checked after every seg but the candidate itself.
-static int32_t OrderedCandidateCost(const SegColumns& cols, int32_t i, int32_t best) {
+static int32_t OrderedCandidateCost(const SegColumns& cols, int32_t i, int32_t best)
+{
     Candidate p = CandidateAt(cols, i);
     Tally t = StartTally(p);
     int32_t mend = SelfMend(p, cols, i);
@@ -508,7 +544,8 @@ static int32_t OrderedCandidateCost(const SegColumns& cols, int32_t i, int32_t b
 // order or, in a list without zero-length segs, in the opposite order. In a
 // grouped list both then cost exactly the same as partitions: the opposite seg
 // sees every other seg on the other side and its crossings at the same points.
-static bool SameEnds(const SegColumns& cols, int32_t i, int32_t j) {
+static bool SameEnds(const SegColumns& cols, int32_t i, int32_t j)
+{
     if (cols.sx[i] == cols.sx[j] && cols.sy[i] == cols.sy[j] && cols.ex[i] == cols.ex[j] && cols.ey[i] == cols.ey[j])
         return true;
     return cols.reversible && cols.sx[i] == cols.ex[j] && cols.sy[i] == cols.ey[j] && cols.ex[i] == cols.sx[j] &&
@@ -518,7 +555,8 @@ static bool SameEnds(const SegColumns& cols, int32_t i, int32_t j) {
 // The cost of a candidate when it beats the best one so far, else NoCost. The
 // best is the earliest seg of the least cost: a later seg must cost less, so a
 // grouped list's candidate is given up as soon as it cannot.
-static int32_t CandidateCost(const SegColumns& cols, int32_t i, int32_t best) {
+static int32_t CandidateCost(const SegColumns& cols, int32_t i, int32_t best)
+{
     if (cols.groups.count > 0)
         return GroupedCandidateCost(cols, i, best - 1);
     return OrderedCandidateCost(cols, i, best);
@@ -529,7 +567,8 @@ static int32_t CandidateCost(const SegColumns& cols, int32_t i, int32_t best) {
 // with the same end points as the one before it in the list (both sides of a
 // two-sided linedef stay next to each other) cannot beat that one, which was
 // tried first and wins ties, so it is only tried when that one was not.
-SEPtr FindNodeLine(SEPtr seglist) {
+SEPtr FindNodeLine(SEPtr seglist)
+{
     SegColumns cols = GatherColumns(seglist);
     int32_t best = 32767;
     SEPtr bestseg = nullptr;

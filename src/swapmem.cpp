@@ -21,15 +21,18 @@ Bool NeedThings = 0, NeedLineDefs = 0, NeedSideDefs = 0, NeedVertexes = 0, NeedS
 constexpr char NotSwapped[] = "...";
 constexpr uint32_t SwapPiece = 32768;
 
-static bool IsSwapped(const char* handle) {
+static bool IsSwapped(const char* handle)
+{
     return std::strcmp(handle, NotSwapped) != 0;
 }
 
-static void MarkNotSwapped(char* handle) {
+static void MarkNotSwapped(char* handle)
+{
     std::snprintf(handle, SwapNameSize, "%s", NotSwapped);
 }
 
-void InitSwap() {
+void InitSwap()
+{
     MarkNotSwapped(ThingsH);
     MarkNotSwapped(LineDefsH);
     MarkNotSwapped(SideDefsH);
@@ -37,7 +40,8 @@ void InitSwap() {
     MarkNotSwapped(SectorsH);
 }
 
-static void MarkNeeded(int objtype) {
+static void MarkNeeded(int objtype)
+{
     switch (objtype) {
     case OBJTYPE_THING: NeedThings = 1; break;
     case OBJTYPE_LINEDEF: NeedLineDefs = 1; break;
@@ -48,7 +52,8 @@ static void MarkNeeded(int objtype) {
     }
 }
 
-void ObjectsNeeded(int objtype, ...) {
+void ObjectsNeeded(int objtype, ...)
+{
     NeedThings = NeedLineDefs = NeedSideDefs = NeedVertexes = NeedSectors = 0;
     va_list args;
     va_start(args, objtype);
@@ -59,12 +64,14 @@ void ObjectsNeeded(int objtype, ...) {
 }
 
 template <typename T>
-static void SwapInArray(T*& array, int16_t count, char* handle, Bool needed) {
+static void SwapInArray(T*& array, int16_t count, char* handle, Bool needed)
+{
     if (needed && count > 0 && array == nullptr)
         array = static_cast<T*>(SwapIn(handle, static_cast<uint32_t>(count) * sizeof(T)));
 }
 
-void SwapInObjects() {
+void SwapInObjects()
+{
     SwapInArray(Things, NumThings, ThingsH, NeedThings);
     SwapInArray(LineDefs, NumLineDefs, LineDefsH, NeedLineDefs);
     SwapInArray(SideDefs, NumSideDefs, SideDefsH, NeedSideDefs);
@@ -74,14 +81,16 @@ void SwapInObjects() {
 
 // An array whose block is being resized stays in memory: the resize still needs it.
 template <typename T>
-static void SwapOutArray(T*& array, int16_t count, char* handle) {
+static void SwapOutArray(T*& array, int16_t count, char* handle)
+{
     if (count > 0 && array != nullptr && array != BlockBeingResized()) {
         SwapOut(array, handle, static_cast<uint32_t>(count) * sizeof(T));
         array = nullptr;
     }
 }
 
-void FreeSomeMemory() {
+void FreeSomeMemory()
+{
     SwapOutArray(Sectors, NumSectors, SectorsH);
     SwapOutArray(Vertexes, NumVertexes, VertexesH);
     SwapOutArray(SideDefs, NumSideDefs, SideDefsH);
@@ -92,13 +101,15 @@ void FreeSomeMemory() {
 
 // A swap file that could not be completed is deleted and forgotten before the
 // program stops, so that none is left behind; its name is kept in `name`.
-static void AbandonSwapFile(char* handle, char* name) {
+static void AbandonSwapFile(char* handle, char* name)
+{
     std::snprintf(name, SwapNameSize, "%s", handle);
     RemoveFile(name);
     MarkNotSwapped(handle);
 }
 
-static bool WritePieces(FILE* file, const char* from, uint32_t size) {
+static bool WritePieces(FILE* file, const char* from, uint32_t size)
+{
     while (size > 0) {
         uint32_t piece = std::min(size, SwapPiece);
         if (std::fwrite(from, 1, piece, file) != piece)
@@ -109,7 +120,8 @@ static bool WritePieces(FILE* file, const char* from, uint32_t size) {
     return true;
 }
 
-static bool ReadPieces(FILE* file, char* to, uint32_t size) {
+static bool ReadPieces(FILE* file, char* to, uint32_t size)
+{
     while (size > 0) {
         uint32_t piece = std::min(size, SwapPiece);
         if (std::fread(to, 1, piece, file) != piece)
@@ -120,7 +132,8 @@ static bool ReadPieces(FILE* file, char* to, uint32_t size) {
     return true;
 }
 
-void SwapOut(void* ptr, char* handle, uint32_t size) {
+void SwapOut(void* ptr, char* handle, uint32_t size)
+{
     char name[SwapNameSize];
     if (!MakeTempFileName("{KRO}", handle, SwapNameSize)) {
         MarkNotSwapped(handle);
@@ -139,7 +152,8 @@ void SwapOut(void* ptr, char* handle, uint32_t size) {
     FreeFarMemory(ptr);
 }
 
-void* SwapIn(char* handle, uint32_t size) {
+void* SwapIn(char* handle, uint32_t size)
+{
     if (!IsSwapped(handle))
         return nullptr;
     char name[SwapNameSize];
@@ -159,13 +173,15 @@ void* SwapIn(char* handle, uint32_t size) {
     return block;
 }
 
-static void DiscardSwapFile(char* handle) {
+static void DiscardSwapFile(char* handle)
+{
     if (IsSwapped(handle))
         RemoveFile(handle);
     MarkNotSwapped(handle);
 }
 
-void DiscardSwapFiles() {
+void DiscardSwapFiles()
+{
     DiscardSwapFile(ThingsH);
     DiscardSwapFile(LineDefsH);
     DiscardSwapFile(SideDefsH);

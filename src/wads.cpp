@@ -23,19 +23,22 @@ constexpr int16_t LevelLumps = 10;  // the lumps behind a level marker
 // ---------------------------------------------------------------------------
 // Opening files
 
-static int32_t LittleLong(const uint8_t* bytes) {
+static int32_t LittleLong(const uint8_t* bytes)
+{
     return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
                                 static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-static void PutLittleLong(uint8_t* bytes, int32_t value) {
+static void PutLittleLong(uint8_t* bytes, int32_t value)
+{
     auto v = static_cast<uint32_t>(value);
     for (int n = 0; n < 4; n++)
         bytes[n] = static_cast<uint8_t>(v >> (8 * n));
 }
 
 // The record of an already open patch of this name; the main WAD is never reused.
-static WadPtr FindOpenPatch(const char* filename) {
+static WadPtr FindOpenPatch(const char* filename)
+{
     if (WadFileList == nullptr)
         return nullptr;
     for (WadPtr wad = WadFileList->next; wad != nullptr; wad = wad->next)
@@ -44,7 +47,8 @@ static WadPtr FindOpenPatch(const char* filename) {
     return nullptr;
 }
 
-static WadPtr NewWadRecord(const char* filename) {
+static WadPtr NewWadRecord(const char* filename)
+{
     auto* wad = static_cast<WadPtr>(GetMemory(sizeof(WadFileInfo)));
     // The record keeps its own copy of the name: callers may pass a buffer that
     // does not live as long as the file stays open.
@@ -69,7 +73,8 @@ static WadPtr NewWadRecord(const char* filename) {
     return wad;
 }
 
-static void ReleaseWadContents(WadPtr wad) {
+static void ReleaseWadContents(WadPtr wad)
+{
     if (wad->fileinfo != nullptr)
         std::fclose(wad->fileinfo);
     wad->fileinfo = nullptr;
@@ -79,7 +84,8 @@ static void ReleaseWadContents(WadPtr wad) {
 }
 
 // Reads and checks the header: the type, and a directory that lies inside the file.
-static void ReadWadHeader(WadPtr wad, int64_t length) {
+static void ReadWadHeader(WadPtr wad, int64_t length)
+{
     uint8_t header[HeaderSize];
     if (length < HeaderSize || std::fread(header, 1, HeaderSize, wad->fileinfo) != HeaderSize)
         ProgError("\"%s\" is not a valid WAD file", wad->filename);
@@ -98,7 +104,8 @@ static void ReadWadHeader(WadPtr wad, int64_t length) {
 
 // Converts the entries read as bytes into host order and checks that each one's
 // data lies inside the file.
-static void CheckDirectory(WadPtr wad, int64_t length) {
+static void CheckDirectory(WadPtr wad, int64_t length)
+{
     for (int32_t n = 0; n < wad->dirsize; n++) {
         Directory* entry = &wad->directory[n];
         auto* bytes = reinterpret_cast<uint8_t*>(entry);
@@ -112,7 +119,8 @@ static void CheckDirectory(WadPtr wad, int64_t length) {
     }
 }
 
-WadPtr BasicWadOpen(const char* filename) {
+WadPtr BasicWadOpen(const char* filename)
+{
     WadPtr wad = FindOpenPatch(filename);
     if (wad != nullptr)
         ReleaseWadContents(wad);
@@ -136,7 +144,8 @@ WadPtr BasicWadOpen(const char* filename) {
 // ---------------------------------------------------------------------------
 // The master directory
 
-static MDirPtr NewMasterEntry(WadPtr wad, const Directory* dir) {
+static MDirPtr NewMasterEntry(WadPtr wad, const Directory* dir)
+{
     auto* entry = static_cast<MDirPtr>(GetMemory(sizeof(MasterDirectory)));
     entry->next = nullptr;
     entry->wadfile = wad;
@@ -144,14 +153,16 @@ static MDirPtr NewMasterEntry(WadPtr wad, const Directory* dir) {
     return entry;
 }
 
-static MDirPtr LastMasterEntry() {
+static MDirPtr LastMasterEntry()
+{
     MDirPtr last = MasterDir;
     while (last != nullptr && last->next != nullptr)
         last = last->next;
     return last;
 }
 
-static void AppendMasterEntry(MDirPtr* last, MDirPtr entry) {
+static void AppendMasterEntry(MDirPtr* last, MDirPtr entry)
+{
     if (*last == nullptr)
         MasterDir = entry;
     else
@@ -159,7 +170,8 @@ static void AppendMasterEntry(MDirPtr* last, MDirPtr entry) {
     *last = entry;
 }
 
-void OpenMainWad(const char* filename) {
+void OpenMainWad(const char* filename)
+{
     ConPrintf("\nLoading main WAD file: %s...\n", filename);
     WadPtr wad = BasicWadOpen(filename);
     if (std::strncmp(wad->type, "IWAD", 4) != 0)
@@ -176,7 +188,8 @@ void OpenMainWad(const char* filename) {
 // The master entry a patch entry takes over, looked up from the start (or a new
 // one appended); a replaced level marker makes the next lumps match by position.
 static MDirPtr MergeByName(WadPtr wad, const Directory* dir, const char* entryname, MDirPtr* last,
-                           int16_t* levelcounter) {
+                           int16_t* levelcounter)
+{
     MDirPtr mdir = FindMasterDir(MasterDir, entryname);
     if (mdir == nullptr) {
         ConPrintf("   [Adding new entry %s]\n", entryname);
@@ -191,7 +204,8 @@ static MDirPtr MergeByName(WadPtr wad, const Directory* dir, const char* entryna
     return mdir;
 }
 
-void OpenPatchWad(const char* filename) {
+void OpenPatchWad(const char* filename)
+{
     if (!Exists(filename)) {
         ConPrintf("Warning: patch WAD file \"%s\" doesn't exist.  Ignored.\n", filename);
         return;
@@ -220,14 +234,16 @@ void OpenPatchWad(const char* filename) {
     }
 }
 
-static bool WadInUse(WadPtr wad) {
+static bool WadInUse(WadPtr wad)
+{
     for (MDirPtr m = MasterDir; m != nullptr; m = m->next)
         if (m->wadfile == wad)
             return true;
     return false;
 }
 
-void CloseUnusedWadFiles() {
+void CloseUnusedWadFiles()
+{
     WadPtr* link = &WadFileList;
     while (*link != nullptr) {
         WadPtr wad = *link;
@@ -242,7 +258,8 @@ void CloseUnusedWadFiles() {
     }
 }
 
-void CloseWadFiles() {
+void CloseWadFiles()
+{
     WadPtr wad = WadFileList;
     MDirPtr entry = MasterDir;
     WadFileList = nullptr;
@@ -261,7 +278,8 @@ void CloseWadFiles() {
     }
 }
 
-MDirPtr FindMasterDir(MDirPtr from, const char* name) {
+MDirPtr FindMasterDir(MDirPtr from, const char* name)
+{
     for (MDirPtr m = from; m != nullptr; m = m->next)
         if (std::strncmp(m->dir.name, name, 8) == 0)
             return m;
@@ -271,17 +289,20 @@ MDirPtr FindMasterDir(MDirPtr from, const char* name) {
 // ---------------------------------------------------------------------------
 // Reading and writing data
 
-void BasicWadRead(WadPtr wadfile, void* addr, int32_t size) {
+void BasicWadRead(WadPtr wadfile, void* addr, int32_t size)
+{
     if (size < 0 || std::fread(addr, 1, static_cast<size_t>(size), wadfile->fileinfo) != static_cast<size_t>(size))
         ProgError("error reading from \"%s\"", wadfile->filename);
 }
 
-void BasicWadSeek(WadPtr wadfile, int32_t offset) {
+void BasicWadSeek(WadPtr wadfile, int32_t offset)
+{
     if (std::fseek(wadfile->fileinfo, offset, SEEK_SET) != 0)
         ProgError("error reading from \"%s\"", wadfile->filename);
 }
 
-void WriteBytes(FILE* file, const void* addr, int32_t size) {
+void WriteBytes(FILE* file, const void* addr, int32_t size)
+{
     const auto* from = static_cast<const char*>(addr);
     while (size > 0) {
         int32_t piece = std::min(size, CopyPiece);
@@ -292,7 +313,8 @@ void WriteBytes(FILE* file, const void* addr, int32_t size) {
     }
 }
 
-void CopyBytes(FILE* dest, FILE* source, int32_t size) {
+void CopyBytes(FILE* dest, FILE* source, int32_t size)
+{
     auto* buffer = static_cast<char*>(GetFarMemory(CopyPiece + 2));
     while (size > 0) {
         int32_t piece = std::min(size, CopyPiece);
@@ -305,7 +327,8 @@ void CopyBytes(FILE* dest, FILE* source, int32_t size) {
     FreeFarMemory(buffer);
 }
 
-Bool Exists(const char* filename) {
+Bool Exists(const char* filename)
+{
     FILE* file = OpenFile(filename, "rb");
     if (file == nullptr)
         return 0;
@@ -328,7 +351,8 @@ struct Pager {
     int16_t lines;
 };
 
-static bool PageFull(Pager* pager) {
+static bool PageFull(Pager* pager)
+{
     if (!pager->active || pager->lines++ <= 21)
         return false;
     pager->lines = 0;
@@ -337,7 +361,8 @@ static bool PageFull(Pager* pager) {
 
 // Shows the prompt, waits for one key and erases the prompt; the key's character
 // (-1 at the end of input counts as any other key).
-static int AskKey(const char* prompt, const char* eraser) {
+static int AskKey(const char* prompt, const char* eraser)
+{
     ConPrintf("%s", prompt);
     std::fflush(stdout);
     int key = WaitForKey();
@@ -345,21 +370,25 @@ static int AskKey(const char* prompt, const char* eraser) {
     return key;
 }
 
-static bool IsKey(int key, char upper) {
+static bool IsKey(int key, char upper)
+{
     return key == upper || key == std::tolower(static_cast<unsigned char>(upper));
 }
 
-static void EntryName(char out[9], const char* name) {
+static void EntryName(char out[9], const char* name)
+{
     std::strncpy(out, name, 8);
     out[8] = '\0';
 }
 
 // Offsets and ends shown as 32-bit hexadecimal numbers.
-static unsigned long Hex32(int64_t value) {
+static unsigned long Hex32(int64_t value)
+{
     return static_cast<unsigned long>(static_cast<uint32_t>(value));
 }
 
-void ListMasterDirectory(FILE* file) {
+void ListMasterDirectory(FILE* file)
+{
     FilePrintf(file, "The Master Directory\n");
     FilePrintf(file, "====================\n\n");
     FilePrintf(file, "NAME____  FILE________________  SIZE__  START____\n");
@@ -374,7 +403,8 @@ void ListMasterDirectory(FILE* file) {
     }
 }
 
-void ListFileDirectory(FILE* file, WadPtr wad) {
+void ListFileDirectory(FILE* file, WadPtr wad)
+{
     FilePrintf(file, "WAD File Directory\n");
     FilePrintf(file, "==================\n\n");
     FilePrintf(file, "Wad File: %s\n\n", wad->filename);
@@ -391,7 +421,8 @@ void ListFileDirectory(FILE* file, WadPtr wad) {
     }
 }
 
-static bool SameNameIgnoringCase(const char* a, const char* b) {
+static bool SameNameIgnoringCase(const char* a, const char* b)
+{
     for (int n = 0; n < 8; n++) {
         auto ca = static_cast<unsigned char>(a[n]);
         auto cb = static_cast<unsigned char>(b[n]);
@@ -403,7 +434,8 @@ static bool SameNameIgnoringCase(const char* a, const char* b) {
     return true;
 }
 
-MDirPtr FindEntryIgnoringCase(const char* entryname) {
+MDirPtr FindEntryIgnoringCase(const char* entryname)
+{
     for (MDirPtr m = MasterDir; m != nullptr; m = m->next)
         if (SameNameIgnoringCase(m->dir.name, entryname))
             return m;
@@ -412,7 +444,8 @@ MDirPtr FindEntryIgnoringCase(const char* entryname) {
 
 // One dump line of up to 16 bytes read one at a time; a shorter last line is
 // padded so that its characters line up with the full lines above.
-static int32_t DumpLine(FILE* file, WadPtr wad, int32_t offset, int32_t left) {
+static int32_t DumpLine(FILE* file, WadPtr wad, int32_t offset, int32_t left)
+{
     constexpr int32_t PerLine = 16;
     uint8_t bytes[PerLine];
     int32_t count = std::min(left, PerLine);
@@ -436,7 +469,8 @@ static int32_t DumpLine(FILE* file, WadPtr wad, int32_t offset, int32_t left) {
 }
 
 // Dumps one entry; false when the user asked to end the whole dump.
-static bool DumpEntry(FILE* file, MDirPtr entry, Pager* pager) {
+static bool DumpEntry(FILE* file, MDirPtr entry, Pager* pager)
+{
     char name[9];
     EntryName(name, entry->dir.name);
     int32_t size = entry->dir.size;
@@ -458,7 +492,8 @@ static bool DumpEntry(FILE* file, MDirPtr entry, Pager* pager) {
     return true;
 }
 
-void DumpDirectoryEntry(FILE* file, const char* entryname) {
+void DumpDirectoryEntry(FILE* file, const char* entryname)
+{
     Pager pager{file == stdout, 5};
     bool found = false;
     for (MDirPtr m = MasterDir; m != nullptr; m = m->next) {
@@ -472,21 +507,24 @@ void DumpDirectoryEntry(FILE* file, const char* entryname) {
         ConPrintf("%s", NotInMaster);
 }
 
-static void WriteLong(FILE* file, int32_t value) {
+static void WriteLong(FILE* file, int32_t value)
+{
     uint8_t bytes[4];
     PutLittleLong(bytes, value);
     WriteBytes(file, bytes, 4);
 }
 
 // The header and the single directory entry of a one-entry patch WAD; the data follows.
-static void WriteOneEntryHead(FILE* file) {
+static void WriteOneEntryHead(FILE* file)
+{
     WriteBytes(file, "PWAD", 4);
     WriteLong(file, 1);
     WriteLong(file, HeaderSize);
     WriteLong(file, HeaderSize + EntrySize);
 }
 
-void SaveDirectoryEntry(FILE* file, const char* entryname) {
+void SaveDirectoryEntry(FILE* file, const char* entryname)
+{
     MDirPtr entry = FindEntryIgnoringCase(entryname);
     if (entry == nullptr) {
         ConPrintf("%s", NotInMaster);
@@ -499,7 +537,8 @@ void SaveDirectoryEntry(FILE* file, const char* entryname) {
     CopyBytes(file, entry->wadfile->fileinfo, entry->dir.size);
 }
 
-void SaveEntryToRawFile(FILE* file, const char* entryname) {
+void SaveEntryToRawFile(FILE* file, const char* entryname)
+{
     MDirPtr entry = FindEntryIgnoringCase(entryname);
     if (entry == nullptr) {
         ConPrintf("%s", NotInMaster);
@@ -510,7 +549,8 @@ void SaveEntryToRawFile(FILE* file, const char* entryname) {
 }
 
 // The raw stream's size; the stream is left at its start.
-static int32_t RawFileSize(FILE* raw) {
+static int32_t RawFileSize(FILE* raw)
+{
     if (std::fseek(raw, 0, SEEK_END) != 0)
         ProgError("error reading from raw file");
     long size = std::ftell(raw);
@@ -519,7 +559,8 @@ static int32_t RawFileSize(FILE* raw) {
     return static_cast<int32_t>(size);
 }
 
-void SaveEntryFromRawFile(FILE* file, FILE* raw, const char* entryname) {
+void SaveEntryFromRawFile(FILE* file, FILE* raw, const char* entryname)
+{
     char name[8] = {};
     std::strncpy(name, entryname, 8);
     WriteOneEntryHead(file);
@@ -529,12 +570,14 @@ void SaveEntryFromRawFile(FILE* file, FILE* raw, const char* entryname) {
     CopyBytes(file, raw, size);
 }
 
-static bool InBuild(MDirPtr entry, Bool patchonly) {
+static bool InBuild(MDirPtr entry, Bool patchonly)
+{
     return !patchonly || entry->wadfile != WadFileList;
 }
 
 // Copies the data of every included entry; returns where the directory goes.
-static int32_t WriteBuildData(FILE* file, Bool patchonly) {
+static int32_t WriteBuildData(FILE* file, Bool patchonly)
+{
     int32_t offset = HeaderSize;
     for (MDirPtr m = MasterDir; m != nullptr; m = m->next) {
         if (!InBuild(m, patchonly))
@@ -549,7 +592,8 @@ static int32_t WriteBuildData(FILE* file, Bool patchonly) {
 
 // Writes the directory in the same order; entries that started at 0 in their
 // file keep 0. Returns the number of entries.
-static int32_t WriteBuildDirectory(FILE* file, Bool patchonly) {
+static int32_t WriteBuildDirectory(FILE* file, Bool patchonly)
+{
     int32_t offset = HeaderSize;
     int32_t count = 0;
     for (MDirPtr m = MasterDir; m != nullptr; m = m->next) {
@@ -567,7 +611,8 @@ static int32_t WriteBuildDirectory(FILE* file, Bool patchonly) {
 }
 
 // The size of the file a build would write; offsets in a WAD are 32-bit.
-static int64_t BuildSize(Bool patchonly) {
+static int64_t BuildSize(Bool patchonly)
+{
     int64_t size = HeaderSize;
     for (MDirPtr m = MasterDir; m != nullptr; m = m->next)
         if (InBuild(m, patchonly))
@@ -575,7 +620,8 @@ static int64_t BuildSize(Bool patchonly) {
     return size;
 }
 
-void BuildNewMainWad(const char* filename, Bool patchonly) {
+void BuildNewMainWad(const char* filename, Bool patchonly)
+{
     if (patchonly)
         ConPrintf("Building a compound Patch Wad file \"%s\".\n", filename);
     else

@@ -48,7 +48,8 @@ struct RefBuild {
 
 RefBuild* Build = nullptr;
 
-void Append(RefSeg** head, RefSeg** tail, RefSeg* seg) {
+void Append(RefSeg** head, RefSeg** tail, RefSeg* seg)
+{
     seg->next = nullptr;
     if (*head == nullptr)
         *head = seg;
@@ -57,13 +58,15 @@ void Append(RefSeg** head, RefSeg** tail, RefSeg* seg) {
     *tail = seg;
 }
 
-RefSeg* NewSeg() {
+RefSeg* NewSeg()
+{
     auto* seg = new RefSeg{};
     Build->owned.push_back(seg);
     return seg;
 }
 
-Vertex V(int16_t n) {
+Vertex V(int16_t n)
+{
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     return Vertexes[n];
 }
@@ -73,11 +76,13 @@ struct Products {
     int32_t a, b, c, d;
 };
 
-int32_t Wrap32(int64_t v) {
+int32_t Wrap32(int64_t v)
+{
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
 }
 
-Products Side(RefSeg* p, RefSeg* s, bool wide) {
+Products Side(RefSeg* p, RefSeg* s, bool wide)
+{
     Vertex ps = V(p->start), pe = V(p->end), ss = V(s->start), se = V(s->end);
     int64_t dx = static_cast<int16_t>(pe.x - ps.x), dy = static_cast<int16_t>(pe.y - ps.y);
     auto diff = [wide](int32_t a, int32_t b) -> int64_t {
@@ -87,7 +92,8 @@ Products Side(RefSeg* p, RefSeg* s, bool wide) {
             Wrap32(dx * diff(se.y, ps.y))};
 }
 
-bool SameWay(RefSeg* p, RefSeg* s, bool wide) {
+bool SameWay(RefSeg* p, RefSeg* s, bool wide)
+{
     Vertex ps = V(p->start), pe = V(p->end), ss = V(s->start), se = V(s->end);
     int32_t dx = static_cast<int16_t>(pe.x - ps.x), dy = static_cast<int16_t>(pe.y - ps.y);
     int32_t sdx = wide ? se.x - ss.x : static_cast<int16_t>(se.x - ss.x);
@@ -95,7 +101,8 @@ bool SameWay(RefSeg* p, RefSeg* s, bool wide) {
     return (sdx > 0) == (dx > 0) && (sdy > 0) == (dy > 0);
 }
 
-bool Intersect(int16_t* x, int16_t* y, RefSeg* seg1, RefSeg* seg2) {
+bool Intersect(int16_t* x, int16_t* y, RefSeg* seg1, RefSeg* seg2)
+{
     Vertex s1 = V(seg1->start), e1 = V(seg1->end), s2 = V(seg2->start), e2 = V(seg2->end);
     double x1 = s1.x, y1 = s1.y, x2 = s2.x, y2 = s2.y;
     double dx1 = static_cast<int16_t>(e1.x - s1.x), dy1 = static_cast<int16_t>(e1.y - s1.y);
@@ -114,7 +121,8 @@ bool Intersect(int16_t* x, int16_t* y, RefSeg* seg1, RefSeg* seg2) {
 }
 
 // 1 crossing (split), 2 right, 3 left.
-int Classify(RefSeg* p, RefSeg* s, bool wide) {
+int Classify(RefSeg* p, RefSeg* s, bool wide)
+{
     Products t = Side(p, s, wide);
     int16_t x, y;
     if (t.a != t.b && t.c != t.d && (t.a > t.b) != (t.c > t.d) && Intersect(&x, &y, p, s))
@@ -126,7 +134,8 @@ int Classify(RefSeg* p, RefSeg* s, bool wide) {
     return 3;
 }
 
-RefSeg* FindLine(RefSeg* list) {
+RefSeg* FindLine(RefSeg* list)
+{
     int32_t best = 32767;
     RefSeg* bestseg = nullptr;
     for (RefSeg* p = list; p != nullptr; p = p->next) {
@@ -168,7 +177,8 @@ RefSeg* FindLine(RefSeg* list) {
     return bestseg;
 }
 
-void Box(RefSeg* list, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy) {
+void Box(RefSeg* list, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy)
+{
     *minx = 32767;
     *maxx = -32767;
     *miny = 32767;
@@ -184,7 +194,8 @@ void Box(RefSeg* list, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* max
     }
 }
 
-int16_t MakeSSector(RefSeg* list) {
+int16_t MakeSSector(RefSeg* list)
+{
     int32_t first = Build->numsegs;
     if (Build->segs == nullptr)
         Build->segs = list;
@@ -198,7 +209,8 @@ int16_t MakeSSector(RefSeg* list) {
     return static_cast<int16_t>(Build->ssectors.size() - 1);
 }
 
-RefSeg* Split(RefSeg* s, int16_t x, int16_t y) {
+RefSeg* Split(RefSeg* s, int16_t x, int16_t y)
+{
     InsertObject(OBJTYPE_VERTEX, -2, x, y);
     RefSeg* piece = NewSeg();
     Vertex start = V(s->start);
@@ -213,7 +225,8 @@ RefSeg* Split(RefSeg* s, int16_t x, int16_t y) {
     return piece;
 }
 
-bool Partition(RefNode** node_r, int16_t* ssector_r, RefSeg* list) {
+bool Partition(RefNode** node_r, int16_t* ssector_r, RefSeg* list)
+{
     RefSeg* p = FindLine(list);
     if (p == nullptr) {
         *node_r = nullptr;
@@ -255,12 +268,14 @@ bool Partition(RefNode** node_r, int16_t* ssector_r, RefSeg* list) {
     return true;
 }
 
-void PutWord(std::string* out, int32_t value) {
+void PutWord(std::string* out, int32_t value)
+{
     out->push_back(static_cast<char>(value & 0xFF));
     out->push_back(static_cast<char>((value >> 8) & 0xFF));
 }
 
-void WriteNodes(RefNode* node, int16_t* numnodes, std::string* out) {
+void WriteNodes(RefNode* node, int16_t* numnodes, std::string* out)
+{
     if ((node->child1 & 0x8000) == 0) {
         WriteNodes(node->node1, numnodes, out);
         node->child1 = node->node1->num;
@@ -275,7 +290,8 @@ void WriteNodes(RefNode* node, int16_t* numnodes, std::string* out) {
     node->num = (*numnodes)++;
 }
 
-RefSeg* InitialSegs() {
+RefSeg* InitialSegs()
+{
     RefSeg *head = nullptr, *tail = nullptr;
     for (int16_t n = 0; n < NumLineDefs; n++) {
         ObjectsNeeded(OBJTYPE_LINEDEF, 0);
@@ -297,7 +313,8 @@ RefSeg* InitialSegs() {
     return head;
 }
 
-std::string BlockMapBytes() {
+std::string BlockMapBytes()
+{
     int16_t minx = 32767, maxx = -32767, miny = 32767, maxy = -32767;
     for (int16_t n = 0; n < NumVertexes; n++) {
         Vertex v = V(n);
@@ -338,7 +355,8 @@ std::string BlockMapBytes() {
 
 }  // namespace
 
-DerivedLumps ReferenceRebuild() {
+DerivedLumps ReferenceRebuild()
+{
     RefBuild build;
     Build = &build;
     DerivedLumps out;
@@ -374,19 +392,22 @@ DerivedLumps ReferenceRebuild() {
     return out;
 }
 
-static int32_t Long(const std::string& bytes, size_t at) {
+static int32_t Long(const std::string& bytes, size_t at)
+{
     uint32_t v = 0;
     for (int i = 0; i < 4; i++)
         v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
     return static_cast<int32_t>(v);
 }
 
-int16_t Word(const std::string& lump, size_t index) {
+int16_t Word(const std::string& lump, size_t index)
+{
     return static_cast<int16_t>(static_cast<uint8_t>(lump[2 * index]) |
                                 static_cast<uint8_t>(lump[2 * index + 1]) << 8);
 }
 
-SavedLevel ReadSavedLevel(const std::string& path) {
+SavedLevel ReadSavedLevel(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::ostringstream buffer;
     buffer << in.rdbuf();
@@ -408,6 +429,7 @@ SavedLevel ReadSavedLevel(const std::string& path) {
     return level;
 }
 
-DerivedLumps DerivedOf(const SavedLevel& level) {
+DerivedLumps DerivedOf(const SavedLevel& level)
+{
     return {level.lumps[4], level.lumps[5], level.lumps[6], level.lumps[7], level.lumps[9], level.lumps[10]};
 }

@@ -24,7 +24,8 @@ std::string OutDir;
 int BspExit = -1;
 std::string BspOutput;
 
-std::string MapName(int map) {
+std::string MapName(int map)
+{
     char name[8];
     std::snprintf(name, sizeof name, "MAP%02d", map);
     return name;
@@ -47,15 +48,18 @@ struct Point {
     int16_t x, y;
 };
 
-Point VertexOf(const SavedLevel& level, int16_t n) {
+Point VertexOf(const SavedLevel& level, int16_t n)
+{
     return {Word(level.lumps[4], 2 * static_cast<size_t>(n)), Word(level.lumps[4], 2 * static_cast<size_t>(n) + 1)};
 }
 
-size_t Records(const std::string& lump, size_t size) {
+size_t Records(const std::string& lump, size_t size)
+{
     return lump.size() / size;
 }
 
-TEST_F(BspValidityTest, KroBspSavesEveryLevelAndReportsItsCounts) {
+TEST_F(BspValidityTest, KroBspSavesEveryLevelAndReportsItsCounts)
+{
     ASSERT_EQ(BspExit, 0) << BspOutput;
     for (int map = 1; map <= 32; map++) {
         SavedLevel level = Saved(map);
@@ -68,7 +72,8 @@ TEST_F(BspValidityTest, KroBspSavesEveryLevelAndReportsItsCounts) {
     }
 }
 
-TEST_F(BspValidityTest, TreeAndSubSectorsStayInBoundsAndBoxesHoldTheirSegs) {
+TEST_F(BspValidityTest, TreeAndSubSectorsStayInBoundsAndBoxesHoldTheirSegs)
+{
     for (int map = 1; map <= 32; map++) {
         SavedLevel level = Saved(map);
         const std::string &segs = level.lumps[5], &ssectors = level.lumps[6], &nodes = level.lumps[7];
@@ -112,12 +117,14 @@ TEST_F(BspValidityTest, TreeAndSubSectorsStayInBoundsAndBoxesHoldTheirSegs) {
             ASSERT_EQ(a.second, b.first) << MapName(map) << " node " << n << ": right side first";
             below[n] = {a.first, b.second};
         }
-        if (numnodes > 0)
+        if (numnodes > 0) {
             EXPECT_EQ(below[numnodes - 1], std::make_pair(0, static_cast<int32_t>(numsegs))) << MapName(map);
+        }
     }
 }
 
-TEST_F(BspValidityTest, TheSegsOfEachSideCoverItEndToEndWithTheDistanceGoingOn) {
+TEST_F(BspValidityTest, TheSegsOfEachSideCoverItEndToEndWithTheDistanceGoingOn)
+{
     for (int map = 1; map <= 32; map++) {
         SavedLevel level = Saved(map);
         const std::string &segs = level.lumps[5], &linedefs = level.lumps[2];
@@ -150,7 +157,8 @@ TEST_F(BspValidityTest, TheSegsOfEachSideCoverItEndToEndWithTheDistanceGoingOn) 
     }
 }
 
-TEST_F(BspValidityTest, BlockMapListsAreTheBoxTestBlockByBlockAndRejectHasItsSize) {
+TEST_F(BspValidityTest, BlockMapListsAreTheBoxTestBlockByBlockAndRejectHasItsSize)
+{
     std::fflush(stdout);
     OpenMainWad(FreedoomPath);
     for (int map = 1; map <= 32; map++) {

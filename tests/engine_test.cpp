@@ -44,18 +44,21 @@ protected:
     }
 };
 
-std::string Lower(std::string text) {
+std::string Lower(std::string text)
+{
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
-void ExpectNoTrouble(const std::string& output) {
+void ExpectNoTrouble(const std::string& output)
+{
     std::string text = Lower(output);
     for (const char* word : {"warning", "error", "signal", "segmentation", "abort", "overflow", "bad "})
         EXPECT_EQ(text.find(word), std::string::npos) << "\"" << word << "\" in:\n" << output;
 }
 
-TEST_F(EngineTest, DsdaDoomPlaysTheDemoToItsEnd) {
+TEST_F(EngineTest, DsdaDoomPlaysTheDemoToItsEnd)
+{
     KroRun run = Play("/usr/games/dsda-doom", "-fastdemo");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Timed " + std::to_string(DemoTics) + " gametics"), std::string::npos) << run.output;
@@ -63,7 +66,8 @@ TEST_F(EngineTest, DsdaDoomPlaysTheDemoToItsEnd) {
 }
 
 // Chocolate Doom ends a timed demo through its error exit, with the timing as the message.
-TEST_F(EngineTest, ChocolateDoomPlaysTheDemoToItsEnd) {
+TEST_F(EngineTest, ChocolateDoomPlaysTheDemoToItsEnd)
+{
     KroRun run = Play("/usr/games/chocolate-doom", "-nogui -timedemo");
     EXPECT_NE(run.output.find("timed " + std::to_string(DemoTics) + " gametics"), std::string::npos) << run.output;
     ExpectNoTrouble(run.output);

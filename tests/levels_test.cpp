@@ -26,46 +26,54 @@ namespace {
 // ---------------------------------------------------------------------------
 // Records as bytes: the layout of the level lumps, little-endian.
 
-void Put16(std::string& out, int16_t value) {
+void Put16(std::string& out, int16_t value)
+{
     out += static_cast<char>(value & 0xFF);
     out += static_cast<char>(static_cast<uint16_t>(value) >> 8);
 }
 
-void Put32(std::string& out, int32_t value) {
+void Put32(std::string& out, int32_t value)
+{
     for (int n = 0; n < 4; n++)
         out += static_cast<char>(static_cast<uint32_t>(value) >> (8 * n));
 }
 
-void PutName(std::string& out, const char* field) {
+void PutName(std::string& out, const char* field)
+{
     out.append(field, 8);
 }
 
-int16_t Get16(const std::string& bytes, size_t at) {
+int16_t Get16(const std::string& bytes, size_t at)
+{
     return static_cast<int16_t>(static_cast<uint8_t>(bytes.at(at)) | static_cast<uint8_t>(bytes.at(at + 1)) << 8);
 }
 
-int32_t Get32(const std::string& bytes, size_t at) {
+int32_t Get32(const std::string& bytes, size_t at)
+{
     uint32_t value = 0;
     for (int n = 3; n >= 0; n--)
         value = value << 8 | static_cast<uint8_t>(bytes.at(at + n));
     return static_cast<int32_t>(value);
 }
 
-std::string Bytes(const Thing& t) {
+std::string Bytes(const Thing& t)
+{
     std::string out;
     for (int16_t field : {t.xpos, t.ypos, t.angle, t.type, t.when})
         Put16(out, field);
     return out;
 }
 
-std::string Bytes(const LineDef& l) {
+std::string Bytes(const LineDef& l)
+{
     std::string out;
     for (int16_t field : {l.start, l.end, l.flags, l.type, l.tag, l.sidedef1, l.sidedef2})
         Put16(out, field);
     return out;
 }
 
-std::string Bytes(const SideDef& s) {
+std::string Bytes(const SideDef& s)
+{
     std::string out;
     Put16(out, s.xoff);
     Put16(out, s.yoff);
@@ -76,14 +84,16 @@ std::string Bytes(const SideDef& s) {
     return out;
 }
 
-std::string Bytes(const Vertex& v) {
+std::string Bytes(const Vertex& v)
+{
     std::string out;
     Put16(out, v.x);
     Put16(out, v.y);
     return out;
 }
 
-std::string Bytes(const Sector& s) {
+std::string Bytes(const Sector& s)
+{
     std::string out;
     Put16(out, s.floorh);
     Put16(out, s.ceilh);
@@ -96,7 +106,8 @@ std::string Bytes(const Sector& s) {
 
 // Each record of a loaded array as its lump bytes.
 template <typename T>
-std::vector<std::string> Records(const T* array, int16_t count) {
+std::vector<std::string> Records(const T* array, int16_t count)
+{
     std::vector<std::string> records;
     for (int16_t n = 0; n < count; n++)
         records.push_back(Bytes(array[n]));
@@ -104,7 +115,8 @@ std::vector<std::string> Records(const T* array, int16_t count) {
 }
 
 // The lump cut into whole records; a remainder is dropped.
-std::vector<std::string> Split(const std::string& lump, size_t recsize) {
+std::vector<std::string> Split(const std::string& lump, size_t recsize)
+{
     std::vector<std::string> records;
     for (size_t at = 0; at + recsize <= lump.size(); at += recsize)
         records.push_back(lump.substr(at, recsize));
@@ -112,7 +124,8 @@ std::vector<std::string> Split(const std::string& lump, size_t recsize) {
 }
 
 testing::AssertionResult SameRecords(const char* what, const std::vector<std::string>& actual,
-                                     const std::vector<std::string>& expected) {
+                                     const std::vector<std::string>& expected)
+{
     if (actual.size() != expected.size())
         return testing::AssertionFailure() << what << ": " << actual.size() << " records, expected "
                                            << expected.size();
@@ -122,18 +135,21 @@ testing::AssertionResult SameRecords(const char* what, const std::vector<std::st
     return testing::AssertionSuccess();
 }
 
-std::vector<std::string> Names(char** list, int16_t count) {
+std::vector<std::string> Names(char** list, int16_t count)
+{
     std::vector<std::string> names;
     for (int16_t n = 0; n < count; n++)
         names.emplace_back(list[n]);
     return names;
 }
 
-std::string FieldName(const std::string& field) {
+std::string FieldName(const std::string& field)
+{
     return field.substr(0, std::min(field.find('\0'), field.size()));
 }
 
-std::string Captured(const std::function<void()>& body) {
+std::string Captured(const std::function<void()>& body)
+{
     testing::internal::CaptureStdout();
     body();
     std::fflush(stdout);
@@ -151,7 +167,8 @@ struct ExpectedLevel {
 
 // The used vertices in their old order, and the linedefs pointed at their new numbers.
 ExpectedLevel Expect(const std::string& things, const std::string& linedefs, const std::string& sidedefs,
-                     const std::string& vertexes, const std::string& sectors) {
+                     const std::string& vertexes, const std::string& sectors)
+{
     ExpectedLevel level{Split(things, 10), Split(linedefs, 14), Split(sidedefs, 30), {}, Split(sectors, 26)};
     std::vector<std::string> old = Split(vertexes, 4);
     level.oldVertexes = static_cast<int32_t>(old.size());
@@ -179,7 +196,8 @@ ExpectedLevel Expect(const std::string& things, const std::string& linedefs, con
     return level;
 }
 
-void ExpectLoaded(const ExpectedLevel& level, const std::string& name) {
+void ExpectLoaded(const ExpectedLevel& level, const std::string& name)
+{
     ObjectsNeeded(OBJTYPE_THING, OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, OBJTYPE_SECTOR, 0);
     EXPECT_TRUE(SameRecords("thing", Records(Things, NumThings), level.things)) << name;
     EXPECT_TRUE(SameRecords("linedef", Records(LineDefs, NumLineDefs), level.linedefs)) << name;
@@ -254,13 +272,15 @@ protected:
     }
 };
 
-std::string MapName(int map) {
+std::string MapName(int map)
+{
     char name[9];
     std::snprintf(name, sizeof(name), "MAP%02d", map);
     return name;
 }
 
-TEST_F(FreedoomLevelTest, EveryLevelLoadsItsOwnLumpsWithTheUsedVertexesOnly) {
+TEST_F(FreedoomLevelTest, EveryLevelLoadsItsOwnLumpsWithTheUsedVertexesOnly)
+{
     int32_t dropped = 0;
     for (int map = 1; map <= 32; map++) {
         std::string name = MapName(map);
@@ -278,7 +298,8 @@ TEST_F(FreedoomLevelTest, EveryLevelLoadsItsOwnLumpsWithTheUsedVertexesOnly) {
     EXPECT_NE(Lump(Index("MAP01"), "THINGS"), Lump(Index("MAP02"), "THINGS"));
 }
 
-TEST_F(FreedoomLevelTest, ReleasingTheLevelEmptiesItAndIsHarmlessTwice) {
+TEST_F(FreedoomLevelTest, ReleasingTheLevelEmptiesItAndIsHarmlessTwice)
+{
     ForgetLevelData();  // nothing loaded yet
     EXPECT_EQ(NumThings + NumLineDefs + NumSideDefs + NumVertexes + NumSectors, 0);
     ReadLevelData(7);
@@ -296,7 +317,8 @@ TEST_F(FreedoomLevelTest, ReleasingTheLevelEmptiesItAndIsHarmlessTwice) {
 
 // The level with the most linedefs, loaded once freely and once under a budget
 // so small that arrays go to swap files while it loads.
-TEST_F(FreedoomLevelTest, LoadingUnderAHeapBudgetSwapsAndGivesTheSameLevel) {
+TEST_F(FreedoomLevelTest, LoadingUnderAHeapBudgetSwapsAndGivesTheSameLevel)
+{
     std::string tmpdir = MakeScratchDir();
     const char* oldTmp = std::getenv("TMPDIR");
     std::string savedTmp = oldTmp != nullptr ? oldTmp : "";
@@ -352,7 +374,8 @@ TEST_F(FreedoomLevelTest, LoadingUnderAHeapBudgetSwapsAndGivesTheSameLevel) {
         unsetenv("TMPDIR");
 }
 
-TEST_F(FreedoomLevelTest, WallListHoldsTextureOneNamesAndTheDashSorted) {
+TEST_F(FreedoomLevelTest, WallListHoldsTextureOneNamesAndTheDashSorted)
+{
     std::string lump = raw.entries[Index("TEXTURE1")].data;
     int32_t count = Get32(lump, 0);
     std::vector<std::string> expected{"-"};
@@ -369,7 +392,8 @@ TEST_F(FreedoomLevelTest, WallListHoldsTextureOneNamesAndTheDashSorted) {
     EXPECT_EQ(WTexture, nullptr);
 }
 
-TEST_F(FreedoomLevelTest, FlatListHoldsEveryEntryBetweenTheMarkersSorted) {
+TEST_F(FreedoomLevelTest, FlatListHoldsEveryEntryBetweenTheMarkersSorted)
+{
     std::vector<std::string> expected;
     for (const char* range : {"F1", "F2", "F3"})
         for (size_t n = Index(std::string(range) + "_START") + 1; raw.entries.at(n).name != std::string(range) + "_END";
@@ -388,7 +412,8 @@ TEST_F(FreedoomLevelTest, FlatListHoldsEveryEntryBetweenTheMarkersSorted) {
     EXPECT_EQ(FTexture, nullptr);
 }
 
-TEST_F(FreedoomLevelTest, LoadingShowsTheMessageBox) {
+TEST_F(FreedoomLevelTest, LoadingShowsTheMessageBox)
+{
     ReadLevelData(1);
     // The box is 40 pixels wider than "Reading data for level MAP01..." (31 characters).
     int16_t halfwidth = (40 + 31 * 8) / 2;
@@ -403,22 +428,26 @@ TEST_F(FreedoomLevelTest, LoadingShowsTheMessageBox) {
 // ---------------------------------------------------------------------------
 // Small main WADs built here.
 
-Thing MakeThing(int16_t n) {
+Thing MakeThing(int16_t n)
+{
     return {static_cast<int16_t>(-1000 + n), static_cast<int16_t>(0x1234 + n), 90, static_cast<int16_t>(3000 + n), 7};
 }
 
-LineDef MakeLineDef(int16_t start, int16_t end, int16_t n) {
+LineDef MakeLineDef(int16_t start, int16_t end, int16_t n)
+{
     return {start, end, static_cast<int16_t>(1 + n), static_cast<int16_t>(-300 - n), static_cast<int16_t>(0x0102 * n),
             0, -1};
 }
 
 // Fills a name field, zero-padded, not terminated when 8 characters long.
-void SetName(char* field, const char* name) {
+void SetName(char* field, const char* name)
+{
     std::memset(field, 0, 8);
     std::memcpy(field, name, strnlen(name, 8));
 }
 
-SideDef MakeSideDef(int16_t sector) {
+SideDef MakeSideDef(int16_t sector)
+{
     SideDef s{-16, 0x0203, {}, {}, {}, sector};
     SetName(s.tex1, "STARTAN3");
     SetName(s.tex2, "-");
@@ -426,7 +455,8 @@ SideDef MakeSideDef(int16_t sector) {
     return s;
 }
 
-Sector MakeSector(int16_t n) {
+Sector MakeSector(int16_t n)
+{
     Sector s{static_cast<int16_t>(-8 * n), 128, {}, {}, 160, 9, n};
     SetName(s.floort, "FLOOR4_8");
     SetName(s.ceilt, "CEIL3_5");
@@ -445,7 +475,8 @@ struct TestLevel {
 };
 
 template <typename T>
-std::string LumpBytes(const std::vector<T>& records, const std::string& extra) {
+std::string LumpBytes(const std::vector<T>& records, const std::string& extra)
+{
     std::string out;
     for (const T& record : records)
         out += Bytes(record);
@@ -453,7 +484,8 @@ std::string LumpBytes(const std::vector<T>& records, const std::string& extra) {
 }
 
 // The bytes of one of the level's lumps; none for a lump left out.
-std::string LumpData(const TestLevel& level, const std::string& name) {
+std::string LumpData(const TestLevel& level, const std::string& name)
+{
     if (level.absent.count(name) != 0)
         return "";
     if (name == "THINGS")
@@ -469,7 +501,8 @@ std::string LumpData(const TestLevel& level, const std::string& name) {
     return "";
 }
 
-void AddLevel(TestWad& wad, int map, const TestLevel& level) {
+void AddLevel(TestWad& wad, int map, const TestLevel& level)
+{
     wad.entries.push_back({MapName(map), ""});
     for (const char* name : LevelLumpNames)
         if (level.absent.count(name) == 0)
@@ -477,7 +510,8 @@ void AddLevel(TestWad& wad, int map, const TestLevel& level) {
 }
 
 // A closed square room: four vertices, four one-sided walls, one sector.
-TestLevel SquareRoom() {
+TestLevel SquareRoom()
+{
     TestLevel level;
     level.things = {MakeThing(0), MakeThing(1)};
     level.vertexes = {{0, 0}, {0, 64}, {64, 64}, {64, 0}};
@@ -488,7 +522,8 @@ TestLevel SquareRoom() {
     return level;
 }
 
-std::string TextureOne(const std::vector<std::string>& names) {
+std::string TextureOne(const std::vector<std::string>& names)
+{
     std::string lump;
     Put32(lump, static_cast<int32_t>(names.size()));
     std::string records;
@@ -501,7 +536,8 @@ std::string TextureOne(const std::vector<std::string>& names) {
     return lump + records;
 }
 
-ExpectedLevel ExpectFrom(const TestLevel& level) {
+ExpectedLevel ExpectFrom(const TestLevel& level)
+{
     return Expect(LumpData(level, "THINGS"), LumpData(level, "LINEDEFS"), LumpData(level, "SIDEDEFS"),
                   LumpData(level, "VERTEXES"), LumpData(level, "SECTORS"));
 }
@@ -533,7 +569,8 @@ protected:
     }
 };
 
-TEST_F(SmallLevelWadTest, UnusedVertexesAreDroppedAndTheRestRenumberedInOrder) {
+TEST_F(SmallLevelWadTest, UnusedVertexesAreDroppedAndTheRestRenumberedInOrder)
+{
     // 100 vertices; those with n % 5 of 1, 2 or 4 (60 of them) are used, in a
     // scrambled order; the unused ones lie far outside the used ones' box.
     TestLevel level;
@@ -573,7 +610,8 @@ TEST_F(SmallLevelWadTest, UnusedVertexesAreDroppedAndTheRestRenumberedInOrder) {
     ExpectLoaded(ExpectFrom(level), "pruned level");
 }
 
-TEST_F(SmallLevelWadTest, ALevelWithoutLineDefsKeepsNoVertexAndLeavesTheBounds) {
+TEST_F(SmallLevelWadTest, ALevelWithoutLineDefsKeepsNoVertexAndLeavesTheBounds)
+{
     TestLevel level = SquareRoom();
     level.linedefs.clear();
     Open(Iwad(level));
@@ -589,7 +627,8 @@ TEST_F(SmallLevelWadTest, ALevelWithoutLineDefsKeepsNoVertexAndLeavesTheBounds) 
     EXPECT_EQ(MapMaxY, 44);
 }
 
-TEST_F(SmallLevelWadTest, PartialRecordsAtTheEndOfALumpAreIgnored) {
+TEST_F(SmallLevelWadTest, PartialRecordsAtTheEndOfALumpAreIgnored)
+{
     TestLevel level = SquareRoom();
     level.extra = PatternBytes(29, 9);  // each lump gets one byte less than a record more
     Open(Iwad(level));
@@ -602,7 +641,8 @@ TEST_F(SmallLevelWadTest, PartialRecordsAtTheEndOfALumpAreIgnored) {
     ExpectLoaded(ExpectFrom(level), "level with remainders");
 }
 
-TEST_F(SmallLevelWadTest, EachLevelReadsItsOwnLumpsAndAMissingOneIsEmpty) {
+TEST_F(SmallLevelWadTest, EachLevelReadsItsOwnLumpsAndAMissingOneIsEmpty)
+{
     TestLevel first = SquareRoom();
     TestLevel second = SquareRoom();
     second.things = {MakeThing(5), MakeThing(6), MakeThing(7)};
@@ -629,7 +669,8 @@ TEST_F(SmallLevelWadTest, EachLevelReadsItsOwnLumpsAndAMissingOneIsEmpty) {
     ExpectLoaded(ExpectFrom(third), "MAP03");
 }
 
-TEST_F(SmallLevelWadTest, WallListWithoutTexturesHoldsOnlyTheDash) {
+TEST_F(SmallLevelWadTest, WallListWithoutTexturesHoldsOnlyTheDash)
+{
     const std::pair<bool, const char*> cases[] = {
         {true, "Reading wall texture names\n"},
         {false,
@@ -648,7 +689,8 @@ TEST_F(SmallLevelWadTest, WallListWithoutTexturesHoldsOnlyTheDash) {
     }
 }
 
-TEST_F(SmallLevelWadTest, WallNamesAreSortedByteWise) {
+TEST_F(SmallLevelWadTest, WallNamesAreSortedByteWise)
+{
     TestWad wad = Iwad(SquareRoom());
     wad.entries.push_back({"TEXTURE1", TextureOne({"ZZWALL", "abc", "8CHARNAM", "AB", "9X", "A"})});
     Open(wad);
@@ -663,7 +705,8 @@ struct FlatCase {
     std::vector<std::string> expected;
 };
 
-TEST_F(SmallLevelWadTest, FlatRangesWithMissingMarkers) {
+TEST_F(SmallLevelWadTest, FlatRangesWithMissingMarkers)
+{
     const FlatCase cases[] = {
         {"all three pairs", {"F1_START", "NUKAGE1", "FLAT5", "F1_END", "F2_START", "ASH", "F2_END", "F3_START",
                              "zz", "F3_END", "AFTER"},
@@ -686,7 +729,8 @@ TEST_F(SmallLevelWadTest, FlatRangesWithMissingMarkers) {
     }
 }
 
-TEST_F(SmallLevelWadTest, SortTexturesComparesBytesCaseSensitively) {
+TEST_F(SmallLevelWadTest, SortTexturesComparesBytesCaseSensitively)
+{
     const char* dash = "-";
     const char* upper = "ABC";
     const char* lower = "abc";
@@ -708,7 +752,8 @@ struct DamageCase {
     const char* message;  // a regular expression
 };
 
-TestWad RoomWith(const std::function<void(TestLevel&)>& change) {
+TestWad RoomWith(const std::function<void(TestLevel&)>& change)
+{
     TestLevel level = SquareRoom();
     change(level);
     TestWad wad;
@@ -717,15 +762,18 @@ TestWad RoomWith(const std::function<void(TestLevel&)>& change) {
     return wad;
 }
 
-void LoadMap01() {
+void LoadMap01()
+{
     ReadLevelData(1);
 }
 
-void ReadWalls() {
+void ReadWalls()
+{
     ReadWTextureNames();
 }
 
-TEST_F(SmallLevelWadTest, DamagedDataIsFatalWithAClearMessage) {
+TEST_F(SmallLevelWadTest, DamagedDataIsFatalWithAClearMessage)
+{
     auto level = [](const std::function<void(TestLevel&)>& change) {
         return [change](TestWad& wad) { wad = RoomWith(change); };
     };

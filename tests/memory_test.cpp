@@ -19,7 +19,8 @@ namespace {
 
 enum class Alloc { Near, Far, NearResize, FarResize };
 
-void* Allocate(Alloc kind, uint32_t size) {
+void* Allocate(Alloc kind, uint32_t size)
+{
     switch (kind) {
     case Alloc::Near: return GetMemory(size);
     case Alloc::Far: return GetFarMemory(size);
@@ -44,7 +45,8 @@ constexpr SizeCase SizeCases[] = {
     {Alloc::NearResize, 70000, 70000}, {Alloc::FarResize, 70000, 73728}, {Alloc::FarResize, 500, 500},
 };
 
-TEST(MemoryTest, RequestsAreServedWithTheirRoundedSizes) {
+TEST(MemoryTest, RequestsAreServedWithTheirRoundedSizes)
+{
     for (const SizeCase& c : SizeCases) {
         uint32_t before = HeapInUse();
         void* block = Allocate(c.kind, c.request);
@@ -58,7 +60,8 @@ TEST(MemoryTest, RequestsAreServedWithTheirRoundedSizes) {
     }
 }
 
-TEST(MemoryTest, ResizeKeepsTheContentsUpToTheSmallerSize) {
+TEST(MemoryTest, ResizeKeepsTheContentsUpToTheSmallerSize)
+{
     auto* block = static_cast<uint8_t*>(GetMemory(300));
     for (int n = 0; n < 300; n++)
         block[n] = static_cast<uint8_t>(n);
@@ -72,14 +75,16 @@ TEST(MemoryTest, ResizeKeepsTheContentsUpToTheSmallerSize) {
     FreeFarMemory(block);
 }
 
-TEST(MemoryTest, FreeingNothingChangesNothing) {
+TEST(MemoryTest, FreeingNothingChangesNothing)
+{
     uint32_t before = HeapInUse();
     FreeMemory(nullptr);
     FreeFarMemory(nullptr);
     EXPECT_EQ(HeapInUse(), before);
 }
 
-TEST(MemoryTest, FreeMemoryFigureIsTheBudgetsRest) {
+TEST(MemoryTest, FreeMemoryFigureIsTheBudgetsRest)
+{
     void* block = GetMemory(5000);
     SetHeapBudget(HeapInUse() + 12345);
     EXPECT_EQ(FreeMemoryFigure(), 12345u);
@@ -89,7 +94,8 @@ TEST(MemoryTest, FreeMemoryFigureIsTheBudgetsRest) {
     FreeMemory(block);
 }
 
-TEST(MemoryTest, AllocationWithinTheBudgetSucceedsAtItsLimit) {
+TEST(MemoryTest, AllocationWithinTheBudgetSucceedsAtItsLimit)
+{
     SetHeapBudget(HeapInUse() + 8192);
     void* block = GetMemory(8192);
     EXPECT_EQ(FreeMemoryFigure(), 0u);
@@ -110,7 +116,8 @@ constexpr OutOfMemoryCase OutOfMemoryCases[] = {
     {Alloc::FarResize, 5000, "\nProgram Error: *** out of memory (cannot reallocate 8192 far bytes) ***\n"},
 };
 
-TEST(MemoryTest, ExhaustionWithNothingToSwapIsFatal) {
+TEST(MemoryTest, ExhaustionWithNothingToSwapIsFatal)
+{
     for (const OutOfMemoryCase& c : OutOfMemoryCases) {
         ChildRun run = RunInChild([&] {
             SetHeapBudget(HeapInUse() + 4096);
@@ -183,7 +190,8 @@ protected:
     }
 };
 
-TEST_F(SwapTest, AllocationThatFitsOnlyAfterSwappingKeepsTheDeclaredArrays) {
+TEST_F(SwapTest, AllocationThatFitsOnlyAfterSwappingKeepsTheDeclaredArrays)
+{
     ObjectsNeeded(OBJTYPE_THING, OBJTYPE_VERTEX, 0);
     SetHeapBudget(HeapInUse() + 4096);
     void* block = GetFarMemory(12288);
@@ -222,7 +230,8 @@ TEST_F(SwapTest, AllocationThatFitsOnlyAfterSwappingKeepsTheDeclaredArrays) {
     EXPECT_STREQ(SideDefsH, "...");
 }
 
-TEST_F(SwapTest, AnEmptyArrayIsNeverWrittenToDisk) {
+TEST_F(SwapTest, AnEmptyArrayIsNeverWrittenToDisk)
+{
     FreeFarMemory(SideDefs);
     SideDefs = nullptr;
     NumSideDefs = 0;
@@ -234,7 +243,8 @@ TEST_F(SwapTest, AnEmptyArrayIsNeverWrittenToDisk) {
     ExpectOnDisk(SectorsH, 2600, 5);
 }
 
-TEST_F(SwapTest, SwapInOfAnArrayNotOnDiskGivesNothing) {
+TEST_F(SwapTest, SwapInOfAnArrayNotOnDiskGivesNothing)
+{
     char handle[SwapNameSize] = "...";
     uint32_t before = HeapInUse();
     EXPECT_EQ(SwapIn(handle, 400), nullptr);
@@ -242,7 +252,8 @@ TEST_F(SwapTest, SwapInOfAnArrayNotOnDiskGivesNothing) {
     EXPECT_EQ(HeapInUse(), before);
 }
 
-TEST_F(SwapTest, ResizingALevelArrayUnderPressureKeepsIt) {
+TEST_F(SwapTest, ResizingALevelArrayUnderPressureKeepsIt)
+{
     ObjectsNeeded(OBJTYPE_THING, 0);
     SetHeapBudget(HeapInUse() + 1024);
     NumThings = 400;
@@ -253,7 +264,8 @@ TEST_F(SwapTest, ResizingALevelArrayUnderPressureKeepsIt) {
     EXPECT_EQ(SwapFiles().size(), 4u);
 }
 
-TEST_F(SwapTest, DiscardingRemovesEveryFileUnread) {
+TEST_F(SwapTest, DiscardingRemovesEveryFileUnread)
+{
     ObjectsNeeded(0);
     FreeSomeMemory();
     EXPECT_EQ(SwapFiles().size(), 5u);
@@ -263,7 +275,8 @@ TEST_F(SwapTest, DiscardingRemovesEveryFileUnread) {
         EXPECT_STREQ(handle, "...");
 }
 
-TEST_F(SwapTest, ProgErrorLeavesNoSwapFile) {
+TEST_F(SwapTest, ProgErrorLeavesNoSwapFile)
+{
     ChildRun run = RunInChild([] {
         ObjectsNeeded(0);
         FreeSomeMemory();
@@ -274,7 +287,8 @@ TEST_F(SwapTest, ProgErrorLeavesNoSwapFile) {
     EXPECT_TRUE(SwapFiles().empty());
 }
 
-TEST_F(SwapTest, ExhaustionAfterTheRetryIsFatalAndLeavesNoSwapFile) {
+TEST_F(SwapTest, ExhaustionAfterTheRetryIsFatalAndLeavesNoSwapFile)
+{
     ChildRun run = RunInChild([] {
         ObjectsNeeded(OBJTYPE_THING, 0);
         SetHeapBudget(HeapInUse() + 1000);

@@ -100,12 +100,14 @@ protected:
     }
 };
 
-Vertex At(int16_t v) {
+Vertex At(int16_t v)
+{
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     return Vertexes[v];
 }
 
-TEST_F(NodesTest, ASingleConvexRoomIsOneSubSector) {
+TEST_F(NodesTest, ASingleConvexRoomIsOneSubSector)
+{
     BuildSquareRoom();
     SEPtr list = MakeInitialSegList();
     NPtr node = reinterpret_cast<NPtr>(1);
@@ -119,7 +121,8 @@ TEST_F(NodesTest, ASingleConvexRoomIsOneSubSector) {
     EXPECT_EQ(SSectors->first, 0);
 }
 
-TEST_F(NodesTest, TheInitialSegListHasOneSegPerSideInLineDefOrder) {
+TEST_F(NodesTest, TheInitialSegListHasOneSegPerSideInLineDefOrder)
+{
     BuildTwoRooms();
     std::vector<std::pair<int16_t, int16_t>> sides;  // linedef, flip
     for (SEPtr seg = MakeInitialSegList(); seg != nullptr;) {
@@ -140,7 +143,8 @@ TEST_F(NodesTest, TheInitialSegListHasOneSegPerSideInLineDefOrder) {
 
 // Orthogonal H and diagonal D both leave one seg on the left and none split; the
 // diagonal pays SplitFactor for it, and with 0 the earlier candidate wins the tie.
-TEST_F(NodesTest, AnOrthogonalPartitionBeatsADiagonalOfEqualBalance) {
+TEST_F(NodesTest, AnOrthogonalPartitionBeatsADiagonalOfEqualBalance)
+{
     struct Case {
         int16_t splitfactor;
         int expected;  // index in the list
@@ -159,7 +163,8 @@ TEST_F(NodesTest, AnOrthogonalPartitionBeatsADiagonalOfEqualBalance) {
     }
 }
 
-TEST_F(NodesTest, TheIntersectionIsRefusedWithinSevenUnitsOfAnEnd) {
+TEST_F(NodesTest, TheIntersectionIsRefusedWithinSevenUnitsOfAnEnd)
+{
     struct Case {
         int16_t x;      // the crossing seg runs from (x, 50) to (x, -50)
         bool accepted;
@@ -178,7 +183,8 @@ TEST_F(NodesTest, TheIntersectionIsRefusedWithinSevenUnitsOfAnEnd) {
     }
 }
 
-TEST_F(NodesTest, ParallelSegsHaveNoIntersection) {
+TEST_F(NodesTest, ParallelSegsHaveNoIntersection)
+{
     std::vector<SEPtr> list;
     SEPtr p = Seg(&list, 0, 0, 100, 0);
     SEPtr s = Seg(&list, 0, 50, 100, 50);
@@ -188,7 +194,8 @@ TEST_F(NodesTest, ParallelSegsHaveNoIntersection) {
     FreeFarMemory(s);
 }
 
-TEST_F(NodesTest, ACrossingFiveUnitsFromAnEndGoesWholeToTheSideOfItsStart) {
+TEST_F(NodesTest, ACrossingFiveUnitsFromAnEndGoesWholeToTheSideOfItsStart)
+{
     std::vector<SEPtr> list;
     Seg(&list, 0, 0, 100, 0);
     SEPtr s = Seg(&list, 95, 50, 95, -50);
@@ -208,7 +215,8 @@ TEST_F(NodesTest, ACrossingFiveUnitsFromAnEndGoesWholeToTheSideOfItsStart) {
     EXPECT_EQ(Segs->next, s);
 }
 
-TEST_F(NodesTest, ASplitEightUnitsFromAnEndAddsAVertexAndContinuesTheDistance) {
+TEST_F(NodesTest, ASplitEightUnitsFromAnEndAddsAVertexAndContinuesTheDistance)
+{
     std::vector<SEPtr> list;
     Seg(&list, 0, 0, 100, 0);
     SEPtr s = Seg(&list, 92, 50, 92, -50, 7);
@@ -240,7 +248,8 @@ TEST_F(NodesTest, ASplitEightUnitsFromAnEndAddsAVertexAndContinuesTheDistance) {
     EXPECT_EQ(Segs->next->next, s);
 }
 
-TEST_F(NodesTest, SegsOnThePartitionLineGoRightWhenRunningTheSameWay) {
+TEST_F(NodesTest, SegsOnThePartitionLineGoRightWhenRunningTheSameWay)
+{
     std::vector<SEPtr> list;
     SEPtr p = Seg(&list, 0, 0, 100, 0);
     SEPtr same = Seg(&list, 200, 0, 300, 0);
@@ -261,7 +270,8 @@ TEST_F(NodesTest, SegsOnThePartitionLineGoRightWhenRunningTheSameWay) {
 
 // Rooms of random sizes on a grid, some joined by two-sided walls, with slanted
 // two-sided lines across them so that partitions split segs.
-void BuildRandomLevel(uint32_t seed, int16_t cell, int16_t grid = 3, int16_t originx = 0) {
+void BuildRandomLevel(uint32_t seed, int16_t cell, int16_t grid = 3, int16_t originx = 0)
+{
     std::mt19937 random(seed);
     ClearLevel();
     int16_t outside = AddSector(0, 256);
@@ -280,7 +290,8 @@ void BuildRandomLevel(uint32_t seed, int16_t cell, int16_t grid = 3, int16_t ori
     }
 }
 
-TEST_F(NodesTest, GeneratedLevelsMatchTheReferenceForEverySplitFactor) {
+TEST_F(NodesTest, GeneratedLevelsMatchTheReferenceForEverySplitFactor)
+{
     for (int16_t splitfactor : {8, 0, 1, 17, 1000, -2}) {
         for (uint32_t seed : {1u, 2u, 3u}) {
             BuildRandomLevel(seed, 600);
@@ -292,13 +303,15 @@ TEST_F(NodesTest, GeneratedLevelsMatchTheReferenceForEverySplitFactor) {
 }
 
 // Enough segs for the search to settle whole spatial groups of them at once.
-TEST_F(NodesTest, ALargerGeneratedLevelMatchesTheReference) {
+TEST_F(NodesTest, ALargerGeneratedLevelMatchesTheReference)
+{
     BuildRandomLevel(9, 300, 12);
     ExpectSameAsReference("12 by 12 rooms");
 }
 
 // A map wider than 32767 units, where the search takes its ordered path.
-TEST_F(NodesTest, ALevelWiderThanHalfTheCoordinateRangeMatchesTheReference) {
+TEST_F(NodesTest, ALevelWiderThanHalfTheCoordinateRangeMatchesTheReference)
+{
     for (int16_t splitfactor : {8, 0}) {
         BuildRandomLevel(4, 12000, 3, -17000);
         // Flattened to an eighth of its height, so that its BLOCKMAP still fits.
@@ -314,7 +327,8 @@ TEST_F(NodesTest, ALevelWiderThanHalfTheCoordinateRangeMatchesTheReference) {
 }
 
 // A map at the top of the coordinate range, where block boxes leave 16 bits.
-TEST_F(NodesTest, ALevelAtTheEdgeOfTheCoordinatesMatchesTheReference) {
+TEST_F(NodesTest, ALevelAtTheEdgeOfTheCoordinatesMatchesTheReference)
+{
     ClearLevel();
     int16_t inside = AddSector();
     int16_t middle = AddSector();
@@ -323,7 +337,8 @@ TEST_F(NodesTest, ALevelAtTheEdgeOfTheCoordinatesMatchesTheReference) {
     ExpectSameAsReference("edge");
 }
 
-TEST_F(NodesTest, TheBuildLeavesTheVertexCountAndClearsTheChangeFlags) {
+TEST_F(NodesTest, TheBuildLeavesTheVertexCountAndClearsTheChangeFlags)
+{
     BuildRandomLevel(1, 600);
     SplitFactor = 0;
     int16_t before = NumVertexes;
@@ -350,7 +365,8 @@ protected:
 // Small levels only: the reference is quadratic in blocks and linedefs too. On
 // MAP21 (as on most levels) the plain search would pick the previous seg again;
 // MAP07, MAP30 and MAP32 never come to that.
-TEST_F(FreedoomNodesTest, SmallLevelsMatchTheReference) {
+TEST_F(FreedoomNodesTest, SmallLevelsMatchTheReference)
+{
     for (int16_t map : {21, 7, 30, 32}) {
         ReadLevelData(map);
         ExpectSameAsReference("MAP" + std::to_string(map));

@@ -53,7 +53,8 @@ protected:
 };
 
 // n separate square rooms in rows of 25, each its own sector.
-void BuildRooms(int16_t n) {
+void BuildRooms(int16_t n)
+{
     ClearLevel();
     for (int16_t k = 0; k < n; k++) {
         auto x = static_cast<int16_t>(200 * (k % 25)), y = static_cast<int16_t>(200 * (k / 25));
@@ -61,7 +62,8 @@ void BuildRooms(int16_t n) {
     }
 }
 
-TEST_F(SaveTest, TheFileHasElevenEntriesAndItsDirectoryAfterTheData) {
+TEST_F(SaveTest, TheFileHasElevenEntriesAndItsDirectoryAfterTheData)
+{
     BuildRoomInRoom();
     AddThing(32, 32);
     SavedLevel saved = SaveChanged(Path("OUT.WAD"));
@@ -83,7 +85,8 @@ TEST_F(SaveTest, TheFileHasElevenEntriesAndItsDirectoryAfterTheData) {
     EXPECT_GT(saved.lumps[7].size(), 0u);
 }
 
-TEST_F(SaveTest, RejectIsZerosOfTheSectorCountSquaredInBits) {
+TEST_F(SaveTest, RejectIsZerosOfTheSectorCountSquaredInBits)
+{
     struct Case {
         int16_t sectors;
         size_t bytes;
@@ -96,13 +99,15 @@ TEST_F(SaveTest, RejectIsZerosOfTheSectorCountSquaredInBits) {
     }
 }
 
-TEST_F(SaveTest, RejectOfMoreThan511SectorsHasItsFullSize) {
+TEST_F(SaveTest, RejectOfMoreThan511SectorsHasItsFullSize)
+{
     BuildRooms(600);
     SavedLevel saved = SaveChanged(Path("BIG.WAD"));
     EXPECT_EQ(saved.lumps[9].size(), (600u * 600 + 7) / 8);
 }
 
-TEST_F(SaveTest, TheBlockMapOriginAndColumnsFollowTheMapBounds) {
+TEST_F(SaveTest, TheBlockMapOriginAndColumnsFollowTheMapBounds)
+{
     ClearLevel();
     AddRoom(-100, 0, 300, 100, AddSector());
     AddRoom(0, 20, 50, 60, AddSector());
@@ -129,7 +134,8 @@ TEST_F(SaveTest, TheBlockMapOriginAndColumnsFollowTheMapBounds) {
 
 // Two rooms far apart: one list per block would start past word 32767, so the
 // empty blocks share one list.
-TEST_F(SaveTest, ABlockMapTooLargeForOwnListsSharesIdenticalOnes) {
+TEST_F(SaveTest, ABlockMapTooLargeForOwnListsSharesIdenticalOnes)
+{
     ClearLevel();
     AddRoom(0, 0, 256, 256, AddSector());
     AddRoom(15000, 15000, 15256, 15256, AddSector());
@@ -162,7 +168,8 @@ TEST_F(SaveTest, ABlockMapTooLargeForOwnListsSharesIdenticalOnes) {
     EXPECT_GT(empties, 1);
 }
 
-TEST_F(SaveTest, ABlockMapThatNoLayoutFitsIsRefusedAndNothingIsWritten) {
+TEST_F(SaveTest, ABlockMapThatNoLayoutFitsIsRefusedAndNothingIsWritten)
+{
     ClearLevel();
     AddRoom(0, 0, 256, 256, AddSector());
     AddRoom(28000, 28000, 28256, 28256, AddSector());
@@ -178,7 +185,8 @@ TEST_F(SaveTest, ABlockMapThatNoLayoutFitsIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(NumVertexes, vertexes);
 }
 
-TEST_F(SaveTest, ALevelOfOneSectorIsRefusedAfterAKey) {
+TEST_F(SaveTest, ALevelOfOneSectorIsRefusedAfterAKey)
+{
     BuildSquareRoom();
     ScriptKey(' ');
     MadeChanges = 1;
@@ -189,7 +197,8 @@ TEST_F(SaveTest, ALevelOfOneSectorIsRefusedAfterAKey) {
 }
 
 // Two sectors whose walls all face inwards around one convex room: no partition.
-TEST_F(SaveTest, ALevelThatIsOneSubSectorIsSavedWithoutNodes) {
+TEST_F(SaveTest, ALevelThatIsOneSubSectorIsSavedWithoutNodes)
+{
     ClearLevel();
     int16_t a = AddSector(), b = AddSector();
     int16_t v0 = AddVertex(0, 0), v1 = AddVertex(0, 128), v2 = AddVertex(128, 128), v3 = AddVertex(128, 0);
@@ -205,7 +214,8 @@ TEST_F(SaveTest, ALevelThatIsOneSubSectorIsSavedWithoutNodes) {
     EXPECT_EQ(saved.lumps[5].size(), 4u * 12);
 }
 
-TEST_F(SaveTest, WithoutExpertTheRebuildIsAskedAndDecliningCopiesTheOldLumps) {
+TEST_F(SaveTest, WithoutExpertTheRebuildIsAskedAndDecliningCopiesTheOldLumps)
+{
     BuildTwoRooms();
     SavedLevel first = SaveChanged(Path("FIRST.WAD"));
     // The marker of the saved file, as if the level had been loaded from it.
@@ -233,7 +243,8 @@ TEST_F(SaveTest, WithoutExpertTheRebuildIsAskedAndDecliningCopiesTheOldLumps) {
 }
 
 // The main WAD holds MAP01 with vertex 1 unused, so loading renumbers the others.
-TestWad WadWithAnUnusedVertex() {
+TestWad WadWithAnUnusedVertex()
+{
     auto word = [](std::string* s, int16_t v) {
         s->push_back(static_cast<char>(v & 0xFF));
         s->push_back(static_cast<char>((v >> 8) & 0xFF));
@@ -273,7 +284,8 @@ TestWad WadWithAnUnusedVertex() {
     return wad;
 }
 
-TEST_F(SaveTest, ALevelWhoseVertexesWereRenumberedIsRebuiltAfterAThingChange) {
+TEST_F(SaveTest, ALevelWhoseVertexesWereRenumberedIsRebuiltAfterAThingChange)
+{
     std::string main = Path("MAIN.WAD");
     WriteWad(main, WadWithAnUnusedVertex());
     Level = nullptr;
@@ -295,7 +307,8 @@ TEST_F(SaveTest, ALevelWhoseVertexesWereRenumberedIsRebuiltAfterAThingChange) {
 
 // Without Expert the rebuild question belongs to geometry changes only: a level
 // whose old derived lumps cannot be used is rebuilt without asking.
-TEST_F(SaveTest, ARenumberedLevelIsRebuiltWithoutAQuestion) {
+TEST_F(SaveTest, ARenumberedLevelIsRebuiltWithoutAQuestion)
+{
     Expert = 0;
     std::string main = Path("MAIN.WAD");
     WriteWad(main, WadWithAnUnusedVertex());
@@ -337,7 +350,8 @@ protected:
 };
 
 // Expert off: a question would need a key that the script does not hold.
-TEST_F(FreedoomSaveTest, AThingOnlyChangeCopiesTheDerivedLumpsAndAsksNothing) {
+TEST_F(FreedoomSaveTest, AThingOnlyChangeCopiesTheDerivedLumpsAndAsksNothing)
+{
     Expert = 0;
     ReadLevelData(1);
     ObjectsNeeded(OBJTYPE_THING, 0);
@@ -361,7 +375,8 @@ TEST_F(FreedoomSaveTest, AThingOnlyChangeCopiesTheDerivedLumpsAndAsksNothing) {
 
 // A level created empty keeps the old level's marker; the old derived lumps do
 // not belong to it, so saving rebuilds them even without a geometry change.
-TEST_F(FreedoomSaveTest, ALevelCreatedEmptyNeverKeepsTheOldDerivedLumps) {
+TEST_F(FreedoomSaveTest, ALevelCreatedEmptyNeverKeepsTheOldDerivedLumps)
+{
     Expert = 1;
     ReadLevelData(1);
     ForgetLevelData();
@@ -375,7 +390,8 @@ TEST_F(FreedoomSaveTest, ALevelCreatedEmptyNeverKeepsTheOldDerivedLumps) {
     EXPECT_NE(saved.lumps[10], OldLump("MAP01", 10));
 }
 
-TEST_F(FreedoomSaveTest, RebuildingKeepsTheVertexCountAndRejectOfMoreThan511Sectors) {
+TEST_F(FreedoomSaveTest, RebuildingKeepsTheVertexCountAndRejectOfMoreThan511Sectors)
+{
     ReadLevelData(11);
     ASSERT_GT(NumSectors, 511);
     int16_t vertexes = NumVertexes;

@@ -74,7 +74,8 @@ protected:
 
 constexpr size_t SmallIwadEntries = 58;
 
-TEST_F(WadTest, MainWadBuildsTheMasterDirectoryInFileOrder) {
+TEST_F(WadTest, MainWadBuildsTheMasterDirectoryInFileOrder)
+{
     std::string printed = Printed([] { OpenMainWad("MAIN.WAD"); });
     EXPECT_EQ(printed, "\nLoading main WAD file: MAIN.WAD...\n");
     std::vector<MDirPtr> master = Master();
@@ -89,7 +90,8 @@ TEST_F(WadTest, MainWadBuildsTheMasterDirectoryInFileOrder) {
     EXPECT_EQ(WadFileList->dirsize, 58);
 }
 
-TEST_F(WadTest, LookupStartsWhereItIsToldAndComparesEightCharacters) {
+TEST_F(WadTest, LookupStartsWhereItIsToldAndComparesEightCharacters)
+{
     OpenMain();
     MDirPtr map02 = FindMasterDir(MasterDir, "MAP02");
     ASSERT_NE(map02, nullptr);
@@ -103,7 +105,8 @@ TEST_F(WadTest, LookupStartsWhereItIsToldAndComparesEightCharacters) {
     EXPECT_EQ(FindMasterDir(MasterDir, "MAP06"), nullptr);
 }
 
-TEST_F(WadTest, LevelPatchReplacesTheMarkerAndItsTenLumpsInPlace) {
+TEST_F(WadTest, LevelPatchReplacesTheMarkerAndItsTenLumpsInPlace)
+{
     OpenMain();
     TestWad patch;
     patch.entries = LevelEntries(5, 200, 60);
@@ -132,7 +135,8 @@ TEST_F(WadTest, LevelPatchReplacesTheMarkerAndItsTenLumpsInPlace) {
     EXPECT_EQ(m->wadfile, WadFileList);
 }
 
-TEST_F(WadTest, LevelPatchWithLumpsMissingIsNotUnderstandable) {
+TEST_F(WadTest, LevelPatchWithLumpsMissingIsNotUnderstandable)
+{
     TestWad patch;
     patch.entries = {{"MAP05", ""}, {"THINGS", "1234567890"}, {"LINEDEFS", "12345678901234"}, {"DSPISTOL", "x"}};
     WriteWad("P5.WAD", patch);
@@ -148,7 +152,8 @@ TEST_F(WadTest, LevelPatchWithLumpsMissingIsNotUnderstandable) {
               "\nProgram Error: *** P5.WAD\" is not an understandable PWAD file (error with DSPISTOL) ***\n");
 }
 
-TEST_F(WadTest, LevelPatchEndingInsideTheMainWadsLastLevelIsNotUnderstandable) {
+TEST_F(WadTest, LevelPatchEndingInsideTheMainWadsLastLevelIsNotUnderstandable)
+{
     TestWad main = SmallIwad();
     main.entries.resize(main.entries.size() - 2);  // MAP05's BLOCKMAP is the last entry
     main.entries.pop_back();
@@ -166,7 +171,8 @@ TEST_F(WadTest, LevelPatchEndingInsideTheMainWadsLastLevelIsNotUnderstandable) {
         << run.output;
 }
 
-TEST_F(WadTest, PatchEntriesOutsideALevelAreMatchedByName) {
+TEST_F(WadTest, PatchEntriesOutsideALevelAreMatchedByName)
+{
     OpenMain();
     TestWad patch;
     patch.entries = {{"THINGS", "new things"}, {"DSNEW", "sound"}, {"MAP07", ""}, {"LINEDEFS", "new lines"},
@@ -196,7 +202,8 @@ TEST_F(WadTest, PatchEntriesOutsideALevelAreMatchedByName) {
     EXPECT_EQ(Data(FindMasterDir(MasterDir, "ABCDEFGH")), "eight");
 }
 
-TEST_F(WadTest, SecondPatchOfALevelTakesOverAndTheFirstIsClosed) {
+TEST_F(WadTest, SecondPatchOfALevelTakesOverAndTheFirstIsClosed)
+{
     OpenMain();
     TestWad first, second;
     first.entries = LevelEntries(1, 50, 8);
@@ -221,7 +228,8 @@ TEST_F(WadTest, SecondPatchOfALevelTakesOverAndTheFirstIsClosed) {
     EXPECT_STREQ(WadFileList->next->filename, "SECOND.WAD");
 }
 
-TEST_F(WadTest, MissingPatchIsOnlyAWarning) {
+TEST_F(WadTest, MissingPatchIsOnlyAWarning)
+{
     OpenMain();
     std::string printed = Printed([] { OpenPatchWad("NOTHERE.WAD"); });
     EXPECT_EQ(printed, "Warning: patch WAD file \"NOTHERE.WAD\" doesn't exist.  Ignored.\n");
@@ -229,7 +237,8 @@ TEST_F(WadTest, MissingPatchIsOnlyAWarning) {
     EXPECT_EQ(Master().size(), SmallIwadEntries);
 }
 
-TEST_F(WadTest, ReopeningAPatchReadsItsDirectoryAfresh) {
+TEST_F(WadTest, ReopeningAPatchReadsItsDirectoryAfresh)
+{
     OpenMain();
     TestWad patch;
     patch.entries = {{"DSNEW", "first"}};
@@ -246,7 +255,8 @@ TEST_F(WadTest, ReopeningAPatchReadsItsDirectoryAfresh) {
     EXPECT_EQ(Data(FindMasterDir(MasterDir, "DSOTHER")), "more");
 }
 
-TEST_F(WadTest, UnusedFilesAreClosedAndUsedOnesKept) {
+TEST_F(WadTest, UnusedFilesAreClosedAndUsedOnesKept)
+{
     OpenMain();
     TestWad a, b;
     a.entries = {{"PLAYPAL", "a"}};
@@ -263,7 +273,8 @@ TEST_F(WadTest, UnusedFilesAreClosedAndUsedOnesKept) {
     EXPECT_EQ(Data(Master()[0]), "b");
 }
 
-TEST_F(WadTest, ADirectoryOfFiveThousandEntriesOpens) {
+TEST_F(WadTest, ADirectoryOfFiveThousandEntriesOpens)
+{
     TestWad big;
     big.type = "IWAD";
     big.entries.push_back({"MAP01", ""});
@@ -278,7 +289,8 @@ TEST_F(WadTest, ADirectoryOfFiveThousandEntriesOpens) {
     EXPECT_EQ(Data(master[4999]), "4999");
 }
 
-TEST_F(WadTest, ZeroLengthEntriesMayStartAnywhere) {
+TEST_F(WadTest, ZeroLengthEntriesMayStartAnywhere)
+{
     TestWad main = SmallIwad();
     main.entries[1].start = 0;          // MAP01
     main.entries[12].start = 99999999;  // MAP02, far past the end
@@ -288,7 +300,8 @@ TEST_F(WadTest, ZeroLengthEntriesMayStartAnywhere) {
     EXPECT_EQ(FindMasterDir(MasterDir, "MAP02")->dir.start, 99999999);
 }
 
-TEST_F(WadTest, ExistsFindsNamesIgnoringCase) {
+TEST_F(WadTest, ExistsFindsNamesIgnoringCase)
+{
     EXPECT_EQ(Exists("MAIN.WAD"), 1);
     EXPECT_EQ(Exists("main.wad"), 1);
     EXPECT_EQ(Exists("MISSING.WAD"), 0);
@@ -303,21 +316,25 @@ struct DamagedCase {
     std::string tail;  // the end of what the program printed
 };
 
-TestWad SmallPwad() {
+TestWad SmallPwad()
+{
     TestWad wad = SmallIwad();
     wad.type = "PWAD";
     return wad;
 }
 
-int32_t SmallDirStart() {
+int32_t SmallDirStart()
+{
     return ReadWadImage(WadImage(SmallIwad())).dirstart;
 }
 
-std::string Fatal(const std::string& message) {
+std::string Fatal(const std::string& message)
+{
     return "\nProgram Error: *** " + message + " ***\n";
 }
 
-std::vector<DamagedCase> DamagedCases() {
+std::vector<DamagedCase> DamagedCases()
+{
     const std::string dirstart = std::to_string(SmallDirStart());
     return {
         {"shorter than the header", [] { TestWad w = SmallIwad(); w.truncate = 11; return w; }, false, 5,
@@ -361,7 +378,8 @@ std::vector<DamagedCase> DamagedCases() {
     };
 }
 
-TEST_F(WadTest, DamagedAndWrongFilesStopTheProgram) {
+TEST_F(WadTest, DamagedAndWrongFilesStopTheProgram)
+{
     for (const DamagedCase& c : DamagedCases()) {
         WriteWad("X.WAD", c.make());
         bool asPatch = c.asPatch;
@@ -379,13 +397,15 @@ TEST_F(WadTest, DamagedAndWrongFilesStopTheProgram) {
     }
 }
 
-TEST_F(WadTest, MissingMainWadCannotBeOpened) {
+TEST_F(WadTest, MissingMainWadCannotBeOpened)
+{
     ChildRun run = RunInChild([] { OpenMainWad("NOFILE.WAD"); });
     EXPECT_EQ(run.exitCode, 5);
     EXPECT_EQ(run.output, "\nLoading main WAD file: NOFILE.WAD...\n" + Fatal("error opening \"NOFILE.WAD\""));
 }
 
-TEST_F(WadTest, ReadingPastTheEndIsFatal) {
+TEST_F(WadTest, ReadingPastTheEndIsFatal)
+{
     OpenMain();
     MDirPtr pistol = FindMasterDir(MasterDir, "DSPISTOL");
     ChildRun run = RunInChild([pistol] {
@@ -397,7 +417,8 @@ TEST_F(WadTest, ReadingPastTheEndIsFatal) {
     EXPECT_EQ(run.output, Fatal("error reading from \"MAIN.WAD\""));
 }
 
-TEST_F(WadTest, ReadsAreNotLimitedTo64K) {
+TEST_F(WadTest, ReadsAreNotLimitedTo64K)
+{
     TestWad big;
     big.type = "IWAD";
     big.entries = {{"MAP01", ""}, {"HUGE", PatternBytes(200000, 9)}};
@@ -406,7 +427,8 @@ TEST_F(WadTest, ReadsAreNotLimitedTo64K) {
     EXPECT_EQ(Data(FindMasterDir(MasterDir, "HUGE")), PatternBytes(200000, 9));
 }
 
-TEST_F(WadTest, WriteBytesAndCopyBytesMoveEveryByte) {
+TEST_F(WadTest, WriteBytesAndCopyBytesMoveEveryByte)
+{
     std::string data = PatternBytes(100003, 4);
     FILE* out = std::fopen("OUT.BIN", "wb");
     WriteBytes(out, data.data(), static_cast<int32_t>(data.size()));
@@ -422,7 +444,8 @@ TEST_F(WadTest, WriteBytesAndCopyBytesMoveEveryByte) {
     EXPECT_EQ(ReadFileBytes("COPY.BIN"), data.substr(3, 70000));
 }
 
-TEST_F(WadTest, ShortCopiesAndWritesAreFatal) {
+TEST_F(WadTest, ShortCopiesAndWritesAreFatal)
+{
     WriteFileBytes("SHORT.BIN", std::string(100, 'x'));
     ChildRun shortRead = RunInChild([] {
         FILE* in = std::fopen("SHORT.BIN", "rb");
@@ -449,7 +472,8 @@ TEST_F(WadTest, ShortCopiesAndWritesAreFatal) {
     EXPECT_EQ(write.output, Fatal("error writing to file"));
 }
 
-TEST(FreedoomWadTest, OpensWithEveryEntry) {
+TEST(FreedoomWadTest, OpensWithEveryEntry)
+{
     testing::internal::CaptureStdout();
     OpenMainWad(FreedoomPath);
     std::fflush(stdout);

@@ -20,26 +20,30 @@ namespace {
 const std::string ListPrompt = "[Q to abort, any other key to continue]\r" + std::string(39, ' ') + "\r";
 const std::string DumpEraser = "\r" + std::string(68, ' ') + "\r";
 
-std::string DumpPrompt(int percent) {
+std::string DumpPrompt(int percent)
+{
     return "[" + std::to_string(percent) + "% - Q to abort, S to skip this entry, any other key to continue]" +
            DumpEraser;
 }
 
-std::string Pack32(int32_t value) {
+std::string Pack32(int32_t value)
+{
     std::string bytes(4, '\0');
     for (int n = 0; n < 4; n++)
         bytes[n] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * n));
     return bytes;
 }
 
-std::string OneEntryWad(const std::string& name, const std::string& data) {
+std::string OneEntryWad(const std::string& name, const std::string& data)
+{
     std::string field = name;
     field.resize(8, '\0');
     return "PWAD" + Pack32(1) + Pack32(12) + Pack32(28) + Pack32(static_cast<int32_t>(data.size())) + field + data;
 }
 
 // Splits text at line feeds, keeping each line's feed.
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(const std::string& text)
+{
     std::vector<std::string> lines;
     size_t from = 0;
     for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
@@ -52,7 +56,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // A listing row: a line ending in "x" and eight hexadecimal digits.
-bool IsListingRow(const std::string& line) {
+bool IsListingRow(const std::string& line)
+{
     size_t n = line.size();
     return n >= 10 && line[n - 1] == '\n' && line[n - 10] == 'x' &&
            std::all_of(line.end() - 9, line.end() - 1, [](char c) { return std::isxdigit(uint8_t(c)); });
@@ -60,7 +65,8 @@ bool IsListingRow(const std::string& line) {
 
 // How many listing rows stand before the first prompt of `output`, between the
 // prompts, and after the last one.
-std::vector<int> RowsBetweenPrompts(const std::string& output, const std::string& prompt) {
+std::vector<int> RowsBetweenPrompts(const std::string& output, const std::string& prompt)
+{
     std::vector<int> counts;
     size_t from = 0;
     for (;;) {
@@ -75,7 +81,8 @@ std::vector<int> RowsBetweenPrompts(const std::string& output, const std::string
 }
 
 // The number of hex dump lines (those beginning with a 4-digit offset and ": ").
-int DumpLines(const std::string& text) {
+int DumpLines(const std::string& text)
+{
     int count = 0;
     for (const std::string& line : Lines(text))
         count += line.size() > 6 && line[4] == ':' && line[5] == ' ' &&
@@ -128,7 +135,8 @@ protected:
     }
 };
 
-TEST_F(WadUtilTest, MasterListingShowsEveryEntryWithItsFile) {
+TEST_F(WadUtilTest, MasterListingShowsEveryEntryWithItsFile)
+{
     TestWad patch;
     patch.entries = {{"DSNEW", "12345"}};
     WriteWad("PATCH.WAD", patch);
@@ -145,7 +153,8 @@ TEST_F(WadUtilTest, MasterListingShowsEveryEntryWithItsFile) {
     EXPECT_EQ(text.find('['), std::string::npos);  // never paged into a file
 }
 
-TEST_F(WadUtilTest, FileListingShowsStartsAndEnds) {
+TEST_F(WadUtilTest, FileListingShowsStartsAndEnds)
+{
     TestWad main = SmallIwad();
     main.entries[1].start = 0;
     WriteWad("MAIN2.WAD", main);
@@ -169,7 +178,8 @@ struct PagingCase {
     std::vector<int> rows;  // rows before each prompt and after the last
 };
 
-TEST_F(WadUtilTest, ListingsPageOnTheScreen) {
+TEST_F(WadUtilTest, ListingsPageOnTheScreen)
+{
     const PagingCase cases[] = {
         {"master, keys to the end", true, "  ", {20, 23, 15}},
         {"master, end of input", true, "", {20, 23, 15}},
@@ -193,7 +203,8 @@ TEST_F(WadUtilTest, ListingsPageOnTheScreen) {
     }
 }
 
-TEST_F(WadUtilTest, ListingIntoAFileIsNeverPaged) {
+TEST_F(WadUtilTest, ListingIntoAFileIsNeverPaged)
+{
     ChildRun run = RunInChild(
         [] {
             FILE* file = std::fopen("LIST.TXT", "w");
@@ -206,7 +217,8 @@ TEST_F(WadUtilTest, ListingIntoAFileIsNeverPaged) {
     EXPECT_EQ(CountOccurrences(ReadFileBytes("LIST.TXT"), "MAIN.WAD"), 58);
 }
 
-TEST_F(WadUtilTest, DumpShowsSixteenBytesALineAndAShorterLastLine) {
+TEST_F(WadUtilTest, DumpShowsSixteenBytesALineAndAShorterLastLine)
+{
     TestWad patch;
     patch.entries = {{"TWENTY", "ABCDEFGHIJKLMNOPQRST"}, {"ODD", std::string("A\001\341 ~", 5)}};
     WriteWad("PATCH.WAD", patch);
@@ -220,19 +232,22 @@ TEST_F(WadUtilTest, DumpShowsSixteenBytesALineAndAShorterLastLine) {
               "0000:  41 01 E1 20 7E" + std::string(11 * 3 + 3, ' ') + "A \xC3\x9F ~\n");
 }
 
-TEST_F(WadUtilTest, DumpOfAMarkerShowsOnlyItsHeader) {
+TEST_F(WadUtilTest, DumpOfAMarkerShowsOnlyItsHeader)
+{
     ChildRun run = RunInChild([] { DumpDirectoryEntry(stdout, "MAP01"); });
     EXPECT_EQ(run.output, "Contents of entry MAP01 (size = 0 bytes):\n");
 }
 
-TEST_F(WadUtilTest, DumpShowsEveryEntryOfTheName) {
+TEST_F(WadUtilTest, DumpShowsEveryEntryOfTheName)
+{
     std::string text = IntoFile([](FILE* f) { DumpDirectoryEntry(f, "THINGS"); });
     for (int size = 41; size <= 45; size++)
         EXPECT_EQ(CountOccurrences(text, "Contents of entry THINGS (size = " + std::to_string(size) + " bytes):\n"), 1);
     EXPECT_EQ(Lines(text).size(), 5u * 4u);
 }
 
-TEST_F(WadUtilTest, UnknownNamesAreReportedAndNothingIsWritten) {
+TEST_F(WadUtilTest, UnknownNamesAreReportedAndNothingIsWritten)
+{
     const std::function<void(FILE*)> tools[] = {
         [](FILE* f) { DumpDirectoryEntry(f, "NOSUCH"); },
         [](FILE* f) { SaveDirectoryEntry(f, "NOSUCH"); },
@@ -262,7 +277,8 @@ protected:
     }
 };
 
-TEST_F(DumpPagingTest, PromptsShowTheShareShownAndSSkipsToTheNextEntry) {
+TEST_F(DumpPagingTest, PromptsShowTheShareShownAndSSkipsToTheNextEntry)
+{
     ChildRun run = RunInChild([] { DumpDirectoryEntry(stdout, "THINGS"); }, "S");
     std::string first = "Contents of entry THINGS (size = 500 bytes):\n";
     size_t prompt1 = run.output.find(DumpPrompt(57));
@@ -285,7 +301,8 @@ TEST_F(DumpPagingTest, PromptsShowTheShareShownAndSSkipsToTheNextEntry) {
     EXPECT_EQ(tail.back().substr(0, 57), "01F0: " + std::string(hex) + std::string(12 * 3 + 3, ' '));
 }
 
-TEST_F(DumpPagingTest, QEndsTheWholeDump) {
+TEST_F(DumpPagingTest, QEndsTheWholeDump)
+{
     ChildRun run = RunInChild([] { DumpDirectoryEntry(stdout, "THINGS"); }, "q");
     std::string prompt = DumpPrompt(57);
     ASSERT_GE(run.output.size(), prompt.size());
@@ -293,7 +310,8 @@ TEST_F(DumpPagingTest, QEndsTheWholeDump) {
     EXPECT_EQ(CountOccurrences(run.output, "Contents of entry"), 1);
 }
 
-TEST_F(DumpPagingTest, OtherKeysContinueTheSameEntry) {
+TEST_F(DumpPagingTest, OtherKeysContinueTheSameEntry)
+{
     ChildRun run = RunInChild([] { DumpDirectoryEntry(stdout, "THINGS"); }, "xyz");
     // 32 lines per entry: prompts after line 18, after 23 more (the second entry's
     // 9th line, 144 of 500 bytes) and after its last line.
@@ -313,7 +331,8 @@ TEST_F(DumpPagingTest, OtherKeysContinueTheSameEntry) {
     EXPECT_EQ(CountOccurrences(run.output, "Contents of entry"), 2);
 }
 
-TEST_F(WadUtilTest, SavedEntryIsAOneEntryPatchWad) {
+TEST_F(WadUtilTest, SavedEntryIsAOneEntryPatchWad)
+{
     std::string saved = IntoFile([](FILE* f) { SaveDirectoryEntry(f, "dspistol"); });
     EXPECT_EQ(saved, OneEntryWad("DSPISTOL", PatternBytes(300, 3)));
     EXPECT_EQ(saved.substr(0, 28), std::string("PWAD\1\0\0\0\14\0\0\0\34\0\0\0\54\1\0\0DSPISTOL", 28));
@@ -321,7 +340,8 @@ TEST_F(WadUtilTest, SavedEntryIsAOneEntryPatchWad) {
     EXPECT_EQ(marker, OneEntryWad("MAP03", ""));
 }
 
-TEST_F(WadUtilTest, ExtractedEntryInsertedAgainIsTheSameBytes) {
+TEST_F(WadUtilTest, ExtractedEntryInsertedAgainIsTheSameBytes)
+{
     std::string raw = IntoFile([](FILE* f) { SaveEntryToRawFile(f, "PLAYPAL"); });
     EXPECT_EQ(raw, PatternBytes(768, 1));
     std::filesystem::rename("OUT.TXT", "PLAYPAL.RAW");
@@ -334,7 +354,8 @@ TEST_F(WadUtilTest, ExtractedEntryInsertedAgainIsTheSameBytes) {
     EXPECT_EQ(inserted, IntoFile([](FILE* f) { SaveDirectoryEntry(f, "PLAYPAL"); }));
 }
 
-TEST_F(WadUtilTest, RawFilesOfAnySizeBecomeOneEntryPatchWads) {
+TEST_F(WadUtilTest, RawFilesOfAnySizeBecomeOneEntryPatchWads)
+{
     struct RawCase {
         std::string data;
         const char* name;
@@ -421,7 +442,8 @@ protected:
     }
 };
 
-TEST_F(BuildTest, NewMainWadHoldsTheMasterDirectory) {
+TEST_F(BuildTest, NewMainWadHoldsTheMasterDirectory)
+{
     auto expected = MasterContents();
     ASSERT_EQ(expected.size(), 59u);
     std::string printed = Printed([] { BuildNewMainWad("NEW.WAD", 0); });
@@ -437,7 +459,8 @@ TEST_F(BuildTest, NewMainWadHoldsTheMasterDirectory) {
     EXPECT_EQ(FindMasterDir(MasterDir, "MAP01")->next->dir.size, 13);  // the later patch's THINGS
 }
 
-TEST_F(BuildTest, CompoundPatchWadHoldsOnlyPatchEntriesOnce) {
+TEST_F(BuildTest, CompoundPatchWadHoldsOnlyPatchEntriesOnce)
+{
     std::string printed = Printed([] { BuildNewMainWad("GROUP.WAD", 1); });
     EXPECT_EQ(printed.rfind("Building a compound Patch Wad file \"GROUP.WAD\".\n", 0), 0u);
     std::vector<std::pair<std::string, std::string>> expected{{"PLAYPAL", sound.entries[1].data}};
@@ -454,7 +477,8 @@ TEST_F(BuildTest, CompoundPatchWadHoldsOnlyPatchEntriesOnce) {
     EXPECT_EQ(MasterContents(), merged);
 }
 
-TEST_F(BuildTest, UnwritableOutputIsFatal) {
+TEST_F(BuildTest, UnwritableOutputIsFatal)
+{
     ChildRun run = RunInChild([] { BuildNewMainWad("NODIR/X.WAD", 1); });
     EXPECT_EQ(run.exitCode, 5);
     EXPECT_EQ(run.output,
@@ -462,7 +486,8 @@ TEST_F(BuildTest, UnwritableOutputIsFatal) {
               "\nProgram Error: *** unable to open file \"NODIR/X.WAD\" ***\n");
 }
 
-TEST(FreedoomUtilTest, MasterListingHasARowPerEntry) {
+TEST(FreedoomUtilTest, MasterListingHasARowPerEntry)
+{
     testing::internal::CaptureStdout();
     OpenMainWad(FreedoomPath);
     std::fflush(stdout);

@@ -14,21 +14,24 @@
 const char* const LevelLumpNames[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                         "SSECTORS", "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP"};
 
-static std::string Pack32(int32_t value) {
+static std::string Pack32(int32_t value)
+{
     std::string bytes(4, '\0');
     for (int n = 0; n < 4; n++)
         bytes[n] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * n));
     return bytes;
 }
 
-static int32_t Unpack32(const std::string& bytes, size_t at) {
+static int32_t Unpack32(const std::string& bytes, size_t at)
+{
     uint32_t value = 0;
     for (int n = 3; n >= 0; n--)
         value = value << 8 | static_cast<uint8_t>(bytes.at(at + n));
     return static_cast<int32_t>(value);
 }
 
-std::string WadImage(const TestWad& wad) {
+std::string WadImage(const TestWad& wad)
+{
     std::string data, dir;
     for (const TestEntry& entry : wad.entries) {
         int32_t start = 12 + static_cast<int32_t>(data.size());
@@ -48,18 +51,21 @@ std::string WadImage(const TestWad& wad) {
     return image;
 }
 
-void WriteWad(const std::string& path, const TestWad& wad) {
+void WriteWad(const std::string& path, const TestWad& wad)
+{
     WriteFileBytes(path, WadImage(wad));
 }
 
-std::string PatternBytes(size_t size, uint8_t seed) {
+std::string PatternBytes(size_t size, uint8_t seed)
+{
     std::string bytes(size, '\0');
     for (size_t n = 0; n < size; n++)
         bytes[n] = static_cast<char>((n * 7 + seed * 31 + n / 251) & 0xFF);
     return bytes;
 }
 
-std::vector<TestEntry> LevelEntries(int map, uint8_t seed, size_t size) {
+std::vector<TestEntry> LevelEntries(int map, uint8_t seed, size_t size)
+{
     char marker[9];
     std::snprintf(marker, sizeof(marker), "MAP%02d", map);
     std::vector<TestEntry> entries{{marker, ""}};
@@ -68,7 +74,8 @@ std::vector<TestEntry> LevelEntries(int map, uint8_t seed, size_t size) {
     return entries;
 }
 
-TestWad SmallIwad() {
+TestWad SmallIwad()
+{
     TestWad wad;
     wad.type = "IWAD";
     wad.entries.push_back({"PLAYPAL", PatternBytes(768, 1)});
@@ -80,7 +87,8 @@ TestWad SmallIwad() {
     return wad;
 }
 
-ReadBackWad ReadWadImage(const std::string& image) {
+ReadBackWad ReadWadImage(const std::string& image)
+{
     ReadBackWad wad{image.substr(0, 4), Unpack32(image, 8), {}};
     int32_t count = Unpack32(image, 4);
     for (int32_t n = 0; n < count; n++) {
@@ -94,7 +102,8 @@ ReadBackWad ReadWadImage(const std::string& image) {
     return wad;
 }
 
-ChildRun RunInChild(const std::function<void()>& body, const std::string& keys) {
+ChildRun RunInChild(const std::function<void()>& body, const std::string& keys)
+{
     std::string dir = MakeScratchDir();
     std::string in = dir + "/keys", out = dir + "/output";
     WriteFileBytes(in, keys);
