@@ -41,26 +41,33 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/picture.png" ] || fail "the probe wrote no picture"
-sleep 0.5  # a few presentation intervals
+# Waits until a capture of the window, of size SIZE, equals EXPECTED (raw RGB):
+# up to 10 seconds, since a loaded machine may present late.
+await_capture() {
+    local name=$1 size=$2 expected=$3 got
+    for _ in $(seq 50); do
+        xwd -id "$window" -silent >"$work/$name.xwd"
+        got=$("$convert" "$work/$name.xwd" -format '%wx%h' info:)
+        if [ "$got" = "$size" ]; then
+            "$convert" "$work/$name.xwd" -depth 8 "rgb:$work/$name.rgb"
+            cmp -s "$work/$name.rgb" "$expected" && return 0
+        fi
+        sleep 0.2
+    done
+    [ "$got" = "$size" ] || fail "the window is $got, not $size"
+    return 1
+}
 
 # The window shows the framebuffer scaled by 2, pixel for pixel.
-xwd -id "$window" -silent >"$work/capture.xwd"
-"$convert" "$work/capture.xwd" -depth 8 "rgb:$work/capture.rgb"
 "$convert" "$work/picture.png" -sample 200% -depth 8 "rgb:$work/expected.rgb"
-size=$("$convert" "$work/capture.xwd" -format '%wx%h' info:)
-[ "$size" = 1280x960 ] || fail "the window is $size, not 1280x960"
-cmp -s "$work/capture.rgb" "$work/expected.rgb" || fail "the window's picture differs from the framebuffer"
+await_capture capture 1280x960 "$work/expected.rgb" || fail "the window's picture differs from the framebuffer"
 
 # A larger window keeps the whole-number scale and centres the picture on black.
 xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1500 1000
-sleep 0.5
-xwd -id "$window" -silent >"$work/resized.xwd"
-"$convert" "$work/resized.xwd" -depth 8 "rgb:$work/resized.rgb"
-resized=$("$convert" "$work/resized.xwd" -format '%wx%h' info:)
-[ "$resized" = 1500x1000 ] || fail "the window was resized to $resized, not 1500x1000"
-"$convert" "$work/picture.png" -sample 200% -background black -gravity center -extent "$resized" \
+"$convert" "$work/picture.png" -sample 200% -background black -gravity center -extent 1500x1000 \
     -depth 8 "rgb:$work/letterboxed.rgb"
-cmp -s "$work/resized.rgb" "$work/letterboxed.rgb" || fail "the window resized to $resized is not the picture letterboxed"
+await_capture resized 1500x1000 "$work/letterboxed.rgb" ||
+    fail "the window resized to 1500x1000 is not the picture letterboxed"
 
 xdotool windowfocus --sync "$window"
 keys=(a z shift+a shift+q 1 0 F1 F10 Up Down Left Right Home End Prior Next Insert Delete
