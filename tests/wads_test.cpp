@@ -16,32 +16,8 @@
 namespace {
 
 // Each test runs in a directory of its own holding MAIN.WAD (the small IWAD).
-class WadTest : public testing::Test {
+class WadTest : public WadDirectoryTest {
 protected:
-    std::string dir;
-    std::string olddir;
-
-    void SetUp() override {
-        olddir = std::filesystem::current_path();
-        dir = MakeScratchDir();
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        WriteWad("MAIN.WAD", SmallIwad());
-    }
-
-    void TearDown() override {
-        CloseWadFiles();
-        EXPECT_EQ(chdir(olddir.c_str()), 0);
-        std::filesystem::remove_all(dir);
-    }
-
-    // Runs `body` with standard output captured and returns what it printed.
-    static std::string Printed(const std::function<void()>& body) {
-        testing::internal::CaptureStdout();
-        body();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
-    }
-
     static void OpenMain() {
         Printed([] { OpenMainWad("MAIN.WAD"); });
     }

@@ -91,30 +91,11 @@ int DumpLines(const std::string& text)
 }
 
 // Each test runs in a directory of its own with MAIN.WAD (the small IWAD) open.
-class WadUtilTest : public testing::Test {
+class WadUtilTest : public WadDirectoryTest {
 protected:
-    std::string dir;
-    std::string olddir;
-
     void SetUp() override {
-        olddir = std::filesystem::current_path();
-        dir = MakeScratchDir();
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        WriteWad("MAIN.WAD", SmallIwad());
+        WadDirectoryTest::SetUp();
         Open("MAIN.WAD", false);
-    }
-
-    void TearDown() override {
-        CloseWadFiles();
-        EXPECT_EQ(chdir(olddir.c_str()), 0);
-        std::filesystem::remove_all(dir);
-    }
-
-    static std::string Printed(const std::function<void()>& body) {
-        testing::internal::CaptureStdout();
-        body();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
     }
 
     static void Open(const char* name, bool patch) {

@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "kro_run.h"
+#include "wads.h"
 
 const char* const LevelLumpNames[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                         "SSECTORS", "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP"};
@@ -127,4 +129,27 @@ ChildRun RunInChild(const std::function<void()>& body, const std::string& keys)
     unlink(out.c_str());
     rmdir(dir.c_str());
     return run;
+}
+
+void WadDirectoryTest::SetUp()
+{
+    olddir = std::filesystem::current_path();
+    dir = MakeScratchDir();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    WriteWad("MAIN.WAD", SmallIwad());
+}
+
+void WadDirectoryTest::TearDown()
+{
+    CloseWadFiles();
+    EXPECT_EQ(chdir(olddir.c_str()), 0);
+    std::filesystem::remove_all(dir);
+}
+
+std::string WadDirectoryTest::Printed(const std::function<void()>& body)
+{
+    testing::internal::CaptureStdout();
+    body();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
 }

@@ -2,6 +2,8 @@
 // images back independently of the program, and runs program code in a child
 // process with its standard input and output redirected.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -57,3 +59,16 @@ struct ChildRun {
 // Runs `body` in a forked child whose standard input is `keys` and whose standard
 // output is collected; the body returning counts as exit code 0.
 ChildRun RunInChild(const std::function<void()>& body, const std::string& keys = "");
+
+// A fixture whose tests run in a directory of their own holding MAIN.WAD (the
+// small IWAD); the WAD files are closed and the directory removed afterwards.
+class WadDirectoryTest : public testing::Test {
+protected:
+    std::string dir;
+    std::string olddir;
+
+    void SetUp() override;
+    void TearDown() override;
+    // Runs `body` with standard output captured and returns what it printed.
+    static std::string Printed(const std::function<void()>& body);
+};
