@@ -62,3 +62,15 @@ void ForgetFTextureNames()
 {
     ForgetNameList(FTexture, NumFTexture);
 }
+
+void WidenMapBounds(int16_t x, int16_t y)
+{
+    if (x < MapMinX)
+        MapMinX = x;
+    if (x > MapMaxX)
+        MapMaxX = x;
+    if (y < MapMinY)
+        MapMinY = y;
+    if (y > MapMaxY)
+        MapMaxY = y;
+}

@@ -83,6 +83,8 @@ extern int16_t NumFTexture;
 // keeping only the vertices that linedefs use. Damaged data stops the program
 // with a message naming the level and the object.
 void ReadLevelData(int16_t mission);
+// Widens MapMinX .. MapMaxY to include the point.
+void WidenMapBounds(int16_t x, int16_t y);
 // Releases the level arrays (reading swapped ones back first); harmless when empty.
 void ForgetLevelData();
 // Build the sorted wall list (from TEXTURE1, with "-") and flat list (from the

@@ -179,18 +179,6 @@ static int32_t CountUsedVertexes()
     return used;
 }
 
-static void WidenMapBounds(const Vertex& vertex)
-{
-    if (vertex.x < MapMinX)
-        MapMinX = vertex.x;
-    if (vertex.x > MapMaxX)
-        MapMaxX = vertex.x;
-    if (vertex.y < MapMinY)
-        MapMinY = vertex.y;
-    if (vertex.y > MapMaxY)
-        MapMaxY = vertex.y;
-}
-
 // Reads the used vertices in their old order into Vertexes and sets the map
 // bounds from them; the others are skipped.
 static void ReadUsedVertexes()
@@ -216,7 +204,7 @@ static void ReadUsedVertexes()
         if (OldVertexes.used[n] == 0)
             continue;
         Vertexes[next++] = vertex;
-        WidenMapBounds(vertex);
+        WidenMapBounds(vertex.x, vertex.y);
     }
 }
 

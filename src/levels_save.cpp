@@ -440,17 +440,8 @@ static void SetBoundsFromVertexes()
     MapMaxY = -32767;
     MapMinX = 32767;
     MapMinY = 32767;
-    for (int16_t n = 0; n < NumVertexes; n++) {
-        const Vertex& v = Vertexes[n];
-        if (v.x < MapMinX)
-            MapMinX = v.x;
-        if (v.x > MapMaxX)
-            MapMaxX = v.x;
-        if (v.y < MapMinY)
-            MapMinY = v.y;
-        if (v.y > MapMaxY)
-            MapMaxY = v.y;
-    }
+    for (int16_t n = 0; n < NumVertexes; n++)
+        WidenMapBounds(Vertexes[n].x, Vertexes[n].y);
 }
 
 // Drops the vertices the node builder added.

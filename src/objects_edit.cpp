@@ -106,18 +106,6 @@ static void InsertSideDef(int16_t copyfrom)
     sd.sector = static_cast<int16_t>(NumSectors - 1);
 }
 
-static void WidenMapBounds(int16_t x, int16_t y)
-{
-    if (x < MapMinX)
-        MapMinX = x;
-    if (x > MapMaxX)
-        MapMaxX = x;
-    if (y < MapMinY)
-        MapMinY = y;
-    if (y > MapMaxY)
-        MapMaxY = y;
-}
-
 // -2 places the vertex exactly; otherwise it goes to the multiple of 8 below.
 static void InsertVertex(int16_t copyfrom, int16_t xpos, int16_t ypos)
 {
