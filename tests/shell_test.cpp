@@ -412,10 +412,13 @@ TEST_F(ShellSafetyTest, InsertNeverOverwritesItsOwnRawFile)
 
 TEST_F(ShellSafetyTest, AFailedWriteIsFatalAndLeavesNoHalfWrittenFile)
 {
-    KroRun full = Run("x things /dev/full\nq\n");
-    EXPECT_EQ(full.exitCode, 5);
-    EXPECT_NE(full.output.find("\nProgram Error: *** error writing to file ***\n"), std::string::npos);
-    EXPECT_EQ(access("/dev/full", F_OK), 0) << "a device is never removed";
+    struct stat device;
+    if (stat("/dev/full", &device) == 0 && S_ISCHR(device.st_mode)) {  // the device that refuses every write
+        KroRun full = Run("x things /dev/full\nq\n");
+        EXPECT_EQ(full.exitCode, 5);
+        EXPECT_NE(full.output.find("\nProgram Error: *** error writing to file ***\n"), std::string::npos);
+        EXPECT_EQ(access("/dev/full", F_OK), 0) << "a device is never removed";
+    }
 
     // A file size limit of 1 MiB stops the build of a 28 MB main WAD half-way.
     KroRun limited = RunKro(dir, {}, "b new.wad\nq\n", {}, "trap '' XFSZ; ulimit -f 1024;");
