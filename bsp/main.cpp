@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gfx.h"
 #include "kro.h"
 #include "levels.h"
-#include "memory.h"
 #include "platform/console.h"
 #include "platform/system.h"
 #include "wads.h"
@@ -77,10 +77,7 @@ static bool RebuildLevel(int16_t mission, const char* outdir)
 {
     char name[6];
     std::snprintf(name, sizeof name, "MAP%02d", mission);
-    // The saved file stays open as a patch WAD under this name: it must live on.
-    size_t size = std::strlen(outdir) + 16;
-    auto* outfile = static_cast<char*>(GetMemory(static_cast<uint32_t>(size)));
-    std::snprintf(outfile, size, "%s/%s.WAD", outdir, name);
+    std::string outfile = std::string(outdir) + "/" + name + ".WAD";
     auto started = std::chrono::steady_clock::now();
     ReadLevelData(mission);
     if (NumSectors == 1) {
@@ -90,7 +87,7 @@ static bool RebuildLevel(int16_t mission, const char* outdir)
     }
     MadeChanges = 1;
     MadeMapChanges = 1;
-    Bool saved = SaveLevelData(outfile);
+    Bool saved = SaveLevelData(outfile.c_str());
     ForgetLevelData();
     if (!saved) {
         std::fprintf(stderr, "kro-bsp: %s not saved: %s\n", name, SaveRefusal);

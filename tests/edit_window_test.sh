@@ -31,6 +31,9 @@ fail() {
     exit 1
 }
 
+# In a real window SDL loads system graphics libraries whose allocations outlive
+# them; leak checking (in the sanitizer build) is for the offscreen tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_xvfb "$work" 640x480x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # kro reads its commands from a pipe that stays open until the end.

@@ -17,20 +17,44 @@ std::string Dir;
 std::string Demo;
 int32_t DemoTics = 0;
 
-class EngineTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
+// Rebuilds MAP02 with kro-bsp and extracts DEMO3, once; false (with the reason
+// in `why`) when that failed. Done from each test's set-up, so that a failure
+// fails the tests instead of skipping them.
+bool Prepare(std::string* why)
+{
+    static int state = 0;  // 0 not tried, 1 ready, -1 failed
+    static std::string reason;
+    if (state == 0) {
+        state = -1;
         Dir = MakeScratchDir();
         std::string command =
             std::string(KRO_BSP_BINARY) + " -w " + FreedoomPath + " -m MAP02 -o " + Dir + " > " + Dir + "/bsp.txt 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(Dir + "/bsp.txt");
-        for (const WadRecord& entry : ReadWadImage(ReadFileBytes(FreedoomPath)).entries)
-            if (entry.name == "DEMO3")
-                Demo = entry.data;
-        ASSERT_GT(Demo.size(), 14u);
-        // Header 13 bytes, one player's 4 bytes per tic, the end marker.
-        DemoTics = static_cast<int32_t>((Demo.size() - 14) / 4);
-        WriteFileBytes(Dir + "/DEMO3.LMP", Demo);
+        if (std::system(command.c_str()) != 0) {
+            reason = "kro-bsp failed: " + ReadFileBytes(Dir + "/bsp.txt");
+        } else {
+            for (const WadRecord& entry : ReadWadImage(ReadFileBytes(FreedoomPath)).entries)
+                if (entry.name == "DEMO3")
+                    Demo = entry.data;
+            if (Demo.size() <= 14) {
+                reason = "freedoom2.wad holds no DEMO3";
+            } else {
+                // Header 13 bytes, one player's 4 bytes per tic, the end marker.
+                DemoTics = static_cast<int32_t>((Demo.size() - 14) / 4);
+                WriteFileBytes(Dir + "/DEMO3.LMP", Demo);
+                state = 1;
+            }
+        }
+    }
+    *why = reason;
+    return state == 1;
+}
+
+class EngineTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        ASSERT_TRUE(Prepare(&why)) << why;
     }
 
     // Runs the engine headless with its own home; returns its exit status and output.

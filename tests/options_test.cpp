@@ -9,6 +9,7 @@
 
 #include "kro.h"
 #include "kro_run.h"
+#include "memory.h"
 #include "platform/sound.h"
 
 namespace {
@@ -37,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        FreeTestLists();
         for (const Saved& s : saved) {
             switch (s.opt->opt_type) {
             case OPT_BOOLEAN:
@@ -53,6 +55,31 @@ protected:
         }
     }
     // Parses the arguments and returns what was printed.
+    // Releases the lists and copied strings the test's parsing made.
+    void FreeTestLists()
+    {
+        for (const Saved& s : saved) {
+            if (s.opt->opt_type == OPT_STRINGLIST) {
+                char** list = *static_cast<char***>(s.opt->data_ptr);
+                for (char** p = list; p != nullptr && *p != nullptr; p++)
+                    if (!FromArguments(*p))
+                        FreeMemory(*p);
+                FreeMemory(list);
+            } else if (s.opt->opt_type == OPT_STRING) {
+                const char* value = *static_cast<const char**>(s.opt->data_ptr);
+                if (value != s.text && !FromArguments(value))
+                    FreeMemory(const_cast<char*>(value));
+            }
+        }
+    }
+    bool FromArguments(const char* text) const
+    {
+        for (const std::string& a : storage)
+            if (a.data() == text)
+                return true;
+        return false;
+    }
+
     // The variables point into the argument strings, which live as long as the test.
     void ParseArguments(const std::vector<std::string>& args)
     {
@@ -328,6 +355,7 @@ TEST(AppendItemToListTest, GrowsTheListInOrder)
     EXPECT_EQ(list[1], b);
     EXPECT_EQ(list[2], c);
     EXPECT_EQ(list[3], nullptr);
+    FreeMemory(list);
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ fail() {
     exit 1
 }
 
+# In a real window SDL loads system graphics libraries whose allocations outlive
+# them; leak checking (in the sanitizer build) is for the offscreen tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_xvfb "$work" 1600x1200x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 env -u KRO_OFFSCREEN -u SDL_VIDEODRIVER KRO_SCALE=2 timeout 50 \
