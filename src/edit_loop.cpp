@@ -57,26 +57,14 @@ static Bool OwnPointerShown(const EditorState* st)
     return FakeCursor || st->ShowRulers;
 }
 
-static void HidePointer()
-{
-    if (UseMouse)
-        HideMousePointer();
-}
-
-static void ShowPointer()
-{
-    if (UseMouse)
-        ShowMousePointer();
-}
-
 // Draws the own pointer, or erases it when it is drawn (exclusive-or).
 static void ToggleOwnPointer(const EditorState* st)
 {
     if (!OwnPointerShown(st))
         return;
-    HidePointer();
+    HidePointerIfUsed();
     DrawPointer(st->ShowRulers);
-    ShowPointer();
+    ShowPointerIfUsed();
 }
 
 static int16_t PointerMapX()
@@ -195,12 +183,12 @@ static void DrawSelectionBox(const EditorState* st)
 // The rubber band shows for 50 ms, then is erased again.
 static void FlashSelectionBox(const EditorState* st)
 {
-    HidePointer();
+    HidePointerIfUsed();
     DrawSelectionBox(st);
     PresentScreen();
     SleepMs(50);
     DrawSelectionBox(st);
-    ShowPointer();
+    ShowPointerIfUsed();
 }
 
 // The current object follows the pointer, unless Shift is held or the pointer
@@ -248,7 +236,7 @@ static void RedrawScreen(EditorState* st)
     const Bool objchanged = st->CurObject != st->OldObject || st->RedrawObj;
     if (!mapdrawn && !moved && !objchanged)
         return;
-    HidePointer();
+    HidePointerIfUsed();
     if (mapdrawn) {
         DrawMap(st->EditMode, st->GridScale, st->GridShown);
         HighlightSelection(st->EditMode, st->Selected);
@@ -259,7 +247,7 @@ static void RedrawScreen(EditorState* st)
         ToggleOwnPointer(st);
     if (mapdrawn || moved)
         ShowPointerPosition(st);
-    ShowPointer();
+    ShowPointerIfUsed();
 }
 
 // ---------------------------------------------------------------------------
@@ -546,9 +534,9 @@ static void ToggleMark(EditorState* st)
         UnSelectObject(&st->Selected, st->CurObject);
     else
         SelectObject(&st->Selected, st->CurObject);
-    HidePointer();
+    HidePointerIfUsed();
     HighlightObject(st->EditMode, st->CurObject, GREEN);
-    ShowPointer();
+    ShowPointerIfUsed();
     if (st->Selected != nullptr)
         PlaySound(440, 10);
     st->DragObject = 0;
@@ -728,6 +716,5 @@ void EditorLoop(int16_t mission)
     while (!st.Quit)
         EditorPass(&st);
     ForgetSelection(&st.Selected);
-    if (UseMouse)
-        HideMousePointer();
+    HidePointerIfUsed();
 }

@@ -349,8 +349,7 @@ static void DrawHelpButtons()
 
 void DisplayHelp(int16_t objtype, int16_t grid)
 {
-    if (UseMouse)
-        HideMousePointer();
+    HidePointerIfUsed();
     DrawScreenBox3D(137, 50, 501, 405);
     SetColor(LIGHTCYAN);
     DrawScreenText(237, 70, "KRO");
@@ -368,6 +367,5 @@ void DisplayHelp(int16_t objtype, int16_t grid)
     SetColor(YELLOW);
     DrawScreenText(147, 390, "Press any key to return to the editor...");
     ReadKey();
-    if (UseMouse)
-        ShowMousePointer();
+    ShowPointerIfUsed();
 }

@@ -124,8 +124,7 @@ int16_t SwitchToVGA256()
         return 0;
     if (vga256driver == -1)
         vga256driver = InstallGraphicsDriver("VGA256");
-    if (UseMouse)
-        HideMousePointer();
+    HidePointerIfUsed();
     CloseGraphics();
     int16_t driver = vga256driver;
     int16_t mode = 0;
@@ -136,8 +135,7 @@ int16_t SwitchToVGA256()
         mode = VGAMode;
         OpenGraphicsOrDie(&driver, &mode);
     }
-    if (UseMouse)
-        ShowMousePointer();
+    ShowPointerIfUsed();
     GfxMode = -1;
     SetDoomPalette(0);
     ReadScreenSize();
@@ -148,14 +146,12 @@ int16_t SwitchToVGA16()
 {
     if (GfxMode != -1)
         return 0;
-    if (UseMouse)
-        HideMousePointer();
+    HidePointerIfUsed();
     CloseGraphics();
     int16_t driver = DRIVER_VGA;
     int16_t mode = VGAMode;
     OpenGraphicsOrDie(&driver, &mode);
-    if (UseMouse)
-        ShowMousePointer();
+    ShowPointerIfUsed();
     GfxMode = 2;
     ReadScreenSize();
     return 1;

@@ -192,12 +192,10 @@ static bool SharedLayout(const BlockLists& lists, int32_t cells, int32_t* offset
 
 static void StepMeter(int32_t row, int32_t rows)
 {
-    if (UseMouse)
-        HideMousePointer();
+    HidePointerIfUsed();
     DrawScreenMeter(225, 188, static_cast<int16_t>(ScrMaxX - 10), 208,
                     static_cast<float>(row) / static_cast<float>(rows));
-    if (UseMouse)
-        ShowMousePointer();
+    ShowPointerIfUsed();
 }
 
 // Fills in the header, the offsets and every list at its offset, row by row.

@@ -230,18 +230,15 @@ static bool OldDerivedLumpsFit()
 
 static void ShowMeter(int16_t y0, float value)
 {
-    if (UseMouse)
-        HideMousePointer();
+    HidePointerIfUsed();
     DrawScreenMeter(225, y0, static_cast<int16_t>(ScrMaxX - 10), static_cast<int16_t>(y0 + 20), value);
-    if (UseMouse)
-        ShowMousePointer();
+    ShowPointerIfUsed();
 }
 
 // A 3-D box at the right of the screen with a title and an empty meter below it.
 static void ShowStepBox(int16_t y0, const char* title)
 {
-    if (UseMouse)
-        HideMousePointer();
+    HidePointerIfUsed();
     DrawScreenBox3D(218, y0, ScrMaxX, static_cast<int16_t>(y0 + 55));
     SetColor(WHITE);
     DrawScreenText(225, static_cast<int16_t>(y0 + 10), "%s", title);
@@ -249,17 +246,14 @@ static void ShowStepBox(int16_t y0, const char* title)
                         static_cast<int16_t>(y0 + 48));
     DrawScreenMeter(225, static_cast<int16_t>(y0 + 28), static_cast<int16_t>(ScrMaxX - 10),
                     static_cast<int16_t>(y0 + 48), 0.0f);
-    if (UseMouse)
-        ShowMousePointer();
+    ShowPointerIfUsed();
 }
 
 static void BuildNodes()
 {
-    if (UseMouse)
-        HideMousePointer();
+    HidePointerIfUsed();
     ClearScreen();
-    if (UseMouse)
-        ShowMousePointer();
+    ShowPointerIfUsed();
     ShowStepBox(0, "Rebuilding the NODES...");
     SEPtr seglist = MakeInitialSegList();
     ShowProgress(OBJTYPE_VERTEX);

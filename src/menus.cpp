@@ -36,18 +36,6 @@ static uint8_t KeyChar(uint16_t key)
     return static_cast<uint8_t>(key & 0xFF);
 }
 
-static void HidePointerIfUsed()
-{
-    if (UseMouse)
-        HideMousePointer();
-}
-
-static void ShowPointerIfUsed()
-{
-    if (UseMouse)
-        ShowMousePointer();
-}
-
 static int16_t Length(const char* text)
 {
     return static_cast<int16_t>(std::strlen(text));

@@ -48,3 +48,15 @@ void ResetMouseLimits()
 {
     MouseLimits(0, 0, ScrMaxX, ScrMaxY);
 }
+
+void HidePointerIfUsed()
+{
+    if (UseMouse)
+        HideMousePointer();
+}
+
+void ShowPointerIfUsed()
+{
+    if (UseMouse)
+        ShowMousePointer();
+}

@@ -312,14 +312,12 @@ void ShowProgress(int objtype)
 {
     if (objtype != OBJTYPE_SIDEDEF && objtype != OBJTYPE_VERTEX && objtype != OBJTYPE_SSECTOR)
         return;
-    if (UseMouse)
-        HideMousePointer();
+    HidePointerIfUsed();
     if (objtype == OBJTYPE_SIDEDEF)
         ShowSideDefCount();
     else if (objtype == OBJTYPE_VERTEX)
         ShowVertexCount();
     else
         ShowSegCount();
-    if (UseMouse)
-        ShowMousePointer();
+    ShowPointerIfUsed();
 }

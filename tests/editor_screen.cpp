@@ -71,13 +71,6 @@ void EditorScreen::UseScriptedMouse()
     ASSERT_EQ(UseMouse, 1);
 }
 
-std::vector<uint8_t> Snapshot(int16_t x, int16_t y, int16_t w, int16_t h)
-{
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h);
-    GetImage(x, y, w, h, pixels.data());
-    return pixels;
-}
-
 std::vector<uint8_t> TextPicture(const std::string& text, int16_t color, int16_t back)
 {
     const int16_t w = static_cast<int16_t>(text.size() * 8);
@@ -95,15 +88,6 @@ std::vector<uint8_t> TextPicture(const std::string& text, int16_t color, int16_t
 bool ShowsText(int16_t x, int16_t y, const std::string& text, int16_t color, int16_t back)
 {
     return Snapshot(x, y, static_cast<int16_t>(text.size() * 8), 8) == TextPicture(text, color, back);
-}
-
-int32_t CountPixels(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t color)
-{
-    int32_t count = 0;
-    for (int16_t y = y0; y <= y1; y++)
-        for (int16_t x = x0; x <= x1; x++)
-            count += GetPixel(x, y) == color;
-    return count;
 }
 
 int32_t BeepCount()

@@ -11,6 +11,7 @@
 
 #include "kro.h"
 #include "wads.h"
+#include "test_screen.h"
 
 class EditorScreen : public testing::Test {
 protected:
@@ -29,14 +30,11 @@ private:
     const char* savedMainWad = nullptr;
 };
 
-// The screen's pixels in the rectangle of w by h pixels at (x, y), row by row.
-std::vector<uint8_t> Snapshot(int16_t x, int16_t y, int16_t w, int16_t h);
 // What `text` looks like in `color` on `back` (8 pixels high, 8 per character),
 // drawn by the platform alone in the scratch row at the bottom of the screen,
 // which it clears again.
 std::vector<uint8_t> TextPicture(const std::string& text, int16_t color, int16_t back);
 // True when the screen shows `text` in `color` on `back` at (x, y).
 bool ShowsText(int16_t x, int16_t y, const std::string& text, int16_t color, int16_t back);
-int32_t CountPixels(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t color);
 // Number of recorded tones of the error beep (640 Hz).
 int32_t BeepCount();

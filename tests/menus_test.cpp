@@ -53,22 +53,6 @@ void ScriptKeys(const std::string& keys)
     }
 }
 
-int32_t CountPixels(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t color)
-{
-    int32_t count = 0;
-    for (int16_t y = y0; y <= y1; y++)
-        for (int16_t x = x0; x <= x1; x++)
-            count += GetPixel(x, y) == color;
-    return count;
-}
-
-std::vector<uint8_t> Snapshot(int16_t x, int16_t y, int16_t w, int16_t h)
-{
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h);
-    GetImage(x, y, w, h, pixels.data());
-    return pixels;
-}
-
 // What a text looks like in `color` on `back`, drawn by the platform alone on
 // the scratch row at the bottom of the screen; w by 8 pixels.
 std::vector<uint8_t> TextPicture(const char* text, int16_t color, int16_t back, int16_t w)

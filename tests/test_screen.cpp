@@ -24,3 +24,19 @@ bool OpenTestVga16()
 {
     return OpenTestScreen(DRIVER_VGA, 2, 2);
 }
+
+std::vector<uint8_t> Snapshot(int16_t x, int16_t y, int16_t w, int16_t h)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h);
+    GetImage(x, y, w, h, pixels.data());
+    return pixels;
+}
+
+int32_t CountPixels(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t color)
+{
+    int32_t count = 0;
+    for (int16_t y = y0; y <= y1; y++)
+        for (int16_t x = x0; x <= x1; x++)
+            count += GetPixel(x, y) == color;
+    return count;
+}
