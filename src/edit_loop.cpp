@@ -7,6 +7,7 @@
 #include "edit.h"
 #include "editobj.h"
 #include "gfx.h"
+#include "keys.h"
 #include "levels.h"
 #include "memory.h"
 #include "menus.h"
@@ -18,21 +19,6 @@
 
 int16_t MoveSpeed = 20;
 
-static constexpr uint16_t KEY_NOTHING_BEHIND = 0xFFFF;  // a menu line with nothing behind it
-static constexpr uint8_t CHAR_TAB = 0x09;
-static constexpr uint8_t CHAR_ENTER = 0x0D;
-static constexpr uint8_t CHAR_ESC = 0x1B;
-static constexpr uint8_t SCAN_F1 = 0x3B;
-static constexpr uint8_t SCAN_F2 = 0x3C;
-static constexpr uint8_t SCAN_UP = 0x48;
-static constexpr uint8_t SCAN_DOWN = 0x50;
-static constexpr uint8_t SCAN_LEFT = 0x4B;
-static constexpr uint8_t SCAN_RIGHT = 0x4D;
-static constexpr uint8_t SCAN_PGUP = 0x49;
-static constexpr uint8_t SCAN_PGDN = 0x51;
-static constexpr uint8_t SCAN_HOME = 0x47;
-static constexpr uint8_t SCAN_END = 0x4F;
-static constexpr uint8_t SCAN_SHIFT_TAB = 0x0F;
 static constexpr uint16_t SHIFT_EITHER = SHIFT_RIGHT | SHIFT_LEFT;
 static constexpr int16_t MaxGrid = 256;
 static constexpr int16_t MinGrid = 8;
@@ -357,13 +343,13 @@ static Bool PointerKey(EditorState* st)
     const uint8_t scan = ScanCode(st);
     const int16_t x = PointerX;
     const int16_t y = PointerY;
-    if (scan == SCAN_UP && y - MoveSpeed >= 0)
+    if (scan == ScanOf(KEY_UP) && y - MoveSpeed >= 0)
         MovePointerTo(x, static_cast<int16_t>(y - MoveSpeed));
-    else if (scan == SCAN_DOWN && y + MoveSpeed <= ScrMaxY)
+    else if (scan == ScanOf(KEY_DOWN) && y + MoveSpeed <= ScrMaxY)
         MovePointerTo(x, static_cast<int16_t>(y + MoveSpeed));
-    else if (scan == SCAN_LEFT && x - MoveSpeed >= 0)
+    else if (scan == ScanOf(KEY_LEFT) && x - MoveSpeed >= 0)
         MovePointerTo(static_cast<int16_t>(x - MoveSpeed), y);
-    else if (scan == SCAN_RIGHT && x + MoveSpeed <= ScrMaxX)
+    else if (scan == ScanOf(KEY_RIGHT) && x + MoveSpeed <= ScrMaxX)
         MovePointerTo(static_cast<int16_t>(x + MoveSpeed), y);
     else
         return 0;
@@ -377,13 +363,13 @@ static Bool ViewKey(EditorState* st)
     const uint8_t scan = ScanCode(st);
     const int16_t halfheight = PixelsToMap(ScrCenterY);
     const int16_t halfwidth = PixelsToMap(ScrCenterX);
-    if (scan == SCAN_PGUP && OrigY < MapMaxY)
+    if (scan == ScanOf(KEY_PGUP) && OrigY < MapMaxY)
         OrigY = static_cast<int16_t>(OrigY + halfheight);
-    else if (scan == SCAN_PGDN && OrigY > MapMinY)
+    else if (scan == ScanOf(KEY_PGDN) && OrigY > MapMinY)
         OrigY = static_cast<int16_t>(OrigY - halfheight);
-    else if (scan == SCAN_HOME && OrigX > MapMinX)
+    else if (scan == ScanOf(KEY_HOME) && OrigX > MapMinX)
         OrigX = static_cast<int16_t>(OrigX - halfwidth);
-    else if (scan == SCAN_END && OrigX < MapMaxX)
+    else if (scan == ScanOf(KEY_END) && OrigX < MapMaxX)
         OrigX = static_cast<int16_t>(OrigX + halfwidth);
     else
         return 0;
@@ -429,7 +415,7 @@ static int16_t ModeOfKey(const EditorState* st, Bool* cycle)
     *cycle = 1;
     if (CharByte(st) == CHAR_TAB)
         return NextMode(st->EditMode);
-    if (ScanCode(st) == SCAN_SHIFT_TAB)
+    if (ScanCode(st) == ScanOf(KEY_SHIFT_TAB))
         return PreviousMode(st->EditMode);
     *cycle = 0;
     switch (st->keychar) {
@@ -593,10 +579,10 @@ static Bool FunctionKey(EditorState* st)
         QuitKey(st);
     } else if (CharByte(st) == CHAR_ESC) {
         EscKey(st);
-    } else if (ScanCode(st) == SCAN_F1) {
+    } else if (ScanCode(st) == ScanOf(KEY_F1)) {
         DisplayHelp(st->EditMode, st->GridScale);
         st->RedrawMap = 1;
-    } else if (ScanCode(st) == SCAN_F2) {
+    } else if (ScanCode(st) == ScanOf(KEY_F2)) {
         SaveKey(st);
     } else {
         return 0;

@@ -5,24 +5,10 @@
 
 #include "edit.h"
 #include "gfx.h"
+#include "keys.h"
 #include "levels.h"
 #include "menus.h"
 
-static constexpr uint16_t KEY_NOTHING_BEHIND = 0xFFFF;
-static constexpr uint16_t CHAR_TAB = 0x09;
-static constexpr uint16_t KEY_SHIFT_TAB = 0x0F00;
-static constexpr uint16_t KEY_F1 = 0x3B00;
-static constexpr uint16_t KEY_F2 = 0x3C00;
-static constexpr uint16_t KEY_F3 = 0x3D00;
-static constexpr uint16_t KEY_F5 = 0x3F00;
-static constexpr uint16_t KEY_INS = 0x5200;
-static constexpr uint16_t KEY_DEL = 0x5300;
-// Alt+letter scan codes of the menus.
-static constexpr uint8_t SCAN_ALT_F = 0x21;
-static constexpr uint8_t SCAN_ALT_E = 0x12;
-static constexpr uint8_t SCAN_ALT_S = 0x1F;
-static constexpr uint8_t SCAN_ALT_M = 0x32;
-static constexpr uint8_t SCAN_ALT_H = 0x23;
 static constexpr int16_t MenuTop = 19;
 
 // The menu bar's key for a left click at x: the Alt key of the menu, or 0 (a beep).
@@ -31,21 +17,21 @@ uint16_t MenuBarKey(int16_t x)
     if (x <= 11)
         return 0;
     if (x <= 59)
-        return 0x2100;
+        return KEY_ALT_F;
     if (x <= 107)
-        return 0x1200;
+        return KEY_ALT_E;
     if (x <= 171)
-        return 0x1F00;
+        return KEY_ALT_S;
     if (x <= 227)
-        return 0x3200;
+        return KEY_ALT_M;
     if (x <= 275)
-        return 0x1700;
+        return KEY_ALT_I;
     if (x <= 347)
-        return 0x1800;
+        return KEY_ALT_O;
     if (x <= 405)
-        return 0x2E00;
+        return KEY_ALT_C;
     if (x >= ScrMaxX - 43)
-        return 0x2300;
+        return KEY_ALT_H;
     return 0;
 }
 
@@ -130,15 +116,15 @@ static uint16_t HelpMenu()
 uint16_t MenuBarChoice(uint16_t key, int16_t editmode)
 {
     switch (key >> 8) {
-    case SCAN_ALT_F:
+    case ScanOf(KEY_ALT_F):
         return FileMenu();
-    case SCAN_ALT_E:
+    case ScanOf(KEY_ALT_E):
         return EditMenu(editmode);
-    case SCAN_ALT_S:
+    case ScanOf(KEY_ALT_S):
         return SearchMenu();
-    case SCAN_ALT_M:
+    case ScanOf(KEY_ALT_M):
         return ModesMenu(editmode);
-    case SCAN_ALT_H:
+    case ScanOf(KEY_ALT_H):
         return HelpMenu();
     default:
         Beep();

@@ -6,23 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include "gfx.h"
+#include "keys.h"
 #include "mouse.h"
 #include "platform/input.h"
 
-// Key codes: characters in the low byte, extended keys as scan code << 8.
-static constexpr uint8_t CHAR_BACKSPACE = 0x08;
-static constexpr uint8_t CHAR_TAB = 0x09;
-static constexpr uint8_t CHAR_ENTER = 0x0D;
-static constexpr uint8_t CHAR_ESC = 0x1B;
-static constexpr uint16_t KEY_UP = 0x4800;
-static constexpr uint16_t KEY_DOWN = 0x5000;
-static constexpr uint16_t KEY_LEFT = 0x4B00;
-static constexpr uint16_t KEY_RIGHT = 0x4D00;
-static constexpr uint16_t KEY_HOME = 0x4700;
-static constexpr uint16_t KEY_END = 0x4F00;
-static constexpr uint16_t KEY_PGUP = 0x4900;
-static constexpr uint16_t KEY_PGDN = 0x5100;
-static constexpr uint16_t KEY_SHIFT_TAB = 0x0F00;
 
 static constexpr int16_t MaxMenuItems = 30;
 static constexpr int16_t MenuPageLines = 5;

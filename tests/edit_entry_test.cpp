@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "edit.h"
+#include "keys.h"
 #include "editor_screen.h"
 #include "gfx.h"
 #include "kro_run.h"
@@ -24,9 +25,6 @@
 
 namespace {
 
-constexpr uint16_t KEY_ENTER = 0x1C0D;
-constexpr uint16_t KEY_ESC = 0x011B;
-constexpr uint16_t KEY_DOWN = 0x5000;
 
 void ScriptText(const std::string& text)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "edit.h"
+#include "keys.h"
 #include "editor_screen.h"
 #include "gfx.h"
 #include "level_builder.h"
@@ -22,18 +23,6 @@
 
 namespace {
 
-constexpr uint16_t KEY_ENTER = 0x1C0D;
-constexpr uint16_t KEY_ESC = 0x011B;
-constexpr uint16_t KEY_TAB = 0x0F09;
-constexpr uint16_t KEY_SHIFT_TAB = 0x0F00;
-constexpr uint16_t KEY_UP = 0x4800;
-constexpr uint16_t KEY_DOWN = 0x5000;
-constexpr uint16_t KEY_LEFT = 0x4B00;
-constexpr uint16_t KEY_RIGHT = 0x4D00;
-constexpr uint16_t KEY_PGUP = 0x4900;
-constexpr uint16_t KEY_PGDN = 0x5100;
-constexpr uint16_t KEY_HOME = 0x4700;
-constexpr uint16_t KEY_END = 0x4F00;
 
 class EditorLoopTest : public EditorScreen {
 protected:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "keys.h"
 #include "kro_run.h"
 #include "wadwriter.h"
 
@@ -35,10 +36,6 @@ std::string Mouse(int x, int y, int buttons)
     return "m " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) + "\n";
 }
 
-constexpr uint16_t KEY_ENTER = 0x1C0D;
-constexpr uint16_t KEY_ESC = 0x011B;
-constexpr uint16_t KEY_TAB = 0x0F09;
-constexpr uint16_t KEY_F2 = 0x3C00;
 
 class EditorRun : public testing::Test {
 protected:

@@ -6,14 +6,12 @@
 #include <cstdio>
 
 #include "gfx.h"
+#include "keys.h"
 #include "kro.h"
 #include "menus.h"
 #include "platform/input.h"
 #include "platform/video.h"
 
-static constexpr uint16_t KEY_ESC = 0x011B;
-static constexpr uint16_t KEY_F11 = 0x8500;
-static constexpr uint16_t KEY_F12 = 0x8600;
 
 static void DrawPicture()
 {
