@@ -49,6 +49,11 @@ void ResetMouseLimits()
     MouseLimits(0, 0, ScrMaxX, ScrMaxY);
 }
 
+Bool MouseOnScreen()
+{
+    return MouseInWindow() ? 1 : 0;
+}
+
 void HidePointerIfUsed()
 {
     if (UseMouse)

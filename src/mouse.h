@@ -15,6 +15,9 @@ void GetMouseCoords(int16_t* x, int16_t* y, int16_t* buttons);
 void SetMouseCoords(int16_t x, int16_t y);
 void SetMouseLimits(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 void ResetMouseLimits();  // the whole screen of the current mode
+// False while the pointer is outside the window (the position read is then the
+// nearest point of the screen).
+Bool MouseOnScreen();
 // Hide and show around drawing, for the callers that may run without a mouse.
 void HidePointerIfUsed();
 void ShowPointerIfUsed();

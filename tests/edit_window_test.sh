@@ -77,7 +77,11 @@ xdotool mousemove --window "$window" 30 8
 sleep 0.3
 xdotool mousedown 1
 await_picture menu
+# Released on the bar, the menu stays open; Esc closes it.
 xdotool mouseup 1
+sleep 0.5
+await_picture menu
+xdotool key Escape
 await_picture map
 xdotool key Escape
 echo "q" >&3

@@ -1,5 +1,6 @@
 // Keyboard and mouse: window events turned into BIOS key codes in a bounded
-// queue, the mouse driver's pointer state, and the offscreen input script.
+// queue, each with the shift state of its press and the character the user's
+// layout typed, the mouse driver's pointer state, and the offscreen input script.
 #include "platform/input.h"
 
 #include <vector>
@@ -16,17 +17,27 @@ static constexpr uint32_t BlockingWaitMs = 10;   // a blocking read wakes up thi
 static constexpr int32_t MaxEmptyPolls = 1000000; // offscreen polls without input before giving up
 static constexpr uint16_t KEY_ESC = 0x011B;
 
-// One entry of the offscreen script: a key, or a mouse state.
+// One entry of the offscreen script: a key with its shift state, or a mouse state.
 struct ScriptEvent {
     bool isKey;
     uint16_t key;
+    uint16_t shift;
     int16_t x, y, buttons;
 };
 
-static uint16_t KeyBuffer[KeyBufferSize];
+// A key press as queued: its code and the shift state at the press.
+struct KeyPress {
+    uint16_t key;
+    uint16_t shift;
+};
+
+static KeyPress KeyBuffer[KeyBufferSize];
 static int32_t KeyHead = 0;
 static int32_t KeyCount = 0;
 static bool ScrollLockOn = false;
+static KeyPress PendingPress;      // a press that types a character, waiting for the layout's text
+static bool PressPending = false;
+static uint16_t LastKeyShift = 0;  // the shift state of the key ReadKey returned last
 
 static std::vector<ScriptEvent> Script;
 static size_t ScriptHead = 0;
@@ -45,20 +56,29 @@ static MouseLimitBox Limits = NoMouseLimits;
 static int32_t ShowCount = -1;
 
 // The window's key queue; a full queue drops the key, as the BIOS buffer does.
-static void PushKey(uint16_t key)
+static void PushKey(KeyPress press)
 {
     if (KeyCount == KeyBufferSize)
         return;
-    KeyBuffer[(KeyHead + KeyCount) % KeyBufferSize] = key;
+    KeyBuffer[(KeyHead + KeyCount) % KeyBufferSize] = press;
     KeyCount++;
 }
 
-static uint16_t PopKey()
+static KeyPress PopKey()
 {
-    const uint16_t key = KeyBuffer[KeyHead];
+    const KeyPress press = KeyBuffer[KeyHead];
     KeyHead = (KeyHead + 1) % KeyBufferSize;
     KeyCount--;
-    return key;
+    return press;
+}
+
+// A press whose layout sent no text (a dead key, an input method) keeps the
+// table's character.
+static void FlushPendingPress()
+{
+    if (PressPending)
+        PushKey(PendingPress);
+    PressPending = false;
 }
 
 static uint16_t ShiftBits(uint16_t mod)
@@ -81,6 +101,14 @@ static uint16_t ShiftBits(uint16_t mod)
     return bits;
 }
 
+// The letter the user's layout puts on the key, or 0.
+static char LayoutLetter(SDL_Keycode sym)
+{
+    return sym >= SDLK_a && sym <= SDLK_z ? static_cast<char>(sym) : 0;
+}
+
+// A press is queued with its own shift state; one that types a character waits
+// for the text event that follows it with the layout's character.
 static void HandleKeyDown(const SDL_KeyboardEvent& event)
 {
     if (event.keysym.scancode == SDL_SCANCODE_SCROLLLOCK) {
@@ -88,9 +116,24 @@ static void HandleKeyDown(const SDL_KeyboardEvent& event)
             ScrollLockOn = !ScrollLockOn;
         return;
     }
+    const uint16_t shift = ShiftBits(event.keysym.mod);
     uint16_t key = 0;
-    if (TranslateKey(event.keysym.scancode, ShiftBits(event.keysym.mod), &key))
-        PushKey(key);
+    if (!TranslateKey(event.keysym.scancode, LayoutLetter(event.keysym.sym), shift, &key))
+        return;
+    if (TypesCharacter(key, shift)) {
+        PendingPress = {key, shift};
+        PressPending = true;
+    } else {
+        PushKey({key, shift});
+    }
+}
+
+static void HandleTextInput(const SDL_TextInputEvent& event)
+{
+    if (!PressPending)
+        return;
+    PendingPress.key = WithLayoutText(PendingPress.key, event.text);
+    FlushPendingPress();
 }
 
 static int16_t ButtonBit(uint8_t button)
@@ -116,7 +159,12 @@ static void HandleWindowEvent(const SDL_WindowEvent& event)
 
 static void HandleEvent(const SDL_Event& event)
 {
+    if (event.type != SDL_TEXTINPUT)
+        FlushPendingPress();
     switch (event.type) {
+    case SDL_TEXTINPUT:
+        HandleTextInput(event.text);
+        break;
     case SDL_KEYDOWN:
         HandleKeyDown(event.key);
         break;
@@ -134,7 +182,7 @@ static void HandleEvent(const SDL_Event& event)
         HandleWindowEvent(event.window);
         break;
     case SDL_QUIT:  // the window was closed: Esc
-        PushKey(KEY_ESC);
+        PushKey({KEY_ESC, ShiftBits(static_cast<uint16_t>(SDL_GetModState()))});
         break;
     default:
         break;
@@ -147,6 +195,7 @@ static void PumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    FlushPendingPress();
     PresentIfDue();
 }
 
@@ -222,6 +271,7 @@ static uint16_t ReadScriptedKey()
     if (ScriptEmpty())
         PlatformFatal("offscreen input script is empty: waiting for a key");
     const uint16_t key = ScriptFront().key;
+    LastKeyShift = ScriptFront().shift;
     PopScript();
     return key;
 }
@@ -234,7 +284,14 @@ uint16_t ReadKey()
         PlatformFatal("waiting for a key with no graphics window open");
     for (PumpEvents(); KeyCount == 0; PumpEvents())
         WaitForEvent(BlockingWaitMs);
-    return PopKey();
+    const KeyPress press = PopKey();
+    LastKeyShift = press.shift;
+    return press.key;
+}
+
+uint16_t KeyShiftState()
+{
+    return LastKeyShift;
 }
 
 uint16_t ShiftState()
@@ -322,6 +379,12 @@ void MouseRead(int16_t* x, int16_t* y, int16_t* buttons)
         *buttons = PointerButtons;
 }
 
+bool MouseInWindow()
+{
+    const bool inWindow = OffscreenMode() || (WindowIsOpen() && SDL_GetMouseFocus() == TheWindow());
+    return inWindow && PointerX >= 0 && PointerX <= GetMaxX() && PointerY >= 0 && PointerY <= GetMaxY();
+}
+
 void MouseMove(int16_t x, int16_t y)
 {
     PointerX = Clamp16(x, Limits.x0, Limits.x1);
@@ -340,13 +403,13 @@ void MouseLimits(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
 
 void ScriptKey(uint16_t key)
 {
-    Script.push_back({true, key, 0, 0, 0});
+    Script.push_back({true, key, ScriptedShift, 0, 0, 0});
     EmptyPolls = 0;
 }
 
 void ScriptMouse(int16_t x, int16_t y, int16_t buttons)
 {
-    Script.push_back({false, 0, x, y, buttons});
+    Script.push_back({false, 0, 0, x, y, buttons});
     EmptyPolls = 0;
 }
 
@@ -366,6 +429,7 @@ void ClearScript()
     ScriptHead = 0;
     EmptyPolls = 0;
     ScriptedShift = 0;
+    LastKeyShift = 0;
     ScriptedMouse = false;
     PointerX = 0;
     PointerY = 0;
