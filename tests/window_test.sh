@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The real-window test: runs the window probe at scale 2 under its own Xvfb,
 # compares a capture of the window with the probe's PNG doubled in size, types
-# keys with xdotool and compares the BIOS codes the probe logged.
+# keys with xdotool (on a US and on a German layout, and ahead while the probe
+# does not read) and compares the BIOS codes and shift states the probe logged;
+# then checks that a window smaller than the mode shows the whole screen scaled
+# down, and that the first window of 1024x768 fits a desktop of that size.
 # Usage: window_test.sh PATH/TO/kro_window_probe
 set -euo pipefail
 
@@ -73,11 +76,17 @@ await_capture resized 1500x1000 "$work/letterboxed.rgb" ||
     fail "the window resized to 1500x1000 is not the picture letterboxed"
 
 xdotool windowfocus --sync "$window"
+# Each key is logged as code/shift state of its press.
 keys=(a z shift+a shift+q 1 0 F1 F10 Up Down Left Right Home End Prior Next Insert Delete
       Tab shift+Tab alt+x numbersign less plus greater underscore minus equal space BackSpace Return)
-expected="menu 3D00 1E61 2C7A 1E41 1051 0231 0B30 3B00 4400 4800 5000 4B00 4D00 4700 4F00 4900 5100 5200 5300
-0F09 0F00 2D00 0423 333C 0D2B 343E 0C5F 0C2D 0D3D 3920 0E08 1C0D
-8600 mouse 100 50 1 shift 02 8600 mouse 639 479 2 shift 00 8500 8600 mouse 300 200 0 shift 00 8600 mouse 300 200 0 shift 10 8600 mouse 300 200 0 shift 00 011B"
+expected="menu 3D00 1E61/00 2C7A/00 1E41/02 1051/02 0231/00 0B30/00 3B00/00 4400/00 4800/00 5000/00 4B00/00
+4D00/00 4700/00 4F00/00 4900/00 5100/00 5200/00 5300/00 0F09/00 0F00/02 2D00/08 0423/02 333C/02 0D2B/02 343E/02
+0C5F/02 0C2D/00 0D3D/00 3920/00 0E08/00 1C0D/00
+8600/02 mouse 100 50 1 shift 02 8600/00 mouse 639 479 2 shift 00 8500/00 8600/00 mouse 300 200 0 shift 00
+8600/10 mouse 300 200 0 shift 10 8600/00 mouse 300 200 0 shift 00
+4300/00 2247/02 2267/00 2247/02
+1579/00 2C7A/00 2C7A/00 1579/00 1559/02 1B2B/00 1B2A/02 352D/00 0CE1/00 0C3F/02 2884/00 1040/00 0C5C/00
+1500/08 2C1A/04 1000/08 011B/00"
 xdotool key --delay 30 "${keys[@]}"
 
 # The pointer in the mode's pixels (in the 1500x1000 window: less the black
@@ -88,11 +97,67 @@ xdotool mousemove --window "$window" 1389 979 mousedown 3 key F12 mouseup 3
 xdotool key F11 F12
 # Scroll Lock gives no key of its own; it toggles its bit in the shift state.
 xdotool key Scroll_Lock F12 Scroll_Lock F12
+# Typed ahead while the probe sleeps after F9: each key keeps the shift state
+# of its own press (Shift+G, g, Shift+G), not the state when it is read.
+xdotool key F9
+xdotool key --delay 10 shift+g g shift+g
+sleep 1.2
+# A German layout: the key labelled Z (at the US Y) and the one labelled Y
+# (at the US Z), by name and by X key code (29, 52); + and * on the US ] key,
+# - on the US /, sharp s (E1h) and ? on the US -, a umlaut (84h); AltGr+Q for
+# @ and AltGr+sharp s for backslash; Alt+Y, Ctrl+Z and Alt+Q name their letters.
+setxkbmap de
+sleep 0.3
+xdotool key --delay 30 y z 29 52 shift+52 plus asterisk minus ssharp question adiaeresis at backslash alt+52 \
+    ctrl+29 alt+q
+setxkbmap us
 sleep 0.2
 eval "$(xdotool getwindowgeometry --shell "$window")"
 window_x=$X window_y=$Y
 eval "$(xdotool getmouselocation --shell)"
 warped="$((X - window_x)) $((Y - window_y))"
+
+# whole_screen_shown CAPTURE X0 Y0 W H: the probe's frame (red top, blue bottom,
+# green left, yellow right, 8 pixels each) in the capture's rectangle.
+whole_screen_shown() {
+    local x0=$2 y0=$3 w=$4 h=$5
+    colour_near "$1" $((x0 + w / 2)) $((y0 + 2)) 170 0 0 &&
+        colour_near "$1" $((x0 + w / 2)) $((y0 + h - 3)) 0 0 170 &&
+        colour_near "$1" $((x0 + 2)) $((y0 + h / 2)) 0 170 0 &&
+        colour_near "$1" $((x0 + w - 3)) $((y0 + h / 2)) 255 255 85
+}
+
+# capture_window NAME: the window as NAME.png, once it has the size W x H.
+capture_window() {
+    local _
+    for _ in $(seq 50); do
+        xwd -id "$window" -silent >"$work/$1.xwd"
+        "$convert" "$work/$1.xwd" "$work/$1.png"
+        [ "$("$convert" "$work/$1.png" -format '%wx%h' info:)" = "$2" ] && return 0
+        sleep 0.2
+    done
+    fail "the window did not become $2"
+}
+
+# A window smaller than the mode shows the whole screen scaled down: at 480x360
+# the picture fills it and differs little from the PNG scaled to that size.
+xdotool windowsize --sync "$window" 480 360
+sleep 0.5
+capture_window small 480x360
+whole_screen_shown "$work/small.png" 0 0 480 360 || fail "the window of 480x360 does not show the whole screen"
+"$convert" "$work/picture.png" -resize 480x360 "$work/small.expected.png"
+difference=$(difference_percent "$work/small.png" "$work/small.expected.png")
+[ "$difference" -le 4 ] || fail "the window of 480x360 differs by $difference% from the screen scaled down"
+# At 500x300 it is 400x300, centred between black bands.
+xdotool windowsize --sync "$window" 500 300
+sleep 0.5
+capture_window wide 500x300
+whole_screen_shown "$work/wide.png" 50 0 400 300 || fail "the window of 500x300 does not show the whole screen"
+colour_near "$work/wide.png" 20 150 0 0 0 && colour_near "$work/wide.png" 480 150 0 0 0 ||
+    fail "the window of 500x300 has no black bands beside the picture"
+xprop -id "$window" WM_NORMAL_HINTS | grep -q "program specified minimum size: 320 by 240" ||
+    fail "no minimum window size of half the mode: $(xprop -id "$window" WM_NORMAL_HINTS)"
+
 xdotool key Escape
 wait "$probe_pid" || fail "the probe failed: $(cat "$work/probe.out")"
 probe_pid=
@@ -102,4 +167,29 @@ want=$(echo $expected)
   expected: $want
   got:      $got"
 [ "$warped" = "710 420" ] || fail "the pointer was moved to $warped in the window, not 710 420"
-echo "window_test: picture, letterbox, ${#keys[@]} keys, pointer and shift state as expected"
+
+# The mode of 1024x768 on a desktop of that size: the first window fits in
+# 90% of it, keeps the mode's shape and shows the whole screen.
+kill "$xvfb_pid" 2>/dev/null || true
+start_xvfb "$work" 1024x768x24 || fail "the second Xvfb did not start: $(cat "$work/xvfb.log")"
+env -u KRO_OFFSCREEN -u SDL_VIDEODRIVER -u KRO_SCALE timeout 50 \
+    "$probe" "$work/large.png" "$work/large.log" 1024x768 >"$work/probe.out" 2>&1 &
+probe_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KRO$' | head -1) ||
+    fail "the probe's window of 1024x768 did not appear: $(cat "$work/probe.out")"
+for _ in $(seq 100); do
+    [ -s "$work/large.png" ] && break
+    sleep 0.1
+done
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -le 921 ] && [ "$HEIGHT" -le 691 ] && [ $((WIDTH * 3 - HEIGHT * 4)) -ge -4 ] &&
+    [ $((WIDTH * 3 - HEIGHT * 4)) -le 4 ] || fail "the first window of 1024x768 is ${WIDTH}x$HEIGHT"
+sleep 0.5
+capture_window large "${WIDTH}x$HEIGHT"
+whole_screen_shown "$work/large.png" 0 0 "$WIDTH" "$HEIGHT" ||
+    fail "the first window of 1024x768 does not show the whole screen"
+xdotool key --window "$window" Escape
+wait "$probe_pid" || fail "the probe of 1024x768 failed: $(cat "$work/probe.out")"
+probe_pid=
+echo "window_test: picture, letterbox, keys on two layouts with their shift states, pointer, scaled-down" \
+    "and first windows as expected"

@@ -35,7 +35,17 @@ static KeyPress KeyBuffer[KeyBufferSize];
 static int32_t KeyHead = 0;
 static int32_t KeyCount = 0;
 static bool ScrollLockOn = false;
-static KeyPress PendingPress;      // a press that types a character, waiting for the layout's text
+// A press waiting for the text event that follows it: `press` as queued without
+// text (if the press gives a key at all); with AltGr, `typing` is the same key
+// without Alt, which the text makes a typed character when it differs from
+// what the key types alone.
+struct PendingKey {
+    KeyPress press;
+    bool hasPress;
+    bool altGr;
+    KeyPress typing;
+};
+static PendingKey Pending;
 static bool PressPending = false;
 static uint16_t LastKeyShift = 0;  // the shift state of the key ReadKey returned last
 
@@ -76,8 +86,8 @@ static KeyPress PopKey()
 // table's character.
 static void FlushPendingPress()
 {
-    if (PressPending)
-        PushKey(PendingPress);
+    if (PressPending && Pending.hasPress)
+        PushKey(Pending.press);
     PressPending = false;
 }
 
@@ -101,6 +111,13 @@ static uint16_t ShiftBits(uint16_t mod)
     return bits;
 }
 
+// The right Alt key without Ctrl or the left Alt: AltGr on layouts that type
+// characters with it ('@' is AltGr+Q on a German keyboard), plain Alt elsewhere.
+static bool AltGrOnly(uint16_t mod)
+{
+    return (mod & KMOD_RALT) && !(mod & (KMOD_LALT | KMOD_CTRL));
+}
+
 // The letter the user's layout puts on the key, or 0.
 static char LayoutLetter(SDL_Keycode sym)
 {
@@ -117,13 +134,19 @@ static void HandleKeyDown(const SDL_KeyboardEvent& event)
         return;
     }
     const uint16_t shift = ShiftBits(event.keysym.mod);
+    const char letter = LayoutLetter(event.keysym.sym);
     uint16_t key = 0;
-    if (!TranslateKey(event.keysym.scancode, LayoutLetter(event.keysym.sym), shift, &key))
-        return;
-    if (TypesCharacter(key, shift)) {
-        PendingPress = {key, shift};
+    const bool translated = TranslateKey(event.keysym.scancode, letter, shift, &key);
+    const uint16_t withoutAlt = static_cast<uint16_t>(shift & ~SHIFT_ALT);
+    uint16_t typing = 0;
+    if (translated && TypesCharacter(key, shift)) {
+        Pending = {{key, shift}, true, false, {key, shift}};
         PressPending = true;
-    } else {
+    } else if (AltGrOnly(event.keysym.mod) && TranslateKey(event.keysym.scancode, letter, withoutAlt, &typing) &&
+               TypesCharacter(typing, withoutAlt)) {
+        Pending = {{key, shift}, translated, true, {typing, withoutAlt}};
+        PressPending = true;
+    } else if (translated) {
         PushKey({key, shift});
     }
 }
@@ -132,7 +155,13 @@ static void HandleTextInput(const SDL_TextInputEvent& event)
 {
     if (!PressPending)
         return;
-    PendingPress.key = WithLayoutText(PendingPress.key, event.text);
+    const uint16_t typed = WithLayoutText(Pending.typing.key, event.text);
+    if (!Pending.altGr)
+        Pending.press.key = typed;
+    else if (typed != Pending.typing.key) {
+        Pending.press = {typed, Pending.typing.shift};
+        Pending.hasPress = true;
+    }
     FlushPendingPress();
 }
 

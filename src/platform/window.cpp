@@ -63,10 +63,11 @@ static bool CreateWindowAndRenderer(int32_t width, int32_t height)
                               SDL_WINDOW_RESIZABLE);
     if (!Window)
         return false;
-    SDL_SetWindowMinimumSize(Window, width / 2, height / 2);
     Renderer = SDL_CreateRenderer(Window, -1, 0);
     if (!Renderer || SDL_RenderSetLogicalSize(Renderer, width, height) != 0)
         return false;
+    // After the renderer, which may have made the window anew.
+    SDL_SetWindowMinimumSize(Window, width / 2, height / 2);
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     ModeWidth = width;
     ModeHeight = height;
