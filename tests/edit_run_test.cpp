@@ -110,6 +110,19 @@ TEST_F(EditorRun, QuittingWithoutChangesWritesNothing)
     EXPECT_EQ(run.output.find("Loading patch WAD file"), std::string::npos);
 }
 
+TEST_F(EditorRun, AButtonHeldOnABeepingMenuTitleStillReadsTheScript)
+{
+    // The button held on "Misc." and then on "Objects" (titles whose entries
+    // beep): every pass still reads input, so the keys after the held states
+    // are taken and Esc leaves the editor. `timeout` turns a hang into a failure.
+    const std::string keys = Mouse(250, 5, 1) + Text("l") + Mouse(300, 5, 1) + Text("t") + Mouse(300, 5, 0) +
+                             Key(KEY_ESC);
+    WriteFileBytes(dir + "/keys.txt", keys);
+    KroRun run = RunKro(dir, {"-d"}, "e 1\nq\n", {"KRO_KEYSCRIPT=keys.txt"}, "timeout 60");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CountOccurrences(ReadFileBytes(dir + "/KRO.LOG"), "Finished editing MAP01...\n"), 1);
+}
+
 TEST_F(EditorRun, AKeyScriptLineThatIsNeitherStopsTheProgram)
 {
     KroRun run = Run("e 1\nq\n", "1B\nfrob\n");
