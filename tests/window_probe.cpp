@@ -1,9 +1,10 @@
 // The real-window probe: opens 640x480 in 16 colours in a window, draws a
 // picture framed in four colours and a pull-down menu, logs the item chosen in
 // the menu, saves the screen as a PNG and logs the BIOS code of every further
-// key with the shift state of its press until Esc. F12 also logs the mouse and
-// the shift state now; F11 moves the pointer to (300, 200); F9 stops reading
-// for a second, so that the keys typed meanwhile wait in the queue.
+// key with the shift state of its press until Esc. F12 also logs the mouse
+// (inside the window or out) and the shift state now; F11 moves the pointer to
+// (300, 200); F9 stops reading for two seconds, so that the keys typed
+// meanwhile wait in the queue. Each key's lines are flushed before its action.
 // With "1024x768" it opens that mode (256 colours, standard palette first)
 // and shows no menu.
 // Usage: kro_window_probe PICTURE.png KEYS.log [1024x768]
@@ -68,7 +69,7 @@ static void LogMouseAndShift(FILE* log)
 {
     int16_t x = 0, y = 0, buttons = 0;
     MouseRead(&x, &y, &buttons);
-    fprintf(log, "mouse %d %d %d shift %02X\n", x, y, buttons, ShiftState());
+    fprintf(log, "mouse %d %d %d %s shift %02X\n", x, y, buttons, MouseInWindow() ? "in" : "out", ShiftState());
 }
 
 // The large mode straight from the platform layer (no game palette needed).
@@ -117,11 +118,11 @@ int main(int argc, char** argv)
         fprintf(log, "%04X/%02X\n", key, KeyShiftState());
         if (key == KEY_F12)
             LogMouseAndShift(log);
+        fflush(log);
         if (key == KEY_F11)
             MouseMove(300, 200);
         if (key == KEY_F9)
-            SleepMs(1000);
-        fflush(log);
+            SleepMs(2000);
     }
     fclose(log);
     TermGfx();
