@@ -212,6 +212,7 @@ want=$(echo $expected)
 # The mode of 1024x768 on a desktop of that size: the first window fits in
 # 90% of it, keeps the mode's shape and shows the whole screen.
 kill "$xvfb_pid" 2>/dev/null || true
+wait "$xvfb_pid" 2>/dev/null || true
 start_xvfb "$work" 1024x768x24 || fail "the second Xvfb did not start: $(cat "$work/xvfb.log")"
 env -u KRO_OFFSCREEN -u SDL_VIDEODRIVER -u KRO_SCALE timeout 50 \
     "$probe" "$work/large.png" "$work/large.log" 1024x768 >"$work/probe.out" 2>&1 &

@@ -18,10 +18,13 @@ require_window_tools() {
 # start_xvfb WORKDIR GEOMETRY: starts Xvfb, which names its display through fd 3;
 # sets xvfb_pid and exports DISPLAY. Fails when the server did not come up.
 start_xvfb() {
+    # A display file left by an earlier server would be read before the new
+    # server truncates it.
+    rm -f "$1/display"
     Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp 3>"$1/display" >"$1/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local _
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         [ -s "$1/display" ] && break
         sleep 0.1
     done

@@ -14,6 +14,7 @@
 static constexpr int32_t KeyBufferSize = 64;
 static constexpr uint32_t IdleWaitMs = 4;        // a poll that finds nothing waits this long
 static constexpr uint32_t BlockingWaitMs = 10;   // a blocking read wakes up this often to present
+static constexpr uint32_t PollStepMs = 2;        // a wait looks for events this often
 static constexpr int32_t MaxEmptyPolls = 1000000; // offscreen polls without input before giving up
 static constexpr uint16_t KEY_ESC = 0x011B;
 
@@ -228,12 +229,20 @@ static void PumpEvents()
     PresentIfDue();
 }
 
-// Waits up to `msec` for the next window event and handles it.
+// Waits up to `msec` for the next window event and handles it. It polls in
+// steps of 2 ms instead of blocking in SDL_WaitEventTimeout: that wait wakes
+// itself with a message to the window over a second X connection, which can
+// reach the server after the window is closed, and Xlib then ends the program
+// with BadWindow.
 static void WaitForEvent(uint32_t msec)
 {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(msec)))
-        HandleEvent(event);
+    for (uint32_t waited = 0; !SDL_PollEvent(&event); waited += PollStepMs) {
+        if (waited >= msec)
+            return;
+        SDL_Delay(PollStepMs);
+    }
+    HandleEvent(event);
 }
 
 static bool ScriptEmpty()
