@@ -3,6 +3,7 @@
 #include "level_builder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -280,4 +281,62 @@ SelPtr SelectionOf(const std::vector<int16_t>& numbers)
     for (auto n = numbers.rbegin(); n != numbers.rend(); ++n)
         SelectObject(&list, *n);
     return list;
+}
+
+template <typename T, typename Put>
+static std::string RecordBytes(const T* array, int16_t count, Put put)
+{
+    std::string bytes;
+    for (int16_t n = 0; n < count; n++)
+        put(&bytes, array[n]);
+    return bytes;
+}
+
+static void PutWord(std::string* bytes, int16_t value)
+{
+    bytes->push_back(static_cast<char>(value & 0xFF));
+    bytes->push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+static void PutName(std::string* bytes, const char* field)
+{
+    bytes->append(field, 8);
+}
+
+std::vector<TestEntry> EntriesOfLevel(int map)
+{
+    ObjectsNeeded(OBJTYPE_THING, OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, OBJTYPE_SECTOR, 0);
+    char name[8];
+    std::snprintf(name, sizeof name, "MAP%02d", map);
+    std::string things = RecordBytes(Things, NumThings, [](std::string* b, const Thing& t) {
+        for (int16_t v : {t.xpos, t.ypos, t.angle, t.type, t.when})
+            PutWord(b, v);
+    });
+    std::string linedefs = RecordBytes(LineDefs, NumLineDefs, [](std::string* b, const LineDef& l) {
+        for (int16_t v : {l.start, l.end, l.flags, l.type, l.tag, l.sidedef1, l.sidedef2})
+            PutWord(b, v);
+    });
+    std::string sidedefs = RecordBytes(SideDefs, NumSideDefs, [](std::string* b, const SideDef& s) {
+        PutWord(b, s.xoff);
+        PutWord(b, s.yoff);
+        PutName(b, s.tex1);
+        PutName(b, s.tex2);
+        PutName(b, s.tex3);
+        PutWord(b, s.sector);
+    });
+    std::string vertexes = RecordBytes(Vertexes, NumVertexes, [](std::string* b, const Vertex& v) {
+        PutWord(b, v.x);
+        PutWord(b, v.y);
+    });
+    std::string sectors = RecordBytes(Sectors, NumSectors, [](std::string* b, const Sector& s) {
+        PutWord(b, s.floorh);
+        PutWord(b, s.ceilh);
+        PutName(b, s.floort);
+        PutName(b, s.ceilt);
+        for (int16_t v : {s.light, s.special, s.tag})
+            PutWord(b, v);
+    });
+    return {{name, ""},     {"THINGS", things}, {"LINEDEFS", linedefs}, {"SIDEDEFS", sidedefs},
+            {"VERTEXES", vertexes}, {"SEGS", ""},     {"SSECTORS", ""},       {"NODES", ""},
+            {"SECTORS", sectors}, {"REJECT", ""},   {"BLOCKMAP", ""}};
 }

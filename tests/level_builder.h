@@ -9,6 +9,7 @@
 
 #include "levels.h"
 #include "objects.h"
+#include "wadwriter.h"
 
 // Empties the level: no objects, the map bounds and change flags at their initial values.
 void ClearLevel();
@@ -38,6 +39,11 @@ void BuildRoomInRoom();
 // sector 0, second side 3 facing sector 1), 3 bottom of room 0, 4 top of room 1
 // (2 to 4), 5 right (4 to 5), 6 bottom of room 1 (5 to 3).
 void BuildTwoRooms();
+
+// The level in memory as a WAD's entries: the marker MAPnn, then the ten lumps
+// in the game's order, the five record lumps from the arrays and the derived
+// ones empty.
+std::vector<TestEntry> EntriesOfLevel(int map);
 
 // The whole level as plain copies of its records, for comparing two runs.
 struct LevelCopy {

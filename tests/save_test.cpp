@@ -11,6 +11,8 @@
 #include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
+#include "memory.h"
+#include "nodes.h"
 #include "objects.h"
 #include "platform/input.h"
 #include "swapmem.h"
@@ -168,21 +170,129 @@ TEST_F(SaveTest, ABlockMapTooLargeForOwnListsSharesIdenticalOnes)
     EXPECT_GT(empties, 1);
 }
 
-TEST_F(SaveTest, ABlockMapThatNoLayoutFitsIsRefusedAndNothingIsWritten)
+// n horizontal and n vertical two-sided lines crossing each other, each a chain
+// of `pieces` linedefs on the same two sidedefs: every partition splits the
+// lines across it, and the chains give twice as many segs as linedefs.
+void BuildGridOfLines(int16_t n, int16_t spacing, int16_t pieces)
 {
     ClearLevel();
-    AddRoom(0, 0, 256, 256, AddSector());
-    AddRoom(28000, 28000, 28256, 28256, AddSector());
+    int16_t front = AddSideDef(AddSector()), back = AddSideDef(AddSector());
+    int32_t far = spacing * (n + 1);
+    for (int16_t k = 1; k <= n; k++) {
+        auto at = static_cast<int16_t>(spacing * k);
+        for (bool horizontal : {true, false}) {
+            int16_t previous = horizontal ? AddVertex(0, at) : AddVertex(at, 0);
+            for (int32_t j = 1; j <= pieces; j++) {
+                auto p = static_cast<int16_t>(far * j / pieces);
+                int16_t next = horizontal ? AddVertex(p, at) : AddVertex(at, p);
+                AddLineDef(previous, next, front, back);
+                previous = next;
+            }
+        }
+    }
+}
+
+// Two one-sided walls 34000 units apart. The search (32-bit differences) finds
+// the wall at x 17000 dividing them; the division (16-bit differences, as the
+// game's own side test wraps) puts both walls on its right.
+void BuildWallsTooFarApart()
+{
+    ClearLevel();
+    int16_t a = AddSector(), b = AddSector();
+    AddLineDef(AddVertex(17000, 0), AddVertex(17000, 100), AddSideDef(a), -1);
+    AddLineDef(AddVertex(-17000, 200), AddVertex(-17000, 300), AddSideDef(b), -1);
+}
+
+// A level whose splits need more vertices than the lumps can number.
+void BuildGridBehindUnusedVertices()
+{
+    BuildGridOfLines(4, 64, 1);
+    while (NumVertexes < 32760)
+        AddVertex(0, 0);
+}
+
+void BuildLineDefLongAlong(bool x)
+{
+    BuildTwoRooms();
+    int16_t far = AddVertex(x ? -32700 : 0, x ? 0 : -32700);
+    AddLineDef(far, 4, AddSideDef(1), -1);
+}
+
+// What the game's formats cannot hold is refused in the editor with a message:
+// the level stays as it was (its vertex count too), the change flags stay set,
+// nothing of the build stays allocated, and the file already there is untouched.
+TEST_F(SaveTest, RefusedLevelsKeepTheEditorsLevelAndWriteNothing)
+{
+    struct Case {
+        const char* what;
+        void (*build)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no linedefs",
+         [] {
+             ClearLevel();
+             AddSector();
+             AddSector();
+             AddThing(0, 0);
+         },
+         "The level has no LineDefs"},
+        {"linedefs without sidedefs",
+         [] {
+             BuildTwoRooms();
+             ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+             for (int16_t n = 0; n < NumLineDefs; n++)
+                 LineDefs[n].sidedef1 = LineDefs[n].sidedef2 = -1;
+         },
+         "no LineDef with a SideDef"},
+        {"a linedef 32956 units long along x", [] { BuildLineDefLongAlong(true); },
+         "LineDef #7 spans more than 32767 units along x"},
+        {"a linedef 32828 units long along y", [] { BuildLineDefLongAlong(false); },
+         "LineDef #7 spans more than 32767 units along y"},
+        {"walls too far apart to divide", BuildWallsTooFarApart, "LineDef #0 cannot divide the level"},
+        {"more than 32767 segs", [] { BuildGridOfLines(40, 64, 210); }, "more than 32767 Segs"},
+        {"more than 32767 vertices", BuildGridBehindUnusedVertices, "more than 32767 Vertices"},
+        {"a BLOCKMAP that no layout fits",
+         [] {
+             ClearLevel();
+             AddRoom(0, 0, 256, 256, AddSector());
+             AddRoom(28000, 28000, 28256, 28256, AddSector());
+         },
+         "BLOCKMAP too large"},
+    };
+    const std::string earlier = "the file saved before";
+    for (const Case& c : cases) {
+        c.build();
+        WriteFileBytes(Path("OUT.WAD"), earlier);
+        MadeChanges = 1;
+        MadeMapChanges = 1;
+        LevelCopy before = CopyLevel();
+        uint32_t heap = HeapInUse();
+        EXPECT_EQ(SaveLevelData(Path("OUT.WAD").c_str()), 0) << c.what;
+        ASSERT_NE(SaveRefusal, nullptr) << c.what;
+        EXPECT_NE(std::string(SaveRefusal).find(c.message), std::string::npos) << c.what << ": " << SaveRefusal;
+        EXPECT_EQ(std::string(SaveRefusal).find("BUG"), std::string::npos) << SaveRefusal;
+        EXPECT_EQ(ReadFileBytes(Path("OUT.WAD")), earlier) << c.what;
+        EXPECT_TRUE(CopyLevel() == before) << c.what;
+        EXPECT_EQ(HeapInUse(), heap) << c.what << ": the build was not released";
+        EXPECT_EQ(Segs, nullptr);
+        EXPECT_EQ(Nodes, nullptr);
+        EXPECT_EQ(NumSegs + NumSSectors + NumNodes, 0);
+    }
+}
+
+// Without Expert the refusal waits for a key in its message box.
+TEST_F(SaveTest, ARefusalInTheEditorIsNotifiedAndWaitsForAKey)
+{
+    BuildWallsTooFarApart();
+    Expert = 0;
+    ScriptKey(' ');
     MadeChanges = 1;
     MadeMapChanges = 1;
-    int16_t vertexes = NumVertexes;
-    EXPECT_EQ(SaveLevelData(Path("HUGE.WAD").c_str()), 0);
-    EXPECT_FALSE(Exists(Path("HUGE.WAD").c_str()));
-    ASSERT_NE(SaveRefusal, nullptr);
-    EXPECT_NE(std::string(SaveRefusal).find("BLOCKMAP"), std::string::npos) << SaveRefusal;
-    EXPECT_EQ(MadeChanges, 1);
+    EXPECT_EQ(SaveLevelData(Path("WIDE.WAD").c_str()), 0);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_FALSE(Exists(Path("WIDE.WAD").c_str()));
     EXPECT_EQ(MadeMapChanges, 1);
-    EXPECT_EQ(NumVertexes, vertexes);
 }
 
 TEST_F(SaveTest, ALevelOfOneSectorIsRefusedAfterAKey)
@@ -373,21 +483,23 @@ TEST_F(FreedoomSaveTest, AThingOnlyChangeCopiesTheDerivedLumpsAndAsksNothing)
     EXPECT_EQ(std::string(marker->wadfile->filename), Path("MAP01.WAD"));
 }
 
-// A level created empty keeps the old level's marker; the old derived lumps do
-// not belong to it, so saving rebuilds them even without a geometry change.
-TEST_F(FreedoomSaveTest, ALevelCreatedEmptyNeverKeepsTheOldDerivedLumps)
+// A level created empty keeps the old level's marker; with nothing drawn it has
+// no linedefs, so it is refused rather than saved with the old level's nodes or
+// with empty ones.
+TEST_F(FreedoomSaveTest, ALevelCreatedEmptyIsRefusedWhileItHasNoLineDefs)
 {
     Expert = 1;
     ReadLevelData(1);
     ForgetLevelData();
+    AddThing(0, 0);
     MadeChanges = 1;
     MadeMapChanges = 0;
-    ASSERT_EQ(SaveLevelData(Path("MAP01.WAD").c_str()), 1);
-    SavedLevel saved = ReadSavedLevel(Path("MAP01.WAD"));
-    for (int n : {4, 5, 7})
-        EXPECT_TRUE(saved.lumps[n].empty()) << saved.names[n];
-    EXPECT_LE(saved.lumps[6].size(), 4u);  // at most the one empty sub-sector
-    EXPECT_NE(saved.lumps[10], OldLump("MAP01", 10));
+    EXPECT_EQ(SaveLevelData(Path("MAP01.WAD").c_str()), 0);
+    EXPECT_FALSE(Exists(Path("MAP01.WAD").c_str()));
+    ASSERT_NE(SaveRefusal, nullptr);
+    EXPECT_NE(std::string(SaveRefusal).find("no LineDefs"), std::string::npos) << SaveRefusal;
+    EXPECT_EQ(MadeChanges, 1);
+    EXPECT_EQ(NumThings, 1);
 }
 
 TEST_F(FreedoomSaveTest, RebuildingKeepsTheVertexCountAndRejectOfMoreThan511Sectors)
