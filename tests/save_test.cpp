@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,144 @@ TEST_F(SaveTest, ARenumberedLevelIsRebuiltWithoutAQuestion)
     EXPECT_EQ(saved.segs, expected.segs);
 }
 
+void SetWord(std::string* lump, size_t index, int16_t value)
+{
+    (*lump)[2 * index] = static_cast<char>(value & 0xFF);
+    (*lump)[2 * index + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+// The entries of a main WAD holding MAP01 as `saved` has it: marker and ten lumps.
+std::vector<TestEntry> EntriesOf(const SavedLevel& saved)
+{
+    std::vector<TestEntry> entries;
+    for (int n = 0; n < 11; n++)
+        entries.push_back({saved.names[n], saved.lumps[n]});
+    return entries;
+}
+
+// The first seg of the one-sided linedef 0, as a word index into SEGS.
+size_t SegOfLineDefZero(const std::string& segs)
+{
+    for (size_t n = 0; 12 * n < segs.size(); n++)
+        if (Word(segs, 6 * n + 3) == 0)
+            return 6 * n;
+    return 0;
+}
+
+// Opens `entries` as the main WAD and loads its MAP01.
+void LoadMainWad(const std::string& path, const std::vector<TestEntry>& entries)
+{
+    TestWad wad;
+    wad.type = "IWAD";
+    wad.entries = entries;
+    WriteWad(path, wad);
+    Level = nullptr;
+    std::fflush(stdout);
+    OpenMainWad(path.c_str());
+    ReadLevelData(1);
+}
+
+// A level whose old derived lumps are missing, empty, cut inside a record, name
+// something that does not exist or do not cover the level is saved with them
+// rebuilt after a thing change, without a question; undamaged ones are copied.
+TEST_F(SaveTest, OldDerivedLumpsAreCopiedOnlyWhenTheyFitTheLevel)
+{
+    BuildTwoRooms();
+    AddThing(64, 64);
+    const SavedLevel good = SaveChanged(Path("GOOD.WAD"));
+    CloseWadFiles();
+    const int32_t vertexes = static_cast<int32_t>(good.lumps[4].size() / 4);
+    const int32_t segs = static_cast<int32_t>(good.lumps[5].size() / 12);
+    const int32_t ssectors = static_cast<int32_t>(good.lumps[6].size() / 4);
+    ASSERT_GE(good.lumps[7].size(), 28u) << "the level needs a node";
+    using Damage = std::function<void(std::vector<TestEntry>*)>;
+    struct Case {
+        const char* what;
+        Damage damage;
+        bool copied;
+    };
+    auto lump = [](std::vector<TestEntry>* e, int n) { return &(*e)[static_cast<size_t>(n)].data; };
+    const Case cases[] = {
+        {"nothing damaged", [](std::vector<TestEntry>*) {}, true},
+        {"SEGS empty", [&](auto* e) { lump(e, 5)->clear(); }, false},
+        {"SEGS cut inside a record", [&](auto* e) { lump(e, 5)->resize(lump(e, 5)->size() - 6); }, false},
+        {"a seg names a vertex past VERTEXES", [&](auto* e) { SetWord(lump(e, 5), 0, static_cast<int16_t>(vertexes)); },
+         false},
+        {"a seg names a linedef that does not exist", [&](auto* e) { SetWord(lump(e, 5), 3, 7); }, false},
+        {"a seg runs on the side its linedef lacks",
+         [&](auto* e) { SetWord(lump(e, 5), SegOfLineDefZero(*lump(e, 5)) + 4, 1); }, false},
+        {"a seg's side is neither 0 nor 1", [&](auto* e) { SetWord(lump(e, 5), 4, 2); }, false},
+        {"SSECTORS empty", [&](auto* e) { lump(e, 6)->clear(); }, false},
+        {"a sub-sector without segs", [&](auto* e) { SetWord(lump(e, 6), 0, 0); }, false},
+        {"a sub-sector running past SEGS",
+         [&](auto* e) { SetWord(lump(e, 6), 2 * static_cast<size_t>(ssectors - 1) + 1, static_cast<int16_t>(segs)); },
+         false},
+        {"NODES empty for several sub-sectors", [&](auto* e) { lump(e, 7)->clear(); }, false},
+        {"NODES cut inside a record", [&](auto* e) { lump(e, 7)->resize(lump(e, 7)->size() - 2); }, false},
+        {"a node names a sub-sector that does not exist",
+         [&](auto* e) { SetWord(lump(e, 7), 12, static_cast<int16_t>(0x8000 | ssectors)); }, false},
+        {"a node names itself", [&](auto* e) { SetWord(lump(e, 7), 12, 0); }, false},
+        {"REJECT empty", [&](auto* e) { lump(e, 9)->clear(); }, false},
+        {"REJECT one byte too long", [&](auto* e) { lump(e, 9)->push_back('\0'); }, false},
+        {"BLOCKMAP empty", [&](auto* e) { lump(e, 10)->clear(); }, false},
+        {"a block offset past the BLOCKMAP",
+         [&](auto* e) { SetWord(lump(e, 10), 4, static_cast<int16_t>(lump(e, 10)->size() / 2)); }, false},
+        {"a block list names a linedef that does not exist",
+         [&](auto* e) { SetWord(lump(e, 10), static_cast<size_t>(Word(*lump(e, 10), 4)), 7); }, false},
+        {"the last block list has no end",
+         [&](auto* e) { SetWord(lump(e, 10), lump(e, 10)->size() / 2 - 1, 0); }, false},
+        {"the grid starts right of the map", [&](auto* e) { SetWord(lump(e, 10), 0, 8); }, false},
+        {"VERTEXES ending in half a record", [&](auto* e) { lump(e, 4)->append(2, '\0'); }, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<TestEntry> entries = EntriesOf(good);
+        c.damage(&entries);
+        LoadMainWad(Path("MAIN.WAD"), entries);
+        Expert = 0;
+        ScriptKey('n');  // would decline a question, if one were asked
+        ObjectsNeeded(OBJTYPE_THING, 0);
+        Things[0].type = 2;
+        MadeChanges = 1;
+        MadeMapChanges = 0;
+        DerivedLumps expected = c.copied ? DerivedOf(good) : ReferenceRebuild();
+        ASSERT_EQ(SaveLevelData(Path("OUT.WAD").c_str()), 1) << c.what;
+        EXPECT_EQ(ScriptEventsLeft(), 1) << c.what << ": a question was asked";
+        DerivedLumps saved = DerivedOf(ReadSavedLevel(Path("OUT.WAD")));
+        EXPECT_EQ(saved.vertexes, expected.vertexes) << c.what;
+        EXPECT_EQ(saved.segs, expected.segs) << c.what;
+        EXPECT_EQ(saved.ssectors, expected.ssectors) << c.what;
+        EXPECT_EQ(saved.nodes, expected.nodes) << c.what;
+        EXPECT_EQ(saved.reject, expected.reject) << c.what;
+        EXPECT_EQ(saved.blockmap, expected.blockmap) << c.what;
+        ClearScript();
+        ClearLevel();
+        CloseWadFiles();
+    }
+}
+
+// After a change of geometry the question is asked only when declining could
+// copy lumps that fit; a linedef removed leaves segs naming it, so the lumps
+// are rebuilt without asking.
+TEST_F(SaveTest, TheRebuildIsNotAskedWhenTheOldLumpsNameARemovedLineDef)
+{
+    BuildTwoRooms();
+    const SavedLevel good = SaveChanged(Path("GOOD.WAD"));
+    CloseWadFiles();
+    LoadMainWad(Path("MAIN.WAD"), EntriesOf(good));
+    NumLineDefs--;  // the last linedef, 6, is gone; the old SEGS still name it
+    Expert = 0;
+    ScriptKey('n');
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+    DerivedLumps expected = ReferenceRebuild();
+    ASSERT_EQ(SaveLevelData(Path("OUT.WAD").c_str()), 1);
+    EXPECT_EQ(ScriptEventsLeft(), 1);
+    DerivedLumps saved = DerivedOf(ReadSavedLevel(Path("OUT.WAD")));
+    EXPECT_EQ(saved.segs, expected.segs);
+    EXPECT_EQ(saved.blockmap, expected.blockmap);
+    EXPECT_EQ(MadeMapChanges, 0);
+}
+
 class FreedoomSaveTest : public SaveTest {
 protected:
     ReadBackWad raw;
@@ -500,6 +639,17 @@ TEST_F(FreedoomSaveTest, ALevelCreatedEmptyIsRefusedWhileItHasNoLineDefs)
     EXPECT_NE(std::string(SaveRefusal).find("no LineDefs"), std::string::npos) << SaveRefusal;
     EXPECT_EQ(MadeChanges, 1);
     EXPECT_EQ(NumThings, 1);
+}
+
+// The checks accept what a real node builder wrote: every level of freedoom2
+// as loaded keeps its derived lumps on a thing change.
+TEST_F(FreedoomSaveTest, EveryLevelsOwnDerivedLumpsFitIt)
+{
+    for (int16_t map = 1; map <= 32; map++) {
+        ReadLevelData(map);
+        EXPECT_EQ(OldDerivedLumpsFit(1), 1) << "MAP" << map;
+        ForgetLevelData();
+    }
 }
 
 TEST_F(FreedoomSaveTest, RebuildingKeepsTheVertexCountAndRejectOfMoreThan511Sectors)
