@@ -154,6 +154,47 @@ void BuildTwoRooms()
     AddWall(v5, v3, right, -1);
 }
 
+void BuildGridOfLines(int16_t n, int16_t spacing, int16_t pieces)
+{
+    ClearLevel();
+    int16_t front = AddSideDef(AddSector()), back = AddSideDef(AddSector());
+    int32_t far = spacing * (n + 1);
+    for (int16_t k = 1; k <= n; k++) {
+        auto at = static_cast<int16_t>(spacing * k);
+        for (bool horizontal : {true, false}) {
+            int16_t previous = horizontal ? AddVertex(0, at) : AddVertex(at, 0);
+            for (int32_t j = 1; j <= pieces; j++) {
+                auto p = static_cast<int16_t>(far * j / pieces);
+                int16_t next = horizontal ? AddVertex(p, at) : AddVertex(at, p);
+                AddLineDef(previous, next, front, back);
+                previous = next;
+            }
+        }
+    }
+}
+
+void BuildWallsTooFarApart()
+{
+    ClearLevel();
+    int16_t a = AddSector(), b = AddSector();
+    AddLineDef(AddVertex(17000, 0), AddVertex(17000, 100), AddSideDef(a), -1);
+    AddLineDef(AddVertex(-17000, 200), AddVertex(-17000, 300), AddSideDef(b), -1);
+}
+
+void BuildGridBehindUnusedVertices()
+{
+    BuildGridOfLines(4, 64, 1);
+    while (NumVertexes < 32760)
+        AddVertex(0, 0);
+}
+
+void BuildLineDefLongAlong(bool x)
+{
+    BuildTwoRooms();
+    int16_t far = AddVertex(x ? -32700 : 0, x ? 0 : -32700);
+    AddLineDef(far, 4, AddSideDef(1), -1);
+}
+
 template <typename T>
 static std::vector<T> CopyArray(int objtype, const T* const& array, int16_t count)
 {

@@ -3,6 +3,7 @@
 // layout and its limits, and what the level looks like afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -135,6 +136,64 @@ TEST_F(SaveTest, TheBlockMapOriginAndColumnsFollowTheMapBounds)
     EXPECT_EQ(Word(map, 4), 4 + cells);
 }
 
+// The linedefs listed in block (column, row) of a saved BLOCKMAP.
+std::vector<int16_t> BlockList(const std::string& map, int32_t column, int32_t row)
+{
+    size_t at = static_cast<size_t>(Word(map, 4 + static_cast<size_t>(row * Word(map, 2) + column)));
+    std::vector<int16_t> listed;
+    for (size_t k = at + 1; Word(map, k) != -1; k++)
+        listed.push_back(Word(map, k));
+    return listed;
+}
+
+// Whether the list holds every one of the walls.
+bool ListsAll(const std::vector<int16_t>& list, std::initializer_list<int16_t> walls)
+{
+    for (int16_t wall : walls)
+        if (std::find(list.begin(), list.end(), wall) == list.end())
+            return false;
+    return true;
+}
+
+// At the ends of the coordinate range the grid's origin is clamped to -32768
+// (it would wrap in 16 bits), and the last block ends at 32767: the walls there
+// are in their blocks' lists.
+TEST_F(SaveTest, TheBlockMapGridStaysInsideTheCoordinateRange)
+{
+    ClearLevel();
+    int16_t outer = AddSector();
+    int16_t low = AddRoom(-32768, -32768, -32300, -32300, outer);
+    AddRoom(-32600, -32600, -32500, -32500, AddSector(), outer);
+    std::string map = SaveChanged(Path("LOW.WAD")).lumps[10];
+    EXPECT_EQ(Word(map, 0), -32768);
+    EXPECT_EQ(Word(map, 1), -32768);
+    EXPECT_EQ(Word(map, 2), -32300 / 128 + 256 + 2);
+    EXPECT_EQ(Word(map, 3), -32300 / 128 + 256 + 2);
+    EXPECT_TRUE(ListsAll(BlockList(map, 0, 0), {low, static_cast<int16_t>(low + 3)})) << "left and bottom walls";
+    CloseWadFiles();
+
+    ClearLevel();
+    outer = AddSector();
+    int16_t high = AddRoom(32300, 32300, 32760, 32760, outer);
+    AddRoom(32400, 32400, 32500, 32500, AddSector(), outer);
+    map = SaveChanged(Path("HIGH.WAD")).lumps[10];
+    ASSERT_EQ(Word(map, 0), 32232);
+    ASSERT_EQ(Word(map, 2), 6);
+    // Block 4 covers 32744 to 32767, block 5 lies past the coordinates.
+    EXPECT_TRUE(ListsAll(BlockList(map, 4, 4), {static_cast<int16_t>(high + 1), static_cast<int16_t>(high + 2)}))
+        << "top and right walls";
+    EXPECT_TRUE(BlockList(map, 5, 5).empty());
+}
+
+TEST_F(SaveTest, ABlockMapOfAMapWithoutVerticesIsRefused)
+{
+    ClearLevel();
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    BlockMap map = BuildBlockMap();
+    EXPECT_EQ(map.words, nullptr);
+    EXPECT_NE(std::string(BlockMapRefusal).find("header cannot hold"), std::string::npos) << BlockMapRefusal;
+}
+
 // Two rooms far apart: one list per block would start past word 32767, so the
 // empty blocks share one list.
 TEST_F(SaveTest, ABlockMapTooLargeForOwnListsSharesIdenticalOnes)
@@ -169,54 +228,6 @@ TEST_F(SaveTest, ABlockMapTooLargeForOwnListsSharesIdenticalOnes)
         EXPECT_EQ(at, empty) << "empty block " << b << " has a list of its own";
     }
     EXPECT_GT(empties, 1);
-}
-
-// n horizontal and n vertical two-sided lines crossing each other, each a chain
-// of `pieces` linedefs on the same two sidedefs: every partition splits the
-// lines across it, and the chains give twice as many segs as linedefs.
-void BuildGridOfLines(int16_t n, int16_t spacing, int16_t pieces)
-{
-    ClearLevel();
-    int16_t front = AddSideDef(AddSector()), back = AddSideDef(AddSector());
-    int32_t far = spacing * (n + 1);
-    for (int16_t k = 1; k <= n; k++) {
-        auto at = static_cast<int16_t>(spacing * k);
-        for (bool horizontal : {true, false}) {
-            int16_t previous = horizontal ? AddVertex(0, at) : AddVertex(at, 0);
-            for (int32_t j = 1; j <= pieces; j++) {
-                auto p = static_cast<int16_t>(far * j / pieces);
-                int16_t next = horizontal ? AddVertex(p, at) : AddVertex(at, p);
-                AddLineDef(previous, next, front, back);
-                previous = next;
-            }
-        }
-    }
-}
-
-// Two one-sided walls 34000 units apart. The search (32-bit differences) finds
-// the wall at x 17000 dividing them; the division (16-bit differences, as the
-// game's own side test wraps) puts both walls on its right.
-void BuildWallsTooFarApart()
-{
-    ClearLevel();
-    int16_t a = AddSector(), b = AddSector();
-    AddLineDef(AddVertex(17000, 0), AddVertex(17000, 100), AddSideDef(a), -1);
-    AddLineDef(AddVertex(-17000, 200), AddVertex(-17000, 300), AddSideDef(b), -1);
-}
-
-// A level whose splits need more vertices than the lumps can number.
-void BuildGridBehindUnusedVertices()
-{
-    BuildGridOfLines(4, 64, 1);
-    while (NumVertexes < 32760)
-        AddVertex(0, 0);
-}
-
-void BuildLineDefLongAlong(bool x)
-{
-    BuildTwoRooms();
-    int16_t far = AddVertex(x ? -32700 : 0, x ? 0 : -32700);
-    AddLineDef(far, 4, AddSideDef(1), -1);
 }
 
 // What the game's formats cannot hold is refused in the editor with a message:
