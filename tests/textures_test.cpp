@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -146,16 +147,16 @@ Image DecodeFlat(const std::string& lump)
 constexpr int16_t Background = 0xC3;  // a palette index the tests fill the screen with
 
 // Pixels of the rectangle (x, y, w, h) that differ from `img` placed at (ix, iy)
-// and cut to cw by ch pixels; everywhere else the rectangle must hold the background.
+// and cut to cw by ch pixels; everywhere else the rectangle must hold `back`.
 int32_t Differences(const Image& img, int16_t ix, int16_t iy, int32_t cw, int32_t ch, int16_t x, int16_t y,
-                    int16_t w, int16_t h, std::string* first)
+                    int16_t w, int16_t h, std::string* first, int32_t back = Background)
 {
     const std::vector<uint8_t> shot = Snapshot(x, y, w, h);
     int32_t differ = 0;
     for (int16_t r = 0; r < h; r++)
         for (int16_t c = 0; c < w; c++) {
             const int32_t px = x + c - ix, py = y + r - iy;
-            int32_t want = Background;
+            int32_t want = back;
             if (px >= 0 && py >= 0 && px < img.w && py < img.h && px < cw && py < ch && img.px[py * img.w + px] >= 0)
                 want = img.px[static_cast<size_t>(py) * img.w + px];
             const int32_t got = shot[static_cast<size_t>(r) * w + c];
@@ -610,6 +611,244 @@ TEST_F(BuiltPictures, PatchWadPatchesAndFlatsTakeThePlaceOfTheMainWads)
     const std::vector<uint8_t> cross = CrossPicture(X0, Y0, X0 + 63, Y0 + 63);
     DisplayFloorTexture(X0, Y0, X0 + 63, Y0 + 63, "FLOOR0_3");  // one byte short
     EXPECT_EQ(Screen(), cross);
+}
+
+// ---------------------------------------------------------------------------
+// The browsers.
+
+// The sprites of freedoom2 in byte order, as the test reads them.
+std::vector<std::string> SortedSprites()
+{
+    std::vector<std::string> names;
+    bool inside = false;
+    for (const auto& lump : Freedoom().lumps) {
+        if (lump.first == "S_END")
+            break;
+        if (inside)
+            names.push_back(lump.first);
+        inside = inside || lump.first == "S_START";
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void TypeText(const std::string& text)
+{
+    for (char c : text)
+        ScriptKey(static_cast<uint8_t>(c));
+}
+
+// A mouse state in the script before a key lets the chooser draw its preview:
+// the previews give up only while a key waits.
+void SettleThenKey(uint16_t key)
+{
+    ScriptMouse(0, 0, 0);
+    ScriptKey(key);
+}
+
+class Browsers : public Pictures {
+protected:
+    // The editor in the user's 640x480 256-colour mode, which the browsers keep.
+    void OpenUserMode()
+    {
+        CloseGraphics();
+        ASSERT_TRUE(OpenTestScreen(InstallGraphicsDriver("VESA"), 2, -2));
+        FillBackground();
+    }
+    // The name field and the list lines of a chooser whose box is at (x0, y0).
+    static bool FieldShows(int16_t x0, int16_t y0, const std::string& name)
+    {
+        return ShowsText(x0 + 13, y0 + 31, name, TranslateToDoomColor(WHITE), TranslateToDoomColor(BLACK));
+    }
+    // `width`: the longest name of the list.
+    static bool LineShows(int16_t x0, int16_t y0, int16_t line, const std::string& name, size_t width = 8)
+    {
+        std::string padded = name;
+        padded.resize(width, ' ');
+        return ShowsText(x0 + 110, y0 + 30 + line * 10, padded, TranslateToDoomColor(BLACK),
+                         TranslateToDoomColor(LIGHTGRAY));
+    }
+};
+
+TEST_F(Browsers, WallTextureChooserReturnsTheTypedNameWithItsPicture)
+{
+    // At the caller's position in the user's mode: the box at (20, 30), the
+    // preview 177 pixels right of it (8-character names) and 11 below.
+    OpenUserMode();
+    OpenMainWad(FreedoomPath);
+    ReadWTextureNames();
+    char name[9] = "BIGDOOR6";
+    TypeText("stone");
+    SettleThenKey(KEY_ENTER);
+    ChooseWallTexture(20, 30, "Texture", NumWTexture, WTexture, name);
+    EXPECT_STREQ(name, "STONE");
+    EXPECT_EQ(GfxMode, -2);
+    EXPECT_TRUE(FieldShows(20, 30, "STONE"));
+    EXPECT_TRUE(LineShows(20, 30, 0, "STONE"));
+    EXPECT_TRUE(ShowsText(26, 81, "256x128", TranslateToDoomColor(BLACK), TranslateToDoomColor(LIGHTGRAY)));
+    std::string first;
+    EXPECT_EQ(Differences(ComposeTexture(Freedoom(), "STONE"), 197, 41, 256, 128, 197, 41, 256, 128, &first), 0)
+        << first;
+
+    std::strcpy(name, "BIGDOOR6");
+    ScriptKey(KEY_DOWN);
+    ScriptKey(KEY_ESC);
+    ChooseWallTexture(20, 30, "Texture", NumWTexture, WTexture, name);
+    EXPECT_STREQ(name, "") << "cancelled";
+    ForgetWTextureNames();
+}
+
+TEST_F(Browsers, TypedNamesThatAreNoTextureDrawNothingAndCannotBeChosen)
+{
+    OpenUserMode();
+    OpenMainWad(FreedoomPath);
+    ReadWTextureNames();
+    ReadFTextureNames();
+    char name[9] = "BIGDOOR6";
+    TypeText("PLAYPAL");
+    SettleThenKey(KEY_ENTER);  // refused with a beep: not in the list
+    SettleThenKey(KEY_ESC);
+    ClearRecordedTones();
+    ChooseWallTexture(20, 30, "Texture", NumWTexture, WTexture, name);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_EQ(CountPixels(197, 41, 197 + 255, 41 + 127, TranslateToDoomColor(BLACK)), 256 * 128);
+
+    std::strcpy(name, "FLOOR0_1");
+    TypeText("MAP01");
+    SettleThenKey(KEY_ESC);
+    ChooseFloorTexture(20, 30, "Flat", NumFTexture, FTexture, name);
+    EXPECT_STREQ(name, "");
+    const int16_t px = 197, py = 41;  // the 64x64 preview: a dark grey cross
+    EXPECT_EQ(GetPixel(px, py), TranslateToDoomColor(DARKGRAY));
+    EXPECT_EQ(GetPixel(px + 63, py + 63), TranslateToDoomColor(DARKGRAY));
+    EXPECT_EQ(GetPixel(px + 63, py), TranslateToDoomColor(DARKGRAY));
+    EXPECT_EQ(GetPixel(px + 32, py + 10), TranslateToDoomColor(BLACK));
+    ForgetWTextureNames();
+    ForgetFTextureNames();
+}
+
+TEST_F(Browsers, FloorChooserShowsTheFlat)
+{
+    OpenUserMode();
+    OpenMainWad(FreedoomPath);
+    ReadFTextureNames();
+    char name[9] = "FLOOR0_1";
+    SettleThenKey(KEY_ENTER);
+    ChooseFloorTexture(-1, -1, "Flat", NumFTexture, FTexture, name);
+    EXPECT_STREQ(name, "FLOOR0_1");
+    // Centred: 8-character names and a 64-pixel preview make a box 248 by 85.
+    const int16_t x0 = (639 - 248) / 2, y0 = (479 - 85) / 2;
+    EXPECT_TRUE(FieldShows(x0, y0, "FLOOR0_1"));
+    std::string first;
+    EXPECT_EQ(Differences(DecodeFlat(Freedoom().Lump("FLOOR0_1")), x0 + 177, y0 + 11, 64, 64, x0 + 177, y0 + 11, 64,
+                          64, &first),
+              0)
+        << first;
+    ForgetFTextureNames();
+}
+
+TEST_F(Browsers, SpriteViewerListsTheSortedSpritesFromTheFirst)
+{
+    OpenUserMode();
+    OpenMainWad(FreedoomPath);
+    const std::vector<std::string> sprites = SortedSprites();
+    ASSERT_EQ(sprites.size(), 1461u);
+    SettleThenKey(KEY_ESC);
+    ChooseSprite(0, 20, "Sprite viewer", nullptr);
+    EXPECT_TRUE(FieldShows(0, 20, sprites[0]));
+    for (int16_t line = 0; line < 11; line++)
+        EXPECT_TRUE(LineShows(0, 20, line, sprites[line])) << line;
+    std::string first;
+    EXPECT_EQ(Differences(DecodePicture(Freedoom().Lump(sprites[0])), 177, 31, 256, 128, 177, 31, 256, 128, &first,
+                          TranslateToDoomColor(BLACK)),
+              0)
+        << first;
+
+    FillBackground();
+    TypeText("TROO");
+    SettleThenKey(KEY_ESC);
+    ChooseSprite(0, 20, "Sprite viewer", "POSSA1");
+    const auto troo = std::lower_bound(sprites.begin(), sprites.end(), "TROO");
+    EXPECT_TRUE(ShowsText(13, 51, "TROO", TranslateToDoomColor(LIGHTGRAY), TranslateToDoomColor(BLACK)))
+        << "not a whole name: grey";
+    EXPECT_TRUE(LineShows(0, 20, 0, *troo));
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+}
+
+TEST_F(Browsers, SpriteViewerWithoutSpritesSaysSo)
+{
+    // Without S_START: a beep and a notice. With S_START and no S_END the
+    // sprites run to the end of the directory.
+    const std::string dir = MakeScratchDir();
+    WriteWad(dir + "/MAIN.WAD", SmallIwad());
+    OpenMainWad((dir + "/MAIN.WAD").c_str());
+    ClearRecordedTones();
+    ScriptKey(KEY_ESC);
+    ChooseSprite(-1, -1, "Sprite viewer", nullptr);
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+
+    const std::string sprite = PictureBytes(1, {{{0, "\x05"}}});
+    TestWad pwad;
+    pwad.entries = {{"S_START", ""}, {"TROOA1", sprite}, {"BOSSA1", sprite}, {"S_ENDX", sprite}};
+    WriteWad(dir + "/SPR.WAD", pwad);
+    OpenPatchWad((dir + "/SPR.WAD").c_str());
+    OpenUserMode();
+    SettleThenKey(KEY_ESC);
+    ChooseSprite(0, 20, "Sprite viewer", nullptr);
+    EXPECT_TRUE(FieldShows(0, 20, "BOSSA1"));
+    EXPECT_TRUE(LineShows(0, 20, 0, "BOSSA1", 6));
+    EXPECT_TRUE(LineShows(0, 20, 1, "S_ENDX", 6)) << "only S_END ends the sprites";
+    EXPECT_TRUE(LineShows(0, 20, 2, "TROOA1", 6));
+    EXPECT_EQ(GetPixel(161, 31), 5) << "the preview, right of a list of 6-character names";
+    CloseWadFiles();
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Browsers, FromSixteenColoursTheBrowsersSwitchAndComeBack)
+{
+    CloseGraphics();
+    ASSERT_TRUE(OpenTestVga16());
+    OpenMainWad(FreedoomPath);
+    ReadWTextureNames();
+    ReadFTextureNames();
+    ScriptMousePresent(true);
+    CheckMouseDriver();
+    ShowMousePointer();
+    const int32_t shown = MouseShowCount();
+    char name[9] = "BIGDOOR6";
+    ScriptKey(KEY_ENTER);
+    ChooseWallTexture(20, 30, "Texture", NumWTexture, WTexture, name);
+    EXPECT_STREQ(name, "BIGDOOR6");
+    EXPECT_EQ(GfxMode, 2);
+    std::strcpy(name, "FLOOR0_1");
+    ScriptKey(KEY_ESC);
+    ChooseFloorTexture(20, 30, "Flat", NumFTexture, FTexture, name);
+    EXPECT_EQ(GfxMode, 2);
+    ScriptKey(KEY_ESC);
+    ChooseSprite(-1, -1, "Sprite viewer", "POSSA1");
+    EXPECT_EQ(GfxMode, 2);
+    EXPECT_EQ(MouseShowCount(), shown);
+    HideMousePointer();
+    UseMouse = 0;
+    ForgetWTextureNames();
+    ForgetFTextureNames();
+}
+
+// ---------------------------------------------------------------------------
+// The shell's V and VIEW commands.
+
+TEST(ShellView, VAndViewOpenTheSpriteViewer)
+{
+    const std::string dir = MakeScratchDir();
+    WriteFileBytes(dir + "/keys.txt", "011B\n011B\n");
+    KroRun run = RunKro(dir, {}, "v\nview possa1\nq\n", {"KRO_KEYSCRIPT=keys.txt"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CountOccurrences(run.output, "Switching to graphics mode...\n"), 2) << run.output;
+    EXPECT_EQ(run.output.find("not available"), std::string::npos);
+    EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
