@@ -510,6 +510,8 @@ TEST_F(SaveTest, OldDerivedLumpsAreCopiedOnlyWhenTheyFitTheLevel)
     auto lump = [](std::vector<TestEntry>* e, int n) { return &(*e)[static_cast<size_t>(n)].data; };
     const Case cases[] = {
         {"nothing damaged", [](std::vector<TestEntry>*) {}, true},
+        {"SEGS, SSECTORS and NODES missing", [](auto* e) { e->erase(e->begin() + 5, e->begin() + 8); }, false},
+        {"REJECT and BLOCKMAP missing", [](auto* e) { e->erase(e->begin() + 9, e->end()); }, false},
         {"SEGS empty", [&](auto* e) { lump(e, 5)->clear(); }, false},
         {"SEGS cut inside a record", [&](auto* e) { lump(e, 5)->resize(lump(e, 5)->size() - 6); }, false},
         {"a seg names a vertex past VERTEXES", [&](auto* e) { SetWord(lump(e, 5), 0, static_cast<int16_t>(vertexes)); },
