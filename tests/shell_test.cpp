@@ -383,6 +383,21 @@ TEST_F(ShellTest, StartUpFailuresAndExitCodes)
     EXPECT_NE(patch.output.find("Warning: patch WAD file \"GONE.WAD\" doesn't exist.  Ignored.\n"), std::string::npos);
 }
 
+// String options set twice in KRO.INI and again on the command line: the last
+// value holds and the run ends cleanly (under the sanitizers, a copy left
+// behind would end it with LeakSanitizer's report).
+TEST_F(ShellTest, StringOptionsSetTwiceKeepTheLastValue)
+{
+    WriteFileBytes(dir + "/KRO.INI", "doomexe = first\ndoomexe = second\nwalltexture = A\nwalltexture = B\n");
+    KroRun run = Run("q\n", {"-doomexe", "third"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Doom 2 EXE name: first.\nDoom 2 EXE name: second.\nDefault wall texture: A.\n"
+                              "Default wall texture: B.\nDoom 2 EXE name: third.\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("LeakSanitizer"), std::string::npos) << run.output;
+}
+
 TEST_F(ShellTest, ConfigurationFileAndDebugLog)
 {
     WriteFileBytes(dir + "/my.ini", "# settings\nmain = /usr/share/games/doom/FREEDOOM2.WAD\ndebug=on\nzoom=3\n");
