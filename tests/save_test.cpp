@@ -475,9 +475,11 @@ size_t SegOfLineDefZero(const std::string& segs)
     return 0;
 }
 
-// Opens `entries` as the main WAD and loads its MAP01.
+// Opens `entries` as the main WAD and loads its MAP01 in place of the level in
+// memory.
 void LoadMainWad(const std::string& path, const std::vector<TestEntry>& entries)
 {
+    ClearLevel();
     TestWad wad;
     wad.type = "IWAD";
     wad.entries = entries;
