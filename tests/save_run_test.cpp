@@ -1,0 +1,329 @@
+// End-to-end saves: the kro binary offscreen in a directory of small WAD files
+// built here, F2 and the file name typed through KRO_KEYSCRIPT, and afterwards
+// every byte of every file left in the directory compared with what it must
+// hold (no temporary file may stay behind either).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "keys.h"
+#include "kro_run.h"
+#include "wadwriter.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using Entries = std::vector<TestEntry>;
+
+// ---------------------------------------------------------------------------
+// Key scripts.
+
+std::string Key(uint16_t code)
+{
+    char line[8];
+    snprintf(line, sizeof line, "%04X\n", code);
+    return line;
+}
+
+std::string Text(const std::string& text)
+{
+    std::string lines;
+    for (char c : text)
+        lines += Key(static_cast<uint8_t>(c));
+    return lines;
+}
+
+// F2, the file name typed over the one proposed, Enter.
+std::string SaveAs(const std::string& name)
+{
+    return Key(KEY_F2) + Text(name) + Key(KEY_ENTER);
+}
+
+// ---------------------------------------------------------------------------
+// The level: two rooms side by side, sectors 0 and 1, joined by a two-sided
+// line; players 1 to 4 and four deathmatch starts unless `things` says otherwise.
+
+std::string Words(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (int v : values) {
+        bytes += static_cast<char>(v & 0xFF);
+        bytes += static_cast<char>((v >> 8) & 0xFF);
+    }
+    return bytes;
+}
+
+std::string Name8(const char* name)
+{
+    std::string bytes(name);
+    bytes.resize(8, '\0');
+    return bytes;
+}
+
+struct Start {
+    int x, y, type;
+};
+
+const std::vector<Start> AllStarts = {{32, 32, 1},  {64, 32, 2},  {96, 32, 3},  {32, 96, 4},
+                                      {160, 32, 11}, {176, 32, 11}, {192, 32, 11}, {208, 32, 11}};
+
+std::string ThingsLump(const std::vector<Start>& things)
+{
+    std::string bytes;
+    for (const Start& t : things)
+        bytes += Words({t.x, t.y, 90, t.type, 7});
+    return bytes;
+}
+
+std::string SideDef(int sector, const char* middle)
+{
+    return Words({0, 0}) + Name8("-") + Name8("-") + Name8(middle) + Words({sector});
+}
+
+// The level as a tool without a node builder writes it: empty derived lumps.
+Entries BareRooms(const std::vector<Start>& things)
+{
+    const std::string vertexes = Words({0, 0, 0, 128, 128, 128, 128, 0, 256, 128, 256, 0});
+    std::string linedefs;
+    for (std::initializer_list<int> l : {std::initializer_list<int>{0, 1, 1, 0, 0, 0, -1}, {1, 2, 1, 0, 0, 1, -1},
+                                         {2, 3, 4, 0, 0, 2, 3}, {3, 0, 1, 0, 0, 4, -1}, {2, 4, 1, 0, 0, 5, -1},
+                                         {4, 5, 1, 0, 0, 6, -1}, {5, 3, 1, 0, 0, 7, -1}})
+        linedefs += Words(l);
+    const std::string sidedefs = SideDef(0, "STARTAN3") + SideDef(0, "STARTAN3") + SideDef(0, "-") +
+                                 SideDef(1, "-") + SideDef(0, "STARTAN3") + SideDef(1, "STARTAN3") +
+                                 SideDef(1, "STARTAN3") + SideDef(1, "STARTAN3");
+    const std::string sectors = Words({0, 128}) + Name8("FLOOR0_1") + Name8("CEIL1_1") + Words({160, 0, 0}) +
+                                Words({8, 120}) + Name8("FLOOR0_1") + Name8("CEIL1_1") + Words({144, 0, 0});
+    return {{"MAP01", ""},    {"THINGS", ThingsLump(things)}, {"LINEDEFS", linedefs}, {"SIDEDEFS", sidedefs},
+            {"VERTEXES", vertexes}, {"SEGS", ""}, {"SSECTORS", ""}, {"NODES", ""}, {"SECTORS", sectors},
+            {"REJECT", ""}, {"BLOCKMAP", ""}};
+}
+
+std::string PatchOf(const Entries& entries)
+{
+    TestWad wad;
+    wad.entries = entries;
+    return WadImage(wad);
+}
+
+// The same patch with 64 bytes of padding before the data, so that a file the
+// editor writes in its place differs from it.
+std::string Padded(const Entries& entries)
+{
+    TestWad wad;
+    wad.entries = entries;
+    int32_t at = 12 + 64;
+    for (TestEntry& e : wad.entries) {
+        e.start = at;
+        at += static_cast<int32_t>(e.data.size());
+    }
+    wad.dirstart = at;
+    std::string image = WadImage(wad);
+    image.insert(12, std::string(64, '\xAA'));
+    return image;
+}
+
+Entries Concat(std::initializer_list<Entries> parts)
+{
+    Entries all;
+    for (const Entries& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The level under another marker, with other things (its derived lumps still fit).
+Entries Variant(const Entries& level, int map, std::vector<Start> things)
+{
+    Entries copy = level;
+    char marker[9];
+    snprintf(marker, sizeof marker, "MAP%02d", map);
+    copy[0].name = marker;
+    copy[1].data = ThingsLump(things);
+    return copy;
+}
+
+std::vector<Start> Shifted(int dy)
+{
+    std::vector<Start> things = AllStarts;
+    for (Start& t : things)
+        t.y += dy;
+    return things;
+}
+
+// Names missing or left over, and for each file that differs its sizes and
+// the first byte that differs; empty when the directory holds what it must.
+std::string FilesDiffer(const Files& actual, const Files& expected)
+{
+    std::string report;
+    for (const auto& [name, bytes] : expected) {
+        auto it = actual.find(name);
+        if (it == actual.end()) {
+            report += "missing: " + name + "\n";
+            continue;
+        }
+        if (it->second == bytes)
+            continue;
+        size_t at = 0;
+        while (at < bytes.size() && at < it->second.size() && bytes[at] == it->second[at])
+            at++;
+        report += "differs: " + name + " (" + std::to_string(it->second.size()) + " bytes, expected " +
+                  std::to_string(bytes.size()) + ", first difference at " + std::to_string(at) + ")\n";
+    }
+    for (const auto& entry : actual)
+        if (expected.count(entry.first) == 0)
+            report += "left over: " + entry.first + "\n";
+    return report;
+}
+
+// ---------------------------------------------------------------------------
+// The fixture.
+
+class SaveRun : public testing::Test {
+protected:
+    // Rooms: the level with its nodes, REJECT and BLOCKMAP, as kro-bsp builds them
+    // once; saving it unchanged copies every lump.
+    static void SetUpTestSuite()
+    {
+        const std::string dir = MakeScratchDir();
+        WriteFileBytes(dir + "/MAIN.WAD", MainImage(BareRooms(AllStarts)));
+        WriteFileBytes(dir + "/ROOMS.WAD", PatchOf(BareRooms(AllStarts)));
+        const std::string command = "cd '" + dir + "' && env -u DOOMWADDIR KRO_OFFSCREEN=1 " + KRO_BSP_BINARY +
+                                    " -w MAIN.WAD -file ROOMS.WAD -m MAP01 -o . > bsp.txt 2>&1";
+        ASSERT_EQ(system(command.c_str()), 0) << ReadFileBytes(dir + "/bsp.txt");
+        for (const WadRecord& r : ReadWadImage(ReadFileBytes(dir + "/MAP01.WAD")).entries)
+            Rooms.push_back({r.name, r.data});
+        std::filesystem::remove_all(dir);
+    }
+    static std::string MainImage(const Entries& map01)
+    {
+        TestWad wad;
+        wad.type = "IWAD";
+        wad.entries = Concat({{{"PLAYPAL", std::string(768, '\x10')}}, map01,
+                              Variant(map01, 2, Shifted(8)), {{"DSPISTOL", "pistol"}}});
+        return WadImage(wad);
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(Rooms.size(), 11u);
+        ASSERT_FALSE(Rooms[6].data.empty()) << "the nodes are built";
+        dir = MakeScratchDir();
+        Write("MAIN.WAD", MainImage(MainLevel()));
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // MAP01 of MAIN.WAD: the rooms with the things 16 units further north.
+    static Entries MainLevel() { return Variant(Rooms, 1, Shifted(16)); }
+
+    void Write(const std::string& name, const std::string& bytes) { WriteFileBytes(dir + "/" + name, bytes); }
+    // Runs kro with MAIN.WAD, debug mode (KRO.LOG) and `args`, the shell reading
+    // `input` and the editor `keys`; KRO.LOG is read into `log` and removed.
+    KroRun Run(const std::vector<std::string>& args, const std::string& input, const std::string& keys,
+               const std::string& shellPrefix = "")
+    {
+        WriteFileBytes(dir + "/.keys", keys);
+        std::vector<std::string> all = {"-w", "MAIN.WAD", "-d"};
+        all.insert(all.end(), args.begin(), args.end());
+        KroRun run = RunKro(dir, all, input, {"KRO_KEYSCRIPT=.keys"}, shellPrefix);
+        log = ReadFileBytes(dir + "/KRO.LOG");
+        std::filesystem::remove(dir + "/KRO.LOG");
+        return run;
+    }
+    Files Now() const { return FilesIn(dir); }
+    void ExpectFiles(const Files& expected) const { EXPECT_EQ(FilesDiffer(Now(), expected), ""); }
+
+    static Entries Rooms;
+    std::string dir;
+    std::string log;
+};
+
+Entries SaveRun::Rooms;
+
+// The player-start checks let a level with every start through without a question.
+const std::string Leave = Key(KEY_ESC);
+
+// Each case: the files before, the patch WADs opened, the name typed (or the
+// proposal taken with Enter), and the files after besides MAIN.WAD.
+TEST_F(SaveRun, TheSavedFileTakesItsRealNameAndTheOldOneItsBackup)
+{
+    const std::string rooms = PatchOf(Rooms);
+    const Entries level = Variant(Rooms, 1, Shifted(24));
+    const std::string older = Padded(level), saved = PatchOf(level);
+    const std::string fromMain = PatchOf(MainLevel());
+    struct NameCase {
+        const char* what;
+        Files before;
+        std::vector<std::string> args;
+        const char* typed;  // null: Enter takes the proposed name
+        Files after;
+        std::string written;  // the file saved into, as it is named on disk
+    };
+    const NameCase cases[] = {
+        {"a new Linux name takes the typed case", {}, {}, "my_level_v2.wad", {{"MY_LEVEL_V2.WAD", fromMain}}, "MY_LEVEL_V2.WAD"},
+        {"a long directory name that exists keeps its case",
+         {{"levels_directory/.keep", ""}},
+         {},
+         "levels_directory/my_level_v2.wad",
+         {{"levels_directory/MY_LEVEL_V2.WAD", fromMain}},
+         "levels_directory/MY_LEVEL_V2.WAD"},
+        {"the proposal for a level of the main WAD", {}, {}, nullptr, {{"MAP01.WAD", fromMain}}, "MAP01.WAD"},
+        {"an open patch in lower case keeps its name, its backup in lower case",
+         {{"mylevel.wad", older}},
+         {"-file", "mylevel.wad"},
+         "MYLEVEL.WAD",
+         {{"mylevel.wad", saved}, {"mylevel.bak", older}},
+         "mylevel.wad"},
+        {"the proposal is the level's own patch, under its real name",
+         {{"mylevel.wad", older}},
+         {"-file", "MYLEVEL.WAD"},
+         nullptr,
+         {{"mylevel.wad", saved}, {"mylevel.bak", older}},
+         "mylevel.wad"},
+        {"an extension in mixed case: the backup in upper case",
+         {{"MyLevel.Wad", older}},
+         {"-file", "MyLevel.Wad"},
+         "mylevel.wad",
+         {{"MyLevel.Wad", saved}, {"MyLevel.BAK", older}},
+         "MyLevel.Wad"},
+        {"an older backup in another case is the one replaced",
+         {{"CASE.WAD", older}, {"case.bak", "an older backup"}},
+         {"-file", "CASE.WAD"},
+         "case.wad",
+         {{"CASE.WAD", saved}, {"case.bak", older}},
+         "CASE.WAD"},
+        {"a WAD holding only the level, not open: written over under its own name",
+         {{"old.wad", rooms}},
+         {},
+         "OLD.WAD",
+         {{"old.wad", fromMain}}, "old.wad"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        for (const auto& [name, bytes] : c.before) {
+            std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
+            Write(name, bytes);
+        }
+        Files expected = Now();
+        for (const auto& [name, bytes] : c.after)
+            expected[name] = bytes;
+        const std::string keys =
+            (c.typed != nullptr ? SaveAs(c.typed) : Key(KEY_F2) + Key(KEY_ENTER)) + Leave;
+        KroRun run = Run(c.args, "e 1\nw\nq\n", keys);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ExpectFiles(expected);
+        const std::string opened = "Loading patch WAD file: " + c.written + "...\n";
+        EXPECT_NE(run.output.rfind(opened), std::string::npos) << "reopened under its real name\n" << run.output;
+    }
+}
+
+}  // namespace
