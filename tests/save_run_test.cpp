@@ -326,4 +326,79 @@ TEST_F(SaveRun, TheSavedFileTakesItsRealNameAndTheOldOneItsBackup)
     }
 }
 
+// TWO.BAK is the level's source: F2 does not propose it; saved into, the new
+// file is written beside it while the old lumps are still read from it, and
+// takes its place at the end (no backup: the name is its own backup name).
+// TWO.WAD, whose backup name TWO.BAK is in use, is written over without one,
+// unless it holds more than the level: then the save is refused.
+TEST_F(SaveRun, TheLevelsOwnSourceIsReplacedOnlyAfterTheWholeSave)
+{
+    const Entries level = Variant(Rooms, 1, Shifted(24));
+    const std::string source = Padded(level), saved = PatchOf(level);
+    const std::string two = PatchOf(Variant(Rooms, 1, Shifted(32)));
+    const std::string twoMore = PatchOf(Concat({Variant(Rooms, 1, Shifted(32)), Variant(Rooms, 2, AllStarts)}));
+    struct SourceCase {
+        const char* what;
+        Files before;
+        std::string keys;
+        Files after;
+        const char* logged;  // the refusal in KRO.LOG, if any
+    };
+    const SourceCase cases[] = {
+        {"the proposal is a new file, not the backup", {}, Key(KEY_F2) + Key(KEY_ENTER) + Leave,
+         {{"TWO.BAK", source}, {"MAP01.WAD", saved}}, nullptr},
+        {"saved into the source itself", {}, SaveAs("two.bak") + Leave, {{"TWO.BAK", saved}}, nullptr},
+        {"the name whose backup is the source", {{"TWO.WAD", two}}, SaveAs("two.wad") + Leave,
+         {{"TWO.BAK", source}, {"TWO.WAD", saved}}, nullptr},
+        {"a file whose other level could stay nowhere", {{"TWO.WAD", twoMore}},
+         SaveAs("two.wad") + Key(KEY_SPACE) + Key(KEY_ESC) + Leave, {{"TWO.BAK", source}, {"TWO.WAD", twoMore}},
+         "TWO.WAD also holds MAP02; it cannot stay in TWO.BAK, which is still in use. Choose another name."},
+    };
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Write("TWO.BAK", source);
+        for (const auto& [name, bytes] : c.before)
+            Write(name, bytes);
+        Files expected = Now();
+        for (const auto& [name, bytes] : c.after)
+            expected[name] = bytes;
+        KroRun run = Run({"-file", "TWO.BAK"}, "e 1\nw\nq\n", c.keys);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ExpectFiles(expected);
+        EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
+        if (c.logged != nullptr)
+            EXPECT_NE(log.find(std::string(c.logged) + "\n"), std::string::npos) << log;
+    }
+}
+
+// MULTI.WAD holds MAP01, MAP02 and three other entries. The question before it
+// is written over is answered N (nothing happens), then Y: MULTI.WAD moves to
+// MULTI.BAK, from which MAP02 is read from then on. The second save writes
+// over MULTI.WAD (now holding only the level) and leaves MULTI.BAK alone, so
+// that MAP02, saved afterwards, is still the one of the original file.
+TEST_F(SaveRun, TwoSavesIntoAFileWithOtherLevelsKeepThemInTheBackup)
+{
+    const Entries map01 = Variant(Rooms, 1, Shifted(24)), map02 = Variant(Rooms, 2, Shifted(40));
+    const std::string multi =
+        Padded(Concat({map01, map02, {{"DSNEW", "sound"}, {"MAPINFO", "map names"}, {"DEMO1", "a demo"}}}));
+    Write("MULTI.WAD", multi);
+    Files expected = Now();
+    expected["MULTI.WAD"] = PatchOf(map01);
+    expected["MULTI.BAK"] = multi;
+    expected["MAP02.WAD"] = PatchOf(map02);
+    const std::string keys = SaveAs("multi.wad") + Text("n") + Key(KEY_ESC) + SaveAs("multi.wad") + Text("y") +
+                             SaveAs("multi.wad") + Leave + SaveAs("map02.wad") + Leave;
+    KroRun run = Run({"-file", "MULTI.WAD"}, "e 1\nw\ne 2\nw\nq\n", keys);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ExpectFiles(expected);
+    EXPECT_EQ(CountOccurrences(log, "Saving data to \"MULTI.WAD\"...\n"), 2) << log;
+    // Both stay open after the saves, and again when MAP02 is edited.
+    EXPECT_EQ(CountOccurrences(run.output, "MULTI.BAK             PWAD  (Patch wad file for MAP01)\n"
+                                           "MULTI.WAD             PWAD  (Patch wad file for MAP01)\n"),
+              2)
+        << run.output;
+}
+
 }  // namespace
