@@ -368,8 +368,9 @@ TEST_F(SaveRun, TheLevelsOwnSourceIsReplacedOnlyAfterTheWholeSave)
         ASSERT_EQ(run.exitCode, 0) << run.output;
         ExpectFiles(expected);
         EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
-        if (c.logged != nullptr)
+        if (c.logged != nullptr) {
             EXPECT_NE(log.find(std::string(c.logged) + "\n"), std::string::npos) << log;
+        }
     }
 }
 
@@ -398,6 +399,65 @@ TEST_F(SaveRun, TwoSavesIntoAFileWithOtherLevelsKeepThemInTheBackup)
     EXPECT_EQ(CountOccurrences(run.output, "MULTI.BAK             PWAD  (Patch wad file for MAP01)\n"
                                            "MULTI.WAD             PWAD  (Patch wad file for MAP01)\n"),
               2)
+        << run.output;
+}
+
+// A file that cannot be created or written is a message box (a key closes it)
+// and the editor goes on with the level: saved afterwards into a good name, it
+// is the level as it was read.
+TEST_F(SaveRun, AFileThatCannotBeWrittenIsAMessageAndTheLevelStays)
+{
+    Write("NOTES.TXT", "text");
+    std::filesystem::create_directory(dir + "/ADIR");
+    struct OpenCase {
+        const char* typed;
+        const char* logged;
+    };
+    std::vector<OpenCase> cases = {
+        {"nodir/x.wad", "Unable to open file \"NODIR/X.WAD\" (No such file or directory)"},
+        {"notes.txt/x.wad", "Unable to open file \"NOTES.TXT/X.WAD\" (Not a directory)"},
+        {"adir", "Unable to open file \"ADIR\" (Is a directory)"},
+    };
+    // Permissions stop only a user who is not the superuser.
+    if (geteuid() != 0) {
+        std::filesystem::create_directory(dir + "/LOCKED");
+        chmod((dir + "/LOCKED").c_str(), 0555);
+        cases.push_back({"locked/x.wad", "Unable to open file \"LOCKED/X.WAD\" (Permission denied)"});
+    }
+    Files expected = Now();
+    expected["GOOD.WAD"] = PatchOf(MainLevel());
+    std::string keys;
+    for (const OpenCase& c : cases)
+        keys += SaveAs(c.typed) + Key(KEY_SPACE);
+    KroRun run = Run({}, "e 1\nw\nq\n", keys + SaveAs("good.wad") + Leave);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ExpectFiles(expected);
+    for (const OpenCase& c : cases)
+        EXPECT_NE(log.find(std::string(": ") + c.logged + "\n"), std::string::npos) << c.typed << "\n" << log;
+    EXPECT_NE(run.output.find("GOOD.WAD              PWAD  (Patch wad file for MAP01)\n"), std::string::npos)
+        << run.output;
+    if (geteuid() != 0)
+        chmod((dir + "/LOCKED").c_str(), 0755);
+}
+
+// A write that fails on the way (here a file size limit, as a full disk would)
+// leaves the old file as it was and no temporary file; the editor goes on.
+TEST_F(SaveRun, AWriteThatFailsLeavesTheOldFileAndTheLevel)
+{
+    std::vector<Start> many = AllStarts;
+    for (int n = 0; n < 300; n++)
+        many.push_back({8 + n % 100, 8 + n / 100 * 8, 2011});
+    const Entries big = Variant(Rooms, 1, many);
+    ASSERT_GT(PatchOf(big).size(), 2048u);
+    const std::string old = Padded(big);
+    Write("BIG.WAD", old);
+    const Files expected = Now();
+    KroRun run = Run({"-file", "BIG.WAD"}, "e 1\nw\nq\n", SaveAs("big.wad") + Key(KEY_SPACE) + Leave,
+                     "trap '' XFSZ; ulimit -f 2;");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ExpectFiles(expected);
+    EXPECT_NE(log.find(": Error writing to file \"BIG.WAD\"\n"), std::string::npos) << log;
+    EXPECT_NE(run.output.find("BIG.WAD               PWAD  (Patch wad file for MAP01)\n"), std::string::npos)
         << run.output;
 }
 
