@@ -461,4 +461,66 @@ TEST_F(SaveRun, AWriteThatFailsLeavesTheOldFileAndTheLevel)
         << run.output;
 }
 
+// The player-start warnings before a save: Esc cancels the save (from F2 and
+// from Q, which then stays in the editor), as Esc leaves every dialog; the key
+// that goes on saves the level as it is.
+TEST_F(SaveRun, EscInThePlayerStartWarningsCancelsTheSave)
+{
+    std::vector<Start> noPlayer2 = AllStarts, twoDeathmatch = AllStarts, noPlayer1 = AllStarts;
+    noPlayer2.erase(noPlayer2.begin() + 1);
+    twoDeathmatch.resize(6);
+    noPlayer1.erase(noPlayer1.begin());
+    struct StartCase {
+        const char* what;
+        std::vector<Start> things;
+        const char* goOn;  // the key that saves after all
+    };
+    const StartCase cases[] = {
+        {"no player 2 start", noPlayer2, "n"},
+        {"two deathmatch starts", twoDeathmatch, "n"},
+        {"no player 1 start", noPlayer1, "y"},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const Entries level = Variant(Rooms, 1, c.things);
+        Write("STARTS.WAD", PatchOf(level));
+        Files expected = Now();
+        expected["OUT.WAD"] = PatchOf(level);
+        // Enter after Esc beeps in the editor; in the file name dialog it would
+        // take the proposed STARTS.WAD.
+        const std::string keys = Key(KEY_F2) + Key(KEY_ESC) + Key(KEY_ENTER) + Text("q") + Key(KEY_ESC) +
+                                 Key(KEY_F2) + Text(c.goOn) + Text("out.wad") + Key(KEY_ENTER) + Leave;
+        KroRun run = Run({"-file", "STARTS.WAD"}, "e 1\nq\n", keys);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ExpectFiles(expected);
+        EXPECT_EQ(CountOccurrences(log, ": Saving data to"), 1) << log;
+    }
+}
+
+// A patch WAD that adds MAP33, which the main WAD lacks: the level gets a marker
+// of its own with its lumps after it, so a built main WAD holds it after the
+// main WAD's entries, the chooser offers it, and MAP01 is still the main WAD's.
+TEST_F(SaveRun, ANewLevelGetsItsOwnMarkerInTheMasterDirectory)
+{
+    const Entries map33 = Variant(Rooms, 33, Shifted(48));
+    Write("MAP33.WAD", PatchOf(Concat({map33, {{"DSNEW", "new sound"}}})));
+    Files expected = Now();
+    TestWad built;
+    built.type = "IWAD";
+    for (const WadRecord& r : ReadWadImage(expected["MAIN.WAD"]).entries)
+        built.entries.push_back({r.name, r.data});
+    built.entries = Concat({built.entries, map33, {{"DSNEW", "new sound"}}});
+    expected["BUILT.WAD"] = WadImage(built);
+    expected["NEW33.WAD"] = PatchOf(map33);
+    expected["MAP01.WAD"] = PatchOf(MainLevel());
+    const std::string keys = Text("map33") + Key(KEY_ENTER) + SaveAs("new33.wad") + Leave + SaveAs("map01.wad") + Leave;
+    KroRun run = Run({"-file", "MAP33.WAD"}, "b built.wad\ne\ne 1\nq\n", keys);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ExpectFiles(expected);
+    EXPECT_NE(run.output.find("   [Adding new level MAP33]\n"), std::string::npos) << run.output;
+    EXPECT_NE(log.find(": Editing MAP33...\n"), std::string::npos) << log;
+}
+
 }  // namespace
