@@ -247,7 +247,8 @@ protected:
 
 Entries SaveRun::Rooms;
 
-// The player-start checks let a level with every start through without a question.
+// Esc leaves the editor; after a save (or with nothing changed) it asks nothing.
+// The levels hold every player start, so F2 asks nothing about them either.
 const std::string Leave = Key(KEY_ESC);
 
 // Each case: the files before, the patch WADs opened, the name typed (or the
@@ -267,7 +268,12 @@ TEST_F(SaveRun, TheSavedFileTakesItsRealNameAndTheOldOneItsBackup)
         std::string written;  // the file saved into, as it is named on disk
     };
     const NameCase cases[] = {
-        {"a new Linux name takes the typed case", {}, {}, "my_level_v2.wad", {{"MY_LEVEL_V2.WAD", fromMain}}, "MY_LEVEL_V2.WAD"},
+        {"a new Linux name takes the typed case",
+         {},
+         {},
+         "my_level_v2.wad",
+         {{"MY_LEVEL_V2.WAD", fromMain}},
+         "MY_LEVEL_V2.WAD"},
         {"a long directory name that exists keeps its case",
          {{"levels_directory/.keep", ""}},
          {},
