@@ -181,14 +181,24 @@ static void DeleteSideDef(int16_t n)
     MadeMapChanges = 1;
 }
 
-// The second side is read again after the first is gone: it may have moved down.
+// Whether a linedef other than n names sidedef sd (WADs with packed sidedefs).
+static bool SideUsedElsewhere(int16_t sd, int16_t n)
+{
+    for (int16_t ld = 0; ld < NumLineDefs; ld++)
+        if (ld != n && (LineDefs[ld].sidedef1 == sd || LineDefs[ld].sidedef2 == sd))
+            return true;
+    return false;
+}
+
+// A sidedef that another linedef still uses stays. The second side is read
+// again after the first is gone: it may have moved down.
 static void DeleteLineDef(int16_t n)
 {
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-    if (LineDefs[n].sidedef1 >= 0)
+    if (LineDefs[n].sidedef1 >= 0 && !SideUsedElsewhere(LineDefs[n].sidedef1, n))
         DeleteSideDef(LineDefs[n].sidedef1);
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-    if (LineDefs[n].sidedef2 >= 0)
+    if (LineDefs[n].sidedef2 >= 0 && !SideUsedElsewhere(LineDefs[n].sidedef2, n))
         DeleteSideDef(LineDefs[n].sidedef2);
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
     RemoveRecord(LineDefs, NumLineDefs, n);
