@@ -14,6 +14,7 @@
 #include "editobj.h"
 #include "editor_screen.h"
 #include "gfx.h"
+#include "keys.h"
 #include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
@@ -299,11 +300,11 @@ TEST(CheckRepairRun, ARepairThenQSavesTheRepairedLevel)
 {
     const std::string dir = MakeScratchDir();
     std::string keys;
-    for (uint16_t key : {uint16_t{0x4400}, uint16_t{'3'}, uint16_t{'q'}})
+    for (uint16_t key : {KEY_F10, uint16_t{'3'}, uint16_t{'q'}})
         keys += FormatKey(key);
     for (char c : std::string("fixed.wad"))
         keys += FormatKey(static_cast<uint8_t>(c));
-    keys += FormatKey(0x1C0D);
+    keys += FormatKey(KEY_ENTER);
     WriteFileBytes(dir + "/keys.txt", keys);
     const KroRun run = RunKro(dir, {"-e"}, "e 1\nq\n", {"KRO_KEYSCRIPT=keys.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
