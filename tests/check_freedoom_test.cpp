@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <random>
@@ -197,8 +198,9 @@ std::vector<int32_t> RepairListSizes()
 // What each verification asks on each level, every report answered "N": the
 // reports of the sector check, the repair questions of the cross-references
 // (repair 2 each time), the reports of the texture check (one where a sector
-// stops it) and of the texture names. Counted again from the raw lumps by a
-// separate reading of the WAD.
+// stops it) and of the texture names. The figures agree with a separate
+// reading of the raw lumps made when they were recorded; the test compares
+// the reports themselves with the plain loops below.
 struct LevelFigures {
     int32_t sectors, questions, textures;
 };
@@ -241,6 +243,74 @@ std::vector<std::string> PlainSideReports()
     return lines;
 }
 
+std::string NameOf(const char* field)
+{
+    return std::string(field, strnlen(field, 8));
+}
+
+bool IsDash(const char* field)
+{
+    return NameOf(field) == "-";
+}
+
+bool IsSkyCeiling(const Sector& sector)
+{
+    std::string name = NameOf(sector.ceilt);
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name == "F_SKY1";
+}
+
+// The first line of each report of the texture check, from the tests as
+// listed: the first sector that fails stops it; otherwise every wall texture
+// that is missing, filled with the default as the check does when going on.
+std::vector<std::string> PlainTextureReports()
+{
+    std::vector<std::string> lines;
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_SECTOR, 0);
+    for (int16_t s = 0; s < NumSectors; s++) {
+        const Sector& sec = Sectors[s];
+        const std::string n = "Error: Sector #" + std::to_string(s);
+        if (IsDash(sec.ceilt))
+            lines.push_back(n + " has no ceiling texture");
+        else if (IsDash(sec.floort))
+            lines.push_back(n + " has no floor texture");
+        else if (sec.ceilh < sec.floorh)
+            lines.push_back(n + " has its ceiling lower than its floor");
+        else if (sec.ceilh - sec.floorh > 1023)
+            lines.push_back(n + " has its ceiling too high");
+        if (!lines.empty())
+            return lines;
+    }
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        const int16_t sd1 = LineDefs[n].sidedef1, sd2 = LineDefs[n].sidedef2;
+        const int16_t s1 = sd1 >= 0 ? SideDefs[sd1].sector : -1;
+        const int16_t s2 = sd2 >= 0 ? SideDefs[sd2].sector : -1;
+        auto report = [&](const std::string& where, int16_t sd, const char* what, char* field) {
+            lines.push_back("Error in " + where + " Linedef #" + std::to_string(n) + ": SideDef #" +
+                            std::to_string(sd) + " has no " + what + " texture");
+            std::memset(field, 0, 8);
+            field[0] = 'X';
+        };
+        if (s1 >= 0 && s2 < 0 && IsDash(SideDefs[sd1].tex3))
+            report("one-sided", sd1, "normal", SideDefs[sd1].tex3);
+        if (s1 < 0 || s2 < 0)
+            continue;
+        const bool sky = IsSkyCeiling(Sectors[s1]) && IsSkyCeiling(Sectors[s2]);
+        const struct {
+            const char* where;
+            int16_t sd, own, other;
+        } sides[] = {{"first SideDef of", sd1, s1, s2}, {"second SideDef of", sd2, s2, s1}};
+        for (const auto& side : sides) {
+            if (Sectors[side.own].ceilh > Sectors[side.other].ceilh && IsDash(SideDefs[side.sd].tex1) && !sky)
+                report(side.where, side.sd, "upper", SideDefs[side.sd].tex1);
+            if (Sectors[side.own].floorh < Sectors[side.other].floorh && IsDash(SideDefs[side.sd].tex2))
+                report(side.where, side.sd, "lower", SideDefs[side.sd].tex2);
+        }
+    }
+    return lines;
+}
+
 TEST_F(FreedoomChecks, EveryLevelIsWalkedToItsEndWithEveryReportAnswered)
 {
     std::map<std::string, std::vector<std::string>> first;  // a sample checked by hand
@@ -266,9 +336,15 @@ TEST_F(FreedoomChecks, EveryLevelIsWalkedToItsEndWithEveryReportAnswered)
         EXPECT_EQ(sizes[0], 0) << map << ": no duplicate linedefs";
 
         Load(mission);
+        const std::vector<std::string> plain = PlainTextureReports();
+        Load(mission);
         reports = Run(CheckTextures, &asked);
         EXPECT_EQ(asked, expected.textures) << map;
         EXPECT_EQ(reports.size(), 2u * static_cast<size_t>(asked)) << map;
+        std::vector<std::string> firstlines;
+        for (size_t i = 0; i < reports.size(); i += 2)
+            firstlines.push_back(reports[i]);
+        EXPECT_EQ(firstlines, plain) << map;
         if (!reports.empty())
             first[std::string(map) + " textures"] = {reports[0], reports[1]};
 

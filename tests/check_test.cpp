@@ -276,6 +276,21 @@ TEST_F(CheckTest, TwoRoomsFacingTheWrongSectorsAreReportedTogether)
     EXPECT_EQ(OrigY, 64) << "centred on linedef 5";
 }
 
+// Every vertex, sidedef and sector a linedef or sidedef names exists.
+bool ReferencesInRange()
+{
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        const LineDef& ld = LineDefs[n];
+        if (ld.start < 0 || ld.start >= NumVertexes || ld.end < 0 || ld.end >= NumVertexes ||
+            ld.sidedef1 >= NumSideDefs || ld.sidedef2 >= NumSideDefs)
+            return false;
+    }
+    for (int16_t sd = 0; sd < NumSideDefs; sd++)
+        if (SideDefs[sd].sector >= NumSectors)
+            return false;
+    return true;
+}
+
 TEST_F(CheckTest, OddLevelsAreCheckedWithoutACrash)
 {
     struct Case {
@@ -315,6 +330,20 @@ TEST_F(CheckTest, OddLevelsAreCheckedWithoutACrash)
             check();
             ClearScript();
             EXPECT_TRUE(CopyLevel() == before) << c.name;
+        }
+    }
+    // With Expert and every other report gone on from, the repairs and the
+    // default textures are made on the same levels and every reference stays
+    // in range.
+    Expert = 1;
+    for (const Case& c : cases) {
+        for (auto check : checks) {
+            c.build();
+            for (int i = 0; i < 40; i++)
+                ScriptKey('n');
+            check();
+            ClearScript();
+            EXPECT_TRUE(ReferencesInRange()) << c.name;
         }
     }
 }
@@ -826,6 +855,42 @@ TEST_F(CheckKeysTest, F10AltCAndTheMenuBarOpenTheChecks)
                               BLACK, LIGHTGRAY))
             << c.name << ": the statistics";
         EditorPass(&st);
+    }
+}
+
+TEST_F(CheckKeysTest, TheObjectAReportShowsBecomesTheCurrentObject)
+{
+    // An opened room in Vertices mode: Esc on the first report centres vertex 1
+    // and the next pass picks it under the pointer. In LineDefs mode a fatal
+    // error shows its linedef the same way.
+    struct Case {
+        const char* name;
+        int16_t mode;
+        uint16_t menuline;
+        void (*spoil)();
+        int16_t shown;
+    };
+    const Case cases[] = {
+        {"an open sector", OBJTYPE_VERTEX, '2', [] { DeleteObject(OBJTYPE_LINEDEF, 1); }, 1},
+        {"a linedef without sides", OBJTYPE_LINEDEF, '3', [] { LineDefs[2].sidedef1 = -1; }, 2},
+    };
+    for (const Case& c : cases) {
+        BuildSquareRoom();
+        AddRoom(1024, 1024, 1152, 1152, AddSector());  // far away, so the view must move
+        c.spoil();
+        UseScriptedMouse();
+        StartEditor(&st, 1);
+        st.EditMode = c.mode;
+        OrigX = 1088;
+        OrigY = 1088;
+        EditorPass(&st);
+        ASSERT_NE(st.CurObject, c.shown) << c.name;
+        Keys({KEY_F10, c.menuline, KEY_ESC});
+        EditorPass(&st);
+        EditorPass(&st);
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.name;
+        EXPECT_EQ(st.CurObject, c.shown) << c.name;
+        ClearScript();
     }
 }
 
