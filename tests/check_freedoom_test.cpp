@@ -19,6 +19,7 @@
 #include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
+#include "memory.h"
 #include "objects.h"
 #include "platform/input.h"
 #include "swapmem.h"
@@ -367,6 +368,26 @@ TEST_F(FreedoomChecks, EveryLevelIsWalkedToItsEndWithEveryReportAnswered)
     EXPECT_EQ(first["MAP17 textures"],
               (Lines{"Error in first SideDef of Linedef #217: SideDef #334 has no upper texture",
                      "Do you want to set the texture to \"ICKWALL2\" and continue?"}));
+}
+
+TEST_F(FreedoomChecks, TheChecksReportTheSameWithTheLevelOnDisk)
+{
+    // MAP01's arrays (about 75 K) start on disk and the heap holds little more
+    // than what each step declares it needs, so the checks read the level back
+    // as they go.
+    PrivateSwapDir swapdir;
+    for (const CheckRun& c : Checks) {
+        int32_t asked = 0;
+        Load(1);
+        const std::vector<std::string> inmemory = Run(c.check, &asked);
+        Load(1);
+        SwapOutLevel();
+        SetHeapBudget(HeapInUse() + 120000);
+        const std::vector<std::string> ondisk = Run(c.check, &asked);
+        SetHeapBudget(0);
+        EXPECT_EQ(ondisk, inmemory) << c.name;
+    }
+    ForgetLevelData();
 }
 
 // End to end: the kro program on MAP01 sets the missing impassible flags of
