@@ -25,8 +25,8 @@ struct OldBytes {
 
 static OldBytes ReadOld(MDirPtr entry)
 {
-    OldBytes lump = {static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(entry->dir.size > 0 ? entry->dir.size : 1))),
-                     entry->dir.size};
+    int32_t size = entry->dir.size > 0 ? entry->dir.size : 1;
+    OldBytes lump = {static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(size))), entry->dir.size};
     BasicWadSeek(entry->wadfile, entry->dir.start);
     BasicWadRead(entry->wadfile, lump.data, lump.size);
     return lump;

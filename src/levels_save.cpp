@@ -328,7 +328,8 @@ static void BuildReject(DerivedData* derived)
 {
     ShowStepBox(80, "Rebuilding the REJECT data...");
     derived->rejectsize = RejectSize(NumSectors);
-    derived->reject = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(derived->rejectsize > 0 ? derived->rejectsize : 1)));
+    int32_t size = derived->rejectsize > 0 ? derived->rejectsize : 1;
+    derived->reject = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(size)));
     std::memset(derived->reject, 0, static_cast<size_t>(derived->rejectsize));
     for (int16_t n = 0; n < NumSectors; n++)
         ShowMeter(108, static_cast<float>(n) / static_cast<float>(NumSectors));
@@ -453,8 +454,6 @@ static void DecideDerivedLumps(DerivedData* derived)
     derived->writevertexes = MadeMapChanges || derived->newnodes;
 }
 
-// Builds what is rebuilt; false when the level is refused (the reason in
-// SaveRefusal), with nothing of the build kept.
 // Frees what BuildDerivedLumps made, for a save that writes nothing.
 static void ForgetDerivedLumps(DerivedData* derived)
 {
@@ -466,6 +465,8 @@ static void ForgetDerivedLumps(DerivedData* derived)
     derived->blockmap.words = nullptr;
 }
 
+// Builds what is rebuilt; false when the level is refused (the reason in
+// SaveRefusal), with nothing of the build kept.
 static bool BuildDerivedLumps(DerivedData* derived)
 {
     if (!derived->newnodes)
