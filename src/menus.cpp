@@ -8,6 +8,7 @@
 #include "gfx.h"
 #include "keys.h"
 #include "mouse.h"
+#include "platform/files.h"
 #include "platform/input.h"
 
 
@@ -120,13 +121,13 @@ enum MenuResult : int16_t { MENU_GOING_ON = 0, MENU_CHOSEN = 1, MENU_CANCELLED =
 // The mouse buttons across the passes of a menu.
 struct MenuButtons {
     int16_t old;      // the previous pass's buttons
-    bool opening;     // a pull-down menu's opening press is still held
+    bool opening;     // the press that opened the menu is still held
 };
 
 // The mouse: the left button points at a line, its release chooses it, the right
-// button cancels. A pull-down menu opened by a press on the menu bar stays open
-// when that press is released on the bar above it, as desktop menus do, with no
-// line current; the next click chooses a line, or off the lines cancels.
+// button cancels. A menu opened by a press (on a title of the menu bar) stays
+// open when that press is released above its lines, as desktop menus do, with
+// no line current; the next click chooses a line, or off the lines cancels.
 static MenuResult MenuMouse(const MenuBox& menu, Bool hastitle, int16_t* line, MenuButtons* mb)
 {
     int16_t buttons = 0;
@@ -213,15 +214,15 @@ static MenuResult MenuKey(const MenuBox& menu, uint16_t key, int16_t* line)
     return MENU_GOING_ON;
 }
 
-// The menu's loop; `pulldown` for a menu hanging from the menu bar.
-static int16_t RunMenu(int16_t x0, int16_t y0, const char* menutitle, int16_t numitems, const char* okkeys,
-                       const char* const menustr[], const int16_t highlight[], bool pulldown)
+int16_t DisplayMenuArray(int16_t x0, int16_t y0, const char* menutitle, int16_t numitems, const char* okkeys,
+                         const char* const menustr[], const int16_t highlight[])
 {
     MenuBox menu = LayoutMenu(x0, y0, menutitle, numitems, okkeys, menustr, highlight);
     DrawMenuBox(menu, menutitle);
     int16_t line = 0;
     int16_t shown = -1;
-    MenuButtons buttons = {0, pulldown};
+    // Held at the last read before the menu: the press that opened it.
+    MenuButtons buttons = {0, (LastMouseButtons & BUTTON_LEFT) != 0};
     MenuResult result = MENU_GOING_ON;
     while (result == MENU_GOING_ON) {
         if (UseMouse)
@@ -237,12 +238,6 @@ static int16_t RunMenu(int16_t x0, int16_t y0, const char* menutitle, int16_t nu
         }
     }
     return line >= 0 && line < numitems ? line + 1 : 0;
-}
-
-int16_t DisplayMenuArray(int16_t x0, int16_t y0, const char* menutitle, int16_t numitems, const char* okkeys,
-                         const char* const menustr[], const int16_t highlight[])
-{
-    return RunMenu(x0, y0, menutitle, numitems, okkeys, menustr, highlight, false);
 }
 
 int16_t DisplayMenu(int16_t x0, int16_t y0, const char* menutitle, ...)
@@ -282,7 +277,7 @@ int32_t PullDownMenu(int16_t x0, int16_t y0, ...)
         menustr[num++] = item;
     }
     va_end(args);
-    int16_t choice = RunMenu(x0, y0, nullptr, num, okkeys, menustr, highlight, true);
+    int16_t choice = DisplayMenuArray(x0, y0, nullptr, num, okkeys, menustr, highlight);
     return choice > 0 ? retnum[choice - 1] : 0;
 }
 
@@ -534,32 +529,12 @@ void InputNameFromList(int16_t x0, int16_t y0, const char* prompt, int16_t lists
     ShowPointerIfUsed();
 }
 
-// A drive prefix, then at most 8 characters per directory or name and 3 after a dot.
-static bool FileNameValid(const char* name)
-{
-    const char* p = name;
-    if (p[0] != '\0' && p[1] == ':')
-        p += 2;
-    int16_t budget = 8;
-    for (; *p != '\0'; p++) {
-        if (*p == '.')
-            budget = 3;
-        else if (*p == '\\' || *p == '/')
-            budget = 8;
-        else
-            budget--;
-        if (budget < 0)
-            return false;
-    }
-    return true;
-}
-
 // The field shows the end of a name that is too long, after a doubled "<".
 static void DrawFileNameField(int16_t x0, int16_t y0, int16_t boxlen, const char* filename)
 {
     SetColor(BLACK);
     DrawScreenBox(x0 + 11, y0 + 29, x0 + boxlen * 8 + 14, y0 + 40);
-    SetColor(FileNameValid(filename) ? WHITE : LIGHTGRAY);
+    SetColor(FileNameAcceptable(filename) ? WHITE : LIGHTGRAY);
     int16_t len = Length(filename);
     if (len > boxlen) {
         DrawScreenText(x0 + 11, y0 + 31, "<");
@@ -595,7 +570,7 @@ void InputFileName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, c
             continue;
         if (ch == CHAR_BACKSPACE && RemoveLast(filename))
             continue;
-        if (ch == CHAR_ENTER && FileNameValid(filename))
+        if (ch == CHAR_ENTER && FileNameAcceptable(filename))
             break;
         if (ch == CHAR_ESC) {
             filename[0] = '\0';
@@ -623,9 +598,9 @@ static uint16_t PromptBox(int16_t x0, int16_t y0, const char* prompt1, const cha
     HidePointerIfUsed();
     DrawScreenBox3D(x0, y0, x0 + maxlen * 8 + 22, y0 + height);
     SetColor(WHITE);
-    DrawScreenText(x0 + 10, y0 + 8, prompt1);
+    DrawScreenText(x0 + 10, y0 + 8, "%s", prompt1);
     if (prompt2 != nullptr)
-        DrawScreenText(x0 + 10, y0 + 18, prompt2);
+        DrawScreenText(x0 + 10, y0 + 18, "%s", prompt2);
     SetColor(YELLOW);
     DrawScreenText(x0 + 10, y0 + (prompt2 != nullptr ? 38 : 28), "%s", lastline);
     uint16_t key = ReadKey();
@@ -633,9 +608,14 @@ static uint16_t PromptBox(int16_t x0, int16_t y0, const char* prompt1, const cha
     return key;
 }
 
+uint16_t ConfirmKey(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2)
+{
+    return PromptBox(x0, y0, prompt1, prompt2, 46, "Press Y to confirm, or any other key to cancel");
+}
+
 Bool Confirm(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2)
 {
-    uint16_t key = PromptBox(x0, y0, prompt1, prompt2, 46, "Press Y to confirm, or any other key to cancel");
+    uint16_t key = ConfirmKey(x0, y0, prompt1, prompt2);
     return KeyChar(key) == 'Y' || KeyChar(key) == 'y';
 }
 

@@ -5,6 +5,7 @@
 #include "kro.h"
 
 extern Bool UseMouse;  // a pointing device answered CheckMouseDriver
+extern int16_t LastMouseButtons;  // the buttons GetMouseCoords read last
 
 void CheckMouseDriver();
 void ShowMousePointer();  // show and hide nest: pair every hide with a show

@@ -1,10 +1,11 @@
-// Runs the kro binary for end-to-end tests.
+// Runs the kro binary (or kro-bsp) for end-to-end tests.
 #include "kro_run.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -42,6 +43,17 @@ int CountOccurrences(const std::string& text, const std::string& what)
     return count;
 }
 
+std::map<std::string, std::string> FilesIn(const std::string& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        const std::string name = std::filesystem::relative(entry.path(), dir).string();
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+            files[name] = ReadFileBytes(entry.path().string());
+    }
+    return files;
+}
+
 static std::string Quote(const std::string& s)
 {
     std::string q = "'";
@@ -54,14 +66,14 @@ static std::string Quote(const std::string& s)
     return q + "'";
 }
 
-KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
-              const std::vector<std::string>& env, const std::string& shellPrefix)
+KroRun RunProgram(const std::string& program, const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& input, const std::vector<std::string>& env, const std::string& shellPrefix)
 {
     WriteFileBytes(dir + "/.stdin", input);
     std::string cmd = "cd " + Quote(dir) + " && " + shellPrefix + " env -u DOOMWADDIR KRO_OFFSCREEN=1";
     for (const std::string& e : env)
         cmd += " " + Quote(e);
-    cmd += " " + Quote(KRO_BINARY);
+    cmd += " " + Quote(program);
     for (const std::string& a : args)
         cmd += " " + Quote(a);
     cmd += " < .stdin > .stdout 2>&1";
@@ -70,4 +82,10 @@ KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, cons
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.output = ReadFileBytes(dir + "/.stdout");
     return run;
+}
+
+KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
+              const std::vector<std::string>& env, const std::string& shellPrefix)
+{
+    return RunProgram(KRO_BINARY, dir, args, input, env, shellPrefix);
 }
