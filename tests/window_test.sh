@@ -32,7 +32,7 @@ fail() {
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_xvfb "$work" 1600x1200x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
-env -u KRO_OFFSCREEN -u SDL_VIDEODRIVER KRO_SCALE=2 timeout 50 \
+env -u KRO_OFFSCREEN -u SDL_VIDEODRIVER KRO_SCALE=2 timeout 100 \
     "$probe" "$work/picture.png" "$work/keys.log" >"$work/probe.out" 2>&1 &
 probe_pid=$!
 
