@@ -1,6 +1,7 @@
 // Saving a level: the patch WAD with the level's records, the derived lumps
 // (rebuilt by the node builder, REJECT and BLOCKMAP, or copied from the old
-// level), its directory, and the merge of the saved file into the master directory.
+// level), its directory, written beside the target and put in its place, and
+// the merge of the saved file into the master directory.
 #include <cstring>
 
 #include "gfx.h"
@@ -10,7 +11,6 @@
 #include "mouse.h"
 #include "nodes.h"
 #include "objects.h"
-#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "swapmem.h"
@@ -514,10 +514,13 @@ Bool SaveLevelData(const char* outfile)
     DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
     LogMessage(": Saving data to \"%s\"...\n", outfile);
     int16_t oldvertexes = NumVertexes;
-    SaveFile out = {OpenFile(outfile, "wb"), 0, {}, {}};
-    if (out.file == nullptr)
-        ProgError("Unable to open file \"%s\"", outfile);
-    SetPartialFile(outfile);
+    SaveTarget target;
+    SaveFile out = {OpenSaveTarget(outfile, &target), 0, {}, {}};
+    if (out.file == nullptr) {
+        RefuseSave();
+        return 0;
+    }
+    SetPartialFile(target.temp);
     WriteHeader(&out);
     WriteThings(&out);
     SetBoundsFromVertexes();
@@ -538,15 +541,16 @@ Bool SaveLevelData(const char* outfile)
     SetPartialFile(nullptr);
     CutVertexesBack(oldvertexes);
     ObjectsNeeded(0);
-    if (!complete) {
-        RemoveFile(outfile);
+    if (!complete)
+        DropSaveTarget(&target);
+    if (!complete || !PutSaveTargetInPlace(&target)) {
         RefuseSave();
         return 0;
     }
     MadeChanges = 0;
     if (newnodes)
         MadeMapChanges = 0;
-    OpenPatchWad(outfile);
+    OpenPatchWad(target.path);
     CloseUnusedWadFiles();
     return 1;
 }
