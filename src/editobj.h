@@ -10,3 +10,6 @@ void DisplayObjectInfo(int16_t objtype, int16_t objnum);
 
 // Asks about missing player and deathmatch starts; true when saving may go on.
 Bool CheckStartingPos();
+// Only the question about a missing player 1 start (asked before the game is
+// given the level); true when going on.
+Bool CheckPlayerOneStart();

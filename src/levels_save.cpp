@@ -36,6 +36,13 @@ enum LumpIndex : int16_t {
 constexpr const char* LumpNames[LUMP_COUNT] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                                "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
 
+// How the save differs when it writes the copy of the level given to the game.
+struct SaveMode {
+    bool copy;           // the game's copy: the level, its flags and the master directory stay
+    int16_t startthing;  // the thing whose record `start` replaces (NumThings adds it), or -1
+    Thing start;
+};
+
 // The file being written, its running offset and where each lump went.
 struct SaveFile {
     FILE* file;
@@ -90,15 +97,20 @@ static void EndLump(SaveFile* out, LumpIndex lump)
 // ---------------------------------------------------------------------------
 // Records, written field by field in little-endian order.
 
-static void WriteThings(SaveFile* out)
+static void WriteThing(SaveFile* out, const Thing& t)
+{
+    int16_t words[5] = {t.xpos, t.ypos, t.angle, t.type, t.when};
+    WriteWords(out, words, 5);
+}
+
+static void WriteThings(SaveFile* out, const SaveMode& mode)
 {
     ObjectsNeeded(OBJTYPE_THING, 0);
     BeginLump(out, LUMP_THINGS);
-    for (int16_t n = 0; n < NumThings; n++) {
-        const Thing& t = Things[n];
-        int16_t words[5] = {t.xpos, t.ypos, t.angle, t.type, t.when};
-        WriteWords(out, words, 5);
-    }
+    for (int16_t n = 0; n < NumThings; n++)
+        WriteThing(out, n == mode.startthing ? mode.start : Things[n]);
+    if (mode.startthing == NumThings)
+        WriteThing(out, mode.start);
     EndLump(out, LUMP_THINGS);
 }
 
@@ -451,11 +463,11 @@ static void CutVertexesBack(int16_t oldcount)
     Vertexes = static_cast<VPtr>(ResizeFarMemory(Vertexes, static_cast<uint32_t>(oldcount) * sizeof(Vertex)));
 }
 
-static bool AskRebuild(bool mapchanged)
+static bool AskRebuild(bool mapchanged, const SaveMode& mode)
 {
     if (!mapchanged)
         return false;
-    if (Expert)
+    if (Expert || mode.copy)
         return true;
     return Confirm(-1, 270, "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP?",
                    "WARNING: You won't be able to use your level if you don't do this...") != 0;
@@ -502,7 +514,27 @@ static void RefuseSave()
         Notify(-1, -1, SaveRefusal, nullptr);
 }
 
-Bool SaveLevelData(const char* outfile)
+// The map bounds, which saving sets from the vertices.
+struct MapBounds {
+    int16_t minx, maxx, miny, maxy;
+};
+
+static MapBounds CurrentBounds()
+{
+    return {MapMinX, MapMaxX, MapMinY, MapMaxY};
+}
+
+static void RestoreBounds(const MapBounds& b)
+{
+    MapMinX = b.minx;
+    MapMaxX = b.maxx;
+    MapMinY = b.miny;
+    MapMaxY = b.maxy;
+}
+
+// Writes the file and puts it in place; false (the refusal shown) when the
+// level was refused.
+static Bool SaveLevel(const char* outfile, const SaveMode& mode)
 {
     SaveRefusal = nullptr;
     if (NumSectors == 1) {
@@ -522,14 +554,15 @@ Bool SaveLevelData(const char* outfile)
     }
     SetPartialFile(target.temp);
     WriteHeader(&out);
-    WriteThings(&out);
+    WriteThings(&out, mode);
+    const MapBounds bounds = CurrentBounds();
     SetBoundsFromVertexes();
     // Without a change of geometry the old derived lumps are copied, unless they
     // do not belong to the level in memory (its vertices were renumbered on
     // loading, or it was created empty): then they are rebuilt without asking.
     bool stale = !MadeMapChanges && !OldDerivedLumpsFit();
     bool mapchanged = MadeMapChanges || stale;
-    bool newnodes = stale || AskRebuild(MadeMapChanges);
+    bool newnodes = stale || AskRebuild(MadeMapChanges, mode);
     bool complete = WriteLevelLumps(&out, mapchanged, newnodes);
     if (complete) {
         WriteDirectory(&out);
@@ -540,6 +573,8 @@ Bool SaveLevelData(const char* outfile)
         ProgError("error writing to file");
     SetPartialFile(nullptr);
     CutVertexesBack(oldvertexes);
+    if (mode.copy)
+        RestoreBounds(bounds);
     ObjectsNeeded(0);
     if (!complete)
         DropSaveTarget(&target);
@@ -547,10 +582,25 @@ Bool SaveLevelData(const char* outfile)
         RefuseSave();
         return 0;
     }
+    if (mode.copy)
+        return 1;
     MadeChanges = 0;
     if (newnodes)
         MadeMapChanges = 0;
     OpenPatchWad(target.path);
     CloseUnusedWadFiles();
     return 1;
+}
+
+Bool SaveLevelData(const char* outfile)
+{
+    return SaveLevel(outfile, SaveMode{false, -1, {}});
+}
+
+Bool SaveLevelCopy(const char* outfile, int16_t startthing, const Thing* start)
+{
+    SaveMode mode{true, start != nullptr ? startthing : static_cast<int16_t>(-1), {}};
+    if (start != nullptr)
+        mode.start = *start;
+    return SaveLevel(outfile, mode);
 }
