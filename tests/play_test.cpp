@@ -2,10 +2,12 @@
 // a stand-in game that records its arguments and the patch WAD it was given
 // (the edited level, nodes as the reference rebuild makes them, the moved start
 // only), the editor unchanged afterwards and the temporary folder gone; refusals;
+// the window hidden while the game runs (a real window under Xvfb);
 // the choice of the game program (the source ports on a private PATH, in order);
 // and a real port playing a short demo on the copy the play key saved.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -452,6 +454,18 @@ TEST_F(PlayTest, TheFileMenuEndsWithPlayLevel)
     EditorPass(&st);
     ScriptShiftState(0);
     EXPECT_TRUE(Exists(record + "/args.txt")) << "the menu line plays the level";
+}
+
+// The real window under Xvfb: hidden while the stand-in game runs, back after.
+TEST(PlayWindow, TheWindowIsHiddenWhileTheGameRunsAndComesBack)
+{
+    const std::string dir = MakeScratchDir();
+    const std::string command = std::string("bash '") + KRO_SOURCE_DIR + "/tests/play_window_test.sh' '" + KRO_BINARY +
+                                "' > '" + dir + "/script.out' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string output = ReadFileBytes(dir + "/script.out");
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
 }
 
 // ---------------------------------------------------------------------------
