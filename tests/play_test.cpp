@@ -585,6 +585,17 @@ TEST(GameChoiceShell, NAndTheLogNameTheProgramAndTUsesIt)
               std::string("-iwad\n") + FreedoomPath + "\n-file\n" + dir + "/X.WAD\n-warp\n7\n-skill\n4\n-nosound\n-x;y\n");
 }
 
+// Ctrl+C in the terminal reaches every program of it: the game ends, KRO stays.
+TEST(GameChoiceShell, AnInterruptWhileTheGameRunsEndsOnlyTheGame)
+{
+    const std::string dir = MakeScratchDir();
+    MakeProgram(dir + "/game", "#!/bin/sh\nkill -INT $PPID\nsleep 0.2\nkill -INT $$\nexit 0\n");
+    KroRun run = RunKro(dir, {"-doompath", dir, "-doomexe", "game"}, "s things x.wad\nr x.wad\nt x.wad 1\nq\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Swapping out....\nSwap out failure!\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Goodbye...\n"), std::string::npos) << run.output;
+}
+
 // ---------------------------------------------------------------------------
 // A real port plays the copy the play key saved.
 

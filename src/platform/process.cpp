@@ -3,6 +3,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,18 +50,50 @@ static void PassOnErrorOutput(int fd, ProgramResult* result)
     fflush(stderr);
 }
 
+// The child starts with the default actions of the signals the parent ignores
+// while it waits.
 static int Spawn(pid_t* pid, const char* const argv[], int errfd)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (errfd >= 0)
         posix_spawn_file_actions_adddup2(&actions, errfd, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     // posix_spawn takes the strings as non-const but does not change them.
     char* const* args = const_cast<char* const*>(argv);
-    const int failed = strchr(argv[0], '/') ? posix_spawn(pid, argv[0], &actions, nullptr, args, environ)
-                                            : posix_spawnp(pid, argv[0], &actions, nullptr, args, environ);
+    const int failed = strchr(argv[0], '/') ? posix_spawn(pid, argv[0], &actions, &attributes, args, environ)
+                                            : posix_spawnp(pid, argv[0], &actions, &attributes, args, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return failed;
+}
+
+// While the child runs, Ctrl+C and Ctrl+\ in the terminal end the child only,
+// never this program with the level being edited.
+struct IgnoredSignals {
+    struct sigaction oldint, oldquit;
+};
+
+static void IgnoreTerminalSignals(IgnoredSignals* saved)
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &saved->oldint);
+    sigaction(SIGQUIT, &ignore, &saved->oldquit);
+}
+
+static void RestoreTerminalSignals(const IgnoredSignals* saved)
+{
+    sigaction(SIGINT, &saved->oldint, nullptr);
+    sigaction(SIGQUIT, &saved->oldquit, nullptr);
 }
 
 static void WaitFor(pid_t pid, ProgramResult* result)
@@ -86,6 +119,8 @@ void RunProgramFor(const char* const argv[], ProgramResult* result)
     fflush(stdout);
     fflush(stderr);
     const int errfd = OpenErrorFile();
+    IgnoredSignals saved;
+    IgnoreTerminalSignals(&saved);
     pid_t pid;
     const int failed = Spawn(&pid, argv, errfd);
     if (failed != 0) {
@@ -93,9 +128,10 @@ void RunProgramFor(const char* const argv[], ProgramResult* result)
     } else {
         result->started = true;
         WaitFor(pid, result);
-        if (errfd >= 0)
-            PassOnErrorOutput(errfd, result);
     }
+    RestoreTerminalSignals(&saved);
+    if (result->started && errfd >= 0)
+        PassOnErrorOutput(errfd, result);
     if (errfd >= 0)
         close(errfd);
 }
