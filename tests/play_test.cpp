@@ -448,6 +448,22 @@ TEST_F(PlayTest, ALevelThatCannotBeSavedIsRefusedAsF2DoesAndNotPlayed)
 
 TEST_F(PlayTest, TheFileMenuEndsWithPlayLevel)
 {
+    // Opened and left with Esc, the menu stays on the screen until the next pass.
+    PointerX = 600;
+    PointerY = 400;
+    ScriptShiftState(SHIFT_ALT);
+    ScriptKey(KEY_ALT_F);
+    ScriptKey(KEY_ESC);
+    EditorPass(&st);
+    // The lines before it stay where they were.
+    EXPECT_TRUE(ShowsText(28, 37, "Save ", BLACK, LIGHTGRAY));
+    EXPECT_TRUE(ShowsText(28, 47, "Print", DARKGRAY, LIGHTGRAY));
+    EXPECT_TRUE(ShowsText(36, 57, "uit          Q", BLACK, LIGHTGRAY));
+    EXPECT_TRUE(ShowsText(28, 67, "Play ", BLACK, LIGHTGRAY));
+    EXPECT_TRUE(ShowsText(68, 67, "l", WHITE, LIGHTGRAY)) << "the shortcut letter L is marked";
+    EXPECT_TRUE(ShowsText(76, 67, "evel   F12", BLACK, LIGHTGRAY));
+    EXPECT_FALSE(Exists(record));
+
     ScriptShiftState(SHIFT_ALT);
     ScriptKey(KEY_ALT_F);
     ScriptKey('L');
