@@ -121,6 +121,7 @@ static bool MayWriteOver(const char* name)
     if (!target.refused)
         return Confirm(-1, -1, first, second) != 0;
     Beep();
+    LogMessage(": %s %s\n", first, second);
     Notify(-1, -1, first, second);
     return false;
 }

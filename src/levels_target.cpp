@@ -52,11 +52,20 @@ static void BackupNameOf(const char* name, char* out, size_t size)
     snprintf(out, size, "%.*s%s", static_cast<int>(keep), name, ext);
 }
 
+static bool SameNameNoCase(const char* a, const char* b)
+{
+    for (; *a != '\0' && *b != '\0'; a++, b++)
+        if (toupper(static_cast<unsigned char>(*a)) != toupper(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+// Existing files are found ignoring case, so "Two.Bak" is its own backup "Two.BAK".
 Bool IsOwnBackupName(const char* name)
 {
     char backup[SavePathSize];
     BackupNameOf(name, backup, sizeof backup);
-    return strcmp(backup, name) == 0;
+    return SameNameNoCase(backup, name);
 }
 
 static void ResolvedName(const char* name, char* out, size_t size)
@@ -179,7 +188,7 @@ void PlanSaveTarget(const char* outfile, SaveTarget* t)
     char backup[SavePathSize];
     BackupNameOf(t->path, backup, sizeof backup);
     ResolvedName(backup, t->backupname, sizeof t->backupname);
-    t->ownbackup = IsOwnBackupName(t->path);
+    t->ownbackup = IsOwnBackupName(t->path) || SameFile(t->backupname, t->path);
     t->backupopen = !t->ownbackup && OpenWadOf(t->backupname) != nullptr;
     const bool held = t->levels > 0 || t->others > 0;
     const bool usable = !t->ownbackup && !t->backupopen;
