@@ -72,7 +72,8 @@ void DescribeGameProgram(const GameProgram* game, char* out, size_t size)
                  "on the PATH or in %s)",
                  game->path, GamesDir);
     else
-        snprintf(out, size, "none (no %s%s)", game->path, game->searched ? ", and none of that name on the PATH" : "");
+        snprintf(out, size, "none (no %s%s%s)", game->path,
+                 game->searched ? ", and none of that name on the PATH or in " : "", game->searched ? GamesDir : "");
 }
 
 void LogGameProgram()
