@@ -595,17 +595,19 @@ TEST(GameChoiceShell, NAndTheLogNameTheProgramAndTUsesIt)
     ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
     MakeProgram(bin + "/chocolate-doom", "#!/bin/sh\nprintf '%s\\n' \"$@\" -- >> \"$RECORD\"\n");
     MakeProgram(bin + "/woof", "#!/bin/sh\nexit 1\n");
-    KroRun run = RunKro(dir, {"-d", "-doomargs", "-nosound -x;y"}, "n\ns things x.wad\nr x.wad\nt x.wad 7\nt " + std::string(FreedoomPath) + " 2\nq\n",
-                        {"PATH=" + bin, "RECORD=" + dir + "/args.txt"});
+    const std::string input = "n\ns things x.wad\nr x.wad\nt x.wad 7\nt " + std::string(FreedoomPath) + " 2\nq\n";
+    KroRun run =
+        RunKro(dir, {"-d", "-doomargs", "-nosound -x;y"}, input, {"PATH=" + bin, "RECORD=" + dir + "/args.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string line = "Game program: " + bin + "/chocolate-doom (the first source port found).\n";
     EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
     EXPECT_NE(ReadFileBytes(dir + "/KRO.LOG").find(": " + line.substr(0, line.size() - 2) + "\n"), std::string::npos)
         << ReadFileBytes(dir + "/KRO.LOG");
     // The main WAD itself is not given again as a patch.
+    const std::string iwad = std::string("-iwad\n") + FreedoomPath + "\n";
+    const std::string rest = "-skill\n4\n-nosound\n-x;y\n--\n";
     EXPECT_EQ(ReadFileBytes(dir + "/args.txt"),
-              std::string("-iwad\n") + FreedoomPath + "\n-file\n" + dir + "/X.WAD\n-warp\n7\n-skill\n4\n-nosound\n-x;y\n--\n" +
-                  "-iwad\n" + FreedoomPath + "\n-warp\n2\n-skill\n4\n-nosound\n-x;y\n--\n");
+              iwad + "-file\n" + dir + "/X.WAD\n-warp\n7\n" + rest + iwad + "-warp\n2\n" + rest);
 }
 
 // Ctrl+C in the terminal reaches every program of it: the game ends, KRO stays.
