@@ -136,13 +136,6 @@ void RunProgramFor(const char* const argv[], ProgramResult* result)
         close(errfd);
 }
 
-bool RunProgram(const char* const argv[])
-{
-    ProgramResult result;
-    RunProgramFor(argv, &result);
-    return result.started && result.exited;
-}
-
 bool IsExecutableFile(const char* path)
 {
     struct stat st;

@@ -19,9 +19,6 @@ struct ProgramResult {
 // program writes on its error output is passed on to ours when it has ended;
 // its beginning is kept in the result.
 void RunProgramFor(const char* const argv[], ProgramResult* result);
-// The same; true when the program was started and ended by itself, whatever
-// its exit status.
-bool RunProgram(const char* const argv[]);
 // The executable file `name` in the first directory of PATH that holds one;
 // false when none does.
 bool FindOnPath(const char* name, char* out, size_t size);
