@@ -36,7 +36,8 @@ static void PlayRefusal(const char* first, const char* second)
     Notify(-1, -1, first, second);
 }
 
-// Splits the error output into at most `max` non-empty lines.
+// Splits the error output into at most `max` non-empty lines, control
+// characters shown as spaces.
 static int16_t ErrorLines(const char* text, char lines[][ErrorLineSize], int16_t max)
 {
     int16_t count = 0;
@@ -45,7 +46,7 @@ static int16_t ErrorLines(const char* text, char lines[][ErrorLineSize], int16_t
         if (length > 0) {
             snprintf(lines[count], ErrorLineSize, "%.*s", static_cast<int>(length), text);
             for (char* c = lines[count]; *c != '\0'; c++)
-                if (*c == '\t')
+                if (static_cast<uint8_t>(*c) < 0x20)  // tabs and terminal controls
                     *c = ' ';
             count++;
         }

@@ -393,7 +393,7 @@ TEST_F(PlayTest, WithoutAPlayerOneStartF12AsksAndShiftF12AddsOne)
 TEST_F(PlayTest, AFailedGameShowsItsExitStatusAndFirstErrorLines)
 {
     ScopedEnv exitcode("GAME_EXIT", "3");
-    ScopedEnv errors("GAME_ERRORS", "W_InitFiles: bad lump\\n\\nsecond line\\n");
+    ScopedEnv errors("GAME_ERRORS", "W_InitFiles:\\tbad lump\\n\\nsecond line\\n");
     PointerX = 5;  // the program's own pointer away from the box
     PointerY = 400;
     Press(KEY_F12, 0, {' '});  // the key closes the message box
