@@ -9,6 +9,7 @@
 
 #include "gfx.h"
 #include "memory.h"
+#include "menus.h"
 #include "swapmem.h"
 
 // The map position the objects being dragged are at (MoveObjectsToCoords).
@@ -150,6 +151,16 @@ void InsertObject(int objtype, int16_t copyfrom, int16_t xpos, int16_t ypos)
     case OBJTYPE_SECTOR: InsertSector(copyfrom); break;
     default: Beep(); break;
     }
+}
+
+Bool RoomForObjects(int objtype, int32_t count)
+{
+    const int32_t have = static_cast<int32_t>(GetMaxObjectNum(objtype)) + 1;
+    if (have + count <= 32767)
+        return 1;
+    Beep();
+    Notify(-1, -1, "There is no room for more objects of this kind", "(a level holds at most 32767 of each)");
+    return 0;
 }
 
 // Deletion: each removes record n with its dependants and renumbers the references
@@ -456,10 +467,36 @@ void CopyObjects(int objtype, SelPtr obj)
 
 // Moving.
 
-// Rounds to the nearest multiple of a power-of-two grid.
+Bool MoveRefused = 0;
+
+// Rounds to the nearest multiple of a power-of-two grid, within the map's range.
 static int16_t SnapToGrid(int16_t c, int16_t grid)
 {
-    return static_cast<int16_t>((c + grid / 2) & ~(grid - 1));
+    const int32_t snapped = (static_cast<int32_t>(c) + grid / 2) & ~static_cast<int32_t>(grid - 1);
+    return static_cast<int16_t>(snapped > 32767 ? snapped - grid : snapped);
+}
+
+static bool InRange(int32_t c)
+{
+    return c >= -32768 && c <= 32767;
+}
+
+static bool ThingsStay(SelPtr obj, int32_t dx, int32_t dy)
+{
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next)
+        if (!InRange(Things[cur->objnum].xpos + dx) || !InRange(Things[cur->objnum].ypos + dy))
+            return false;
+    return true;
+}
+
+static bool VertexesStay(SelPtr obj, int32_t dx, int32_t dy)
+{
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next)
+        if (!InRange(Vertexes[cur->objnum].x + dx) || !InRange(Vertexes[cur->objnum].y + dy))
+            return false;
+    return true;
 }
 
 static void MoveThings(SelPtr obj, int16_t dx, int16_t dy)
@@ -472,26 +509,39 @@ static void MoveThings(SelPtr obj, int16_t dx, int16_t dy)
     MadeChanges = 1;
 }
 
+// Moved vertices widen the map bounds, as inserted ones do.
 static void MoveVertexes(SelPtr obj, int16_t dx, int16_t dy)
 {
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
-        Vertexes[cur->objnum].x = static_cast<int16_t>(Vertexes[cur->objnum].x + dx);
-        Vertexes[cur->objnum].y = static_cast<int16_t>(Vertexes[cur->objnum].y + dy);
+        Vertex& v = Vertexes[cur->objnum];
+        v.x = static_cast<int16_t>(v.x + dx);
+        v.y = static_cast<int16_t>(v.y + dy);
+        WidenMapBounds(v.x, v.y);
     }
     MadeChanges = 1;
     MadeMapChanges = 1;
 }
 
-// Moves the gathered vertices by the vertex rule and frees the list.
-static void MoveVertexList(SelPtr vertexes, int16_t newx, int16_t newy, int16_t grid)
+static Bool RefuseMove()
 {
-    MoveObjectsToCoords(OBJTYPE_VERTEX, vertexes, newx, newy, grid);
+    MoveRefused = 1;
+    Beep();
+    Notify(-1, -1, "The object would leave the map's coordinate range", nullptr);
+    return 0;
+}
+
+// Moves the gathered vertices by the vertex rule and frees the list.
+static Bool MoveVertexList(SelPtr vertexes, int16_t newx, int16_t newy, int16_t grid)
+{
+    const Bool moved = MoveObjectsToCoords(OBJTYPE_VERTEX, vertexes, newx, newy, grid);
     ForgetSelection(&vertexes);
+    return moved || !MoveRefused;
 }
 
 Bool MoveObjectsToCoords(int objtype, SelPtr obj, int16_t newx, int16_t newy, int16_t grid)
 {
+    MoveRefused = 0;
     if (grid > 0) {
         newx = SnapToGrid(newx, grid);
         newy = SnapToGrid(newy, grid);
@@ -501,25 +551,27 @@ Bool MoveObjectsToCoords(int objtype, SelPtr obj, int16_t newx, int16_t newy, in
         refy = newy;
         return 1;
     }
-    auto dx = static_cast<int16_t>(newx - refx);
-    auto dy = static_cast<int16_t>(newy - refy);
+    const int32_t dx = newx - refx;
+    const int32_t dy = newy - refy;
     if (dx == 0 && dy == 0)
         return 0;
     switch (objtype) {
     case OBJTYPE_THING:
-        MoveThings(obj, dx, dy);
-        refx = newx;
-        refy = newy;
+        if (!ThingsStay(obj, dx, dy))
+            return RefuseMove();
+        MoveThings(obj, static_cast<int16_t>(dx), static_cast<int16_t>(dy));
         break;
     case OBJTYPE_VERTEX:
-        MoveVertexes(obj, dx, dy);
-        refx = newx;
-        refy = newy;
+        if (!VertexesStay(obj, dx, dy))
+            return RefuseMove();
+        MoveVertexes(obj, static_cast<int16_t>(dx), static_cast<int16_t>(dy));
         break;
-    case OBJTYPE_LINEDEF: MoveVertexList(VertexesOfLineDefs(obj), newx, newy, grid); break;
-    case OBJTYPE_SECTOR: MoveVertexList(VertexesOfSectors(obj), newx, newy, grid); break;
-    default: break;
+    case OBJTYPE_LINEDEF: return MoveVertexList(VertexesOfLineDefs(obj), newx, newy, grid);
+    case OBJTYPE_SECTOR: return MoveVertexList(VertexesOfSectors(obj), newx, newy, grid);
+    default: return 1;
     }
+    refx = newx;
+    refy = newy;
     return 1;
 }
 

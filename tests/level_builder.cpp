@@ -226,6 +226,34 @@ std::string Describe(const LevelCopy& level)
     return out.str();
 }
 
+static std::string LineDefProblem(int16_t n)
+{
+    const LineDef& l = LineDefs[n];
+    const std::string name = "linedef " + std::to_string(n);
+    if (l.start < 0 || l.start >= NumVertexes || l.end < 0 || l.end >= NumVertexes)
+        return name + " names a missing vertex";
+    if (Vertexes[l.start].x == Vertexes[l.end].x && Vertexes[l.start].y == Vertexes[l.end].y)
+        return name + " has no length";
+    for (int16_t sd : {l.sidedef1, l.sidedef2})
+        if (sd < -1 || sd >= NumSideDefs)
+            return name + " names a missing sidedef";
+    return "";
+}
+
+std::string LevelProblem()
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, OBJTYPE_SIDEDEF, 0);
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        std::string problem = LineDefProblem(n);
+        if (!problem.empty())
+            return problem;
+    }
+    for (int16_t n = 0; n < NumSideDefs; n++)
+        if (SideDefs[n].sector < 0 || SideDefs[n].sector >= NumSectors)
+            return "sidedef " + std::to_string(n) + " names a missing sector";
+    return "";
+}
+
 int ArraysSwappedOut()
 {
     return (NumThings > 0 && Things == nullptr) + (NumLineDefs > 0 && LineDefs == nullptr) +

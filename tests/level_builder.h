@@ -54,6 +54,11 @@ bool operator==(const LevelCopy& a, const LevelCopy& b);
 // One line per record, for failure messages.
 std::string Describe(const LevelCopy& level);
 
+// The first broken reference of the level (a linedef naming a missing vertex
+// or sidedef, a linedef of no length, a sidedef naming a missing sector), or an
+// empty text when every reference holds.
+std::string LevelProblem();
+
 // The number of level arrays that are on disk now (pointer empty, count above 0).
 int ArraysSwappedOut();
 // Writes every level array to its swap file, as when memory runs out while no
