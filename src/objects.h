@@ -38,7 +38,12 @@ void InsertObject(int objtype, int16_t copyfrom, int16_t xpos, int16_t ypos);
 Bool RoomForObjects(int objtype, int32_t count);
 void DeleteObject(int objtype, int16_t objnum);
 void DeleteObjects(int objtype, SelPtr* list);
+// Refused with a message (nothing copied) when the copies would not fit.
 void CopyObjects(int objtype, SelPtr obj);
+// Whether copies of the listed objects fit in the level; otherwise says so.
+Bool RoomForCopies(int objtype, SelPtr obj);
+// The distinct start and end vertices of the linedefs, as a new list.
+SelPtr VertexesOfLineDefs(SelPtr lines);
 // A move that would take an object out of -32768..32767 is refused with a
 // message: nothing moves, the result is 0 and MoveRefused is set.
 Bool MoveObjectsToCoords(int objtype, SelPtr obj, int16_t newx, int16_t newy, int16_t grid);
@@ -59,6 +64,7 @@ void MergeVertices(SelPtr* list);  // into the first; the list ends empty
 // unless Expert. The list follows the renumbering (merged vertices give way to
 // the ones they went into). 1 when the map must be redrawn.
 Bool AutoMergeVertices(SelPtr* list);
+extern Bool CleanUpMerged;  // the last clean-up merged vertices or linedefs (numbers changed)
 void SplitLineDefs(SelPtr obj);  // each at a new vertex near its middle
 // Divides the sector between the two vertices by a new two-sided linedef.
 void SplitSector(int16_t vertex1, int16_t vertex2);

@@ -294,7 +294,7 @@ static void SelectOnce(SelPtr* list, int16_t objnum)
         SelectObject(list, objnum);
 }
 
-static SelPtr VertexesOfLineDefs(SelPtr lines)
+SelPtr VertexesOfLineDefs(SelPtr lines)
 {
     SelPtr vertexes = nullptr;
     for (SelPtr cur = lines; cur != nullptr; cur = cur->next) {
@@ -452,9 +452,41 @@ static void CopySectors(SelPtr obj)
     ForgetSelection(&list2);
 }
 
+static int32_t ListLength(SelPtr list)
+{
+    int32_t n = 0;
+    for (; list != nullptr; list = list->next)
+        n++;
+    return n;
+}
+
+// Copies of n linedefs need n linedefs and at most 2n vertices.
+static Bool RoomForLineDefCopies(int32_t n)
+{
+    return RoomForObjects(OBJTYPE_LINEDEF, n) && RoomForObjects(OBJTYPE_VERTEX, 2 * n);
+}
+
+Bool RoomForCopies(int objtype, SelPtr obj)
+{
+    const int32_t n = ListLength(obj);
+    switch (objtype) {
+    case OBJTYPE_THING:
+    case OBJTYPE_VERTEX: return RoomForObjects(objtype, n);
+    case OBJTYPE_LINEDEF: return RoomForLineDefCopies(n);
+    case OBJTYPE_SECTOR: {
+        SelPtr lines = nullptr;
+        SelectLineDefsOfSectors(obj, &lines, nullptr);
+        const int32_t k = ListLength(lines);
+        ForgetSelection(&lines);
+        return RoomForObjects(OBJTYPE_SECTOR, n) && RoomForLineDefCopies(k) && RoomForObjects(OBJTYPE_SIDEDEF, 2 * k);
+    }
+    default: return 1;
+    }
+}
+
 void CopyObjects(int objtype, SelPtr obj)
 {
-    if (obj == nullptr)
+    if (obj == nullptr || !RoomForCopies(objtype, obj))
         return;
     switch (objtype) {
     case OBJTYPE_THING: CopyThings(obj); break;

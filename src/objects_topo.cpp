@@ -222,6 +222,8 @@ void MergeVertices(SelPtr* list)
 // ---------------------------------------------------------------------------
 // The clean-up after vertices moved.
 
+Bool CleanUpMerged = 0;
+
 struct CleanUp {
     Bool redraw;     // something was found: the map must be redrawn
     Bool confirmed;  // the user agreed to this phase's kind of action
@@ -267,6 +269,7 @@ static void MergeEntryInto(SelPtr* list, SelPtr entry, int16_t v)
         v--;
     if (!IsSelected(*list, v))
         SelectObject(list, v);
+    CleanUpMerged = 1;
 }
 
 // Phase 1; false when the user declined.
@@ -395,6 +398,7 @@ static void MergeLineDefPair(int16_t a, int16_t b)
     DeleteObject(OBJTYPE_LINEDEF, b);
     MadeChanges = 1;
     MadeMapChanges = 1;
+    CleanUpMerged = 1;
 }
 
 // Phase 3. After a merge the linedef that moved down into b's place is examined
@@ -421,6 +425,7 @@ static void MergeSuperimposedLineDefs(CleanUp* c)
 Bool AutoMergeVertices(SelPtr* list)
 {
     CleanUp c = {0, 0, 0, 0};
+    CleanUpMerged = 0;
     RemoveDuplicates(list);
     if (!MergeCoincidentVertexes(&c, list))
         return c.redraw;
