@@ -288,42 +288,62 @@ void DeleteObject(int objtype, int16_t objnum)
 
 // Gathering the vertices of linedefs, each vertex once.
 
-static void SelectOnce(SelPtr* list, int16_t objnum)
+// One flag per object of an array of `count`, all clear (freed by the caller).
+static uint8_t* NewFlags(int16_t count)
 {
-    if (!IsSelected(*list, objnum))
-        SelectObject(list, objnum);
+    auto* flags = static_cast<uint8_t*>(GetMemory(static_cast<uint32_t>(count > 0 ? count : 1)));
+    std::memset(flags, 0, static_cast<size_t>(count > 0 ? count : 1));
+    return flags;
+}
+
+// Adds objnum in front unless its flag says it is listed already.
+static void SelectOnce(SelPtr* list, uint8_t* listed, int16_t objnum)
+{
+    if (listed[objnum])
+        return;
+    listed[objnum] = 1;
+    SelectObject(list, objnum);
 }
 
 SelPtr VertexesOfLineDefs(SelPtr lines)
 {
     SelPtr vertexes = nullptr;
+    uint8_t* listed = NewFlags(NumVertexes);
     for (SelPtr cur = lines; cur != nullptr; cur = cur->next) {
         ObjectsNeeded(OBJTYPE_LINEDEF, 0);
         int16_t start = LineDefs[cur->objnum].start;
         int16_t end = LineDefs[cur->objnum].end;
-        SelectOnce(&vertexes, start);
-        SelectOnce(&vertexes, end);
+        SelectOnce(&vertexes, listed, start);
+        SelectOnce(&vertexes, listed, end);
     }
+    FreeMemory(listed);
     return vertexes;
 }
 
-static bool SideFacesSelected(int16_t sd, SelPtr sectors)
+static bool SideFacesSelected(int16_t sd, const uint8_t* selected)
 {
-    return sd >= 0 && IsSelected(sectors, SideDefs[sd].sector);
+    if (sd < 0)
+        return false;
+    const int16_t s = SideDefs[sd].sector;
+    return s >= 0 && s < NumSectors && selected[s];
 }
 
 // The linedefs with an existing sidedef facing one of the sectors, added in
 // increasing number to `lines` and, where given, to the parallel list `twin`.
 static void SelectLineDefsOfSectors(SelPtr sectors, SelPtr* lines, SelPtr* twin)
 {
+    uint8_t* selected = NewFlags(NumSectors);
+    for (SelPtr cur = sectors; cur != nullptr; cur = cur->next)
+        selected[cur->objnum] = 1;
     for (int16_t ld = 0; ld < NumLineDefs; ld++) {
         ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
-        if (!SideFacesSelected(LineDefs[ld].sidedef1, sectors) && !SideFacesSelected(LineDefs[ld].sidedef2, sectors))
+        if (!SideFacesSelected(LineDefs[ld].sidedef1, selected) && !SideFacesSelected(LineDefs[ld].sidedef2, selected))
             continue;
         SelectObject(lines, ld);
         if (twin != nullptr)
             SelectObject(twin, ld);
     }
+    FreeMemory(selected);
 }
 
 static SelPtr VertexesOfSectors(SelPtr sectors)

@@ -3,6 +3,7 @@
 // and merging sectors. Refusals beep, say why and leave the level unchanged.
 #include "objects.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -401,12 +402,50 @@ static void MergeLineDefPair(int16_t a, int16_t b)
     CleanUpMerged = 1;
 }
 
+// The pair of vertices a linedef joins, the same in either direction.
+static uint32_t PairKey(const LineDef& line)
+{
+    const auto a = static_cast<uint16_t>(line.start), b = static_cast<uint16_t>(line.end);
+    return a < b ? (static_cast<uint32_t>(a) << 16 | b) : (static_cast<uint32_t>(b) << 16 | a);
+}
+
+// The sorted keys of the vertex pairs that more than one linedef joins, and
+// their number; merging never makes new ones, so a linedef whose pair is not
+// among them has nothing to merge with.
+struct SharedPairs {
+    uint32_t* keys;
+    int32_t count;
+};
+
+static SharedPairs FindSharedPairs()
+{
+    const auto n = static_cast<int32_t>(NumLineDefs);
+    auto* keys = static_cast<uint32_t*>(GetMemory(static_cast<uint32_t>(n > 0 ? n : 1) * sizeof(uint32_t)));
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    for (int32_t l = 0; l < n; l++)
+        keys[l] = PairKey(LineDefs[l]);
+    std::sort(keys, keys + n);
+    int32_t shared = 0;
+    for (int32_t l = 1; l < n; l++)
+        if (keys[l] == keys[l - 1] && (shared == 0 || keys[shared - 1] != keys[l]))
+            keys[shared++] = keys[l];
+    return {keys, shared};
+}
+
+static bool IsShared(const SharedPairs& pairs, const LineDef& line)
+{
+    return std::binary_search(pairs.keys, pairs.keys + pairs.count, PairKey(line));
+}
+
 // Phase 3. After a merge the linedef that moved down into b's place is examined
 // next, so a line laid three times over becomes one.
 static void MergeSuperimposedLineDefs(CleanUp* c)
 {
+    SharedPairs pairs = FindSharedPairs();
     for (int16_t a = 0; a < NumLineDefs; a++) {
         ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        if (!IsShared(pairs, LineDefs[a]))
+            continue;
         int16_t b = static_cast<int16_t>(a + 1);
         while (b < NumLineDefs) {
             if (!SamePair(LineDefs[a], LineDefs[b])) {
@@ -420,6 +459,7 @@ static void MergeSuperimposedLineDefs(CleanUp* c)
             ObjectsNeeded(OBJTYPE_LINEDEF, 0);
         }
     }
+    FreeMemory(pairs.keys);
 }
 
 Bool AutoMergeVertices(SelPtr* list)
