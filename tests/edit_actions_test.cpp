@@ -82,7 +82,7 @@ protected:
         EXPECT_LE(st.CurObject, max);
         for (int16_t n : SelectionNumbers(st.Selected))
             EXPECT_LE(n, max) << "selected";
-        EXPECT_EQ(LevelProblem(), "");
+        EXPECT_EQ(ReloadProblem(), "");
     }
     EditorState st{};
 };

@@ -29,7 +29,7 @@ class Topology : public EditorScreen {
 protected:
     void TearDown() override
     {
-        EXPECT_EQ(LevelProblem(), "");
+        EXPECT_EQ(ReloadProblem(), "");
         EditorScreen::TearDown();
     }
     // Each linedef as the positions of its start and end.
