@@ -295,15 +295,22 @@ static int16_t Clamp16(int32_t c)
     return static_cast<int16_t>(c < -32768 ? -32768 : c > 32767 ? 32767 : c);
 }
 
-// Whether the split of linedef l at vertex r leaves both pieces with a length:
-// r must not lie on either end.
+// Whether a split of the linedef from s to e at p leaves two pieces that go on
+// from each other: p must fall strictly between the ends along the linedef (at
+// an end one piece has no length; beyond one the pieces would fold back over
+// each other).
+static bool SplitsBetweenEnds(Vertex s, Vertex e, Vertex p)
+{
+    const int64_t dx = e.x - s.x, dy = e.y - s.y;
+    const int64_t froms = (p.x - s.x) * dx + (p.y - s.y) * dy;
+    const int64_t frome = (e.x - p.x) * dx + (e.y - p.y) * dy;
+    return froms > 0 && frome > 0;
+}
+
 static bool SplitKeepsLengths(int16_t l, int16_t r)
 {
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
-    const Vertex at = Vertexes[r];
-    const Vertex s = Vertexes[LineDefs[l].start];
-    const Vertex e = Vertexes[LineDefs[l].end];
-    return !(at.x == s.x && at.y == s.y) && !(at.x == e.x && at.y == e.y);
+    return SplitsBetweenEnds(Vertexes[LineDefs[l].start], Vertexes[LineDefs[l].end], Vertexes[r]);
 }
 
 // Linedef l now ends at r, and a copy of it (with copies of its sidedefs) runs
@@ -495,15 +502,14 @@ static Vertex SplitPoint(int16_t l)
     return mid;
 }
 
-// A linedef whose split point falls on one of its ends would leave a piece of
-// no length; such a linedef is not split.
+// A linedef whose split point (rounded to the grid of 8) does not fall between
+// its ends would leave a piece of no length or pieces folded over each other;
+// such a linedef is not split.
 static bool LongEnoughToSplit(int16_t l)
 {
     const Vertex mid = SplitPoint(l);
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
-    const Vertex s = Vertexes[LineDefs[l].start];
-    const Vertex e = Vertexes[LineDefs[l].end];
-    if ((mid.x == s.x && mid.y == s.y) || (mid.x == e.x && mid.y == e.y)) {
+    if (!SplitsBetweenEnds(Vertexes[LineDefs[l].start], Vertexes[LineDefs[l].end], mid)) {
         char line1[MessageSize];
         snprintf(line1, sizeof line1, "LineDef #%d is too short to be split", l);
         Refuse(line1, nullptr);
