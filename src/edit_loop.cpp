@@ -613,13 +613,13 @@ static Bool FunctionKey(EditorState* st)
     return 1;
 }
 
-// Keys whose actions are built later (Enter, D, O, Del, Ins, F3, F5, F8, F9,
-// J, #) are not bound yet and beep like any unbound key. The groups bind
-// different keys, so only the order within a group matters.
+// Keys whose actions are built later (Enter, F5, F8, F9, J, #) are not bound
+// yet and beep like any unbound key. The groups bind different keys, so only the
+// order within a group matters.
 static void KeyAction(EditorState* st)
 {
     if (FunctionKey(st) || SimpleKey(st) || ZoomKey(st) || PointerKey(st) || ViewKey(st) || ModeKey(st) ||
-        GridKey(st) || NextPreviousKey(st) || MarkKey(st))
+        GridKey(st) || NextPreviousKey(st) || MarkKey(st) || EditingKey(st))
         return;
     if (st->key != 0)
         Beep();
@@ -703,7 +703,9 @@ void EditorPass(EditorState* st)
     st->altkey = 0;
     if (UseMouse)
         ReadMouse(st);
-    if (st->StretchSelBox)
+    if (st->DragObject)
+        DragStep(st);
+    else if (st->StretchSelBox)
         FlashSelectionBox(st);
     else if (!st->RedrawObj)
         PickCurrentObject(st);
