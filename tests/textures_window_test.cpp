@@ -136,4 +136,24 @@ TEST_F(BrowserPictures, RealWindowShowsTheOffscreenPictures)
         std::filesystem::remove_all(dir);
 }
 
+// A display out of reach ends the program with the graphics error; SDL's own
+// fallback, a window nobody sees, would leave the chooser waiting for a key
+// until the timeout kills it.
+TEST(BrowserWindow, WithoutADisplayTheChooserFailsInsteadOfRunningUnseen)
+{
+    const std::string dir = MakeScratchDir();
+    const std::string command = "cd '" + dir +
+                                "' && env -u KRO_OFFSCREEN -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11,offscreen "
+                                "DISPLAY=:4242 timeout 30 '" +
+                                KRO_BROWSER_PROBE + "' '" + FreedoomPath + "' BIGDOOR6 > probe.out 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string output = ReadFileBytes(dir + "/probe.out");
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_NE(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(WEXITSTATUS(status), 124) << "the chooser ran unseen until the timeout\n" << output;
+    EXPECT_NE(output.find("graphics error: Cannot open the graphics window"), std::string::npos) << output;
+    EXPECT_EQ(output.find("chosen"), std::string::npos) << output;
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -5,11 +5,14 @@
 #include "platform/window.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/screen.h"
 
 static constexpr uint32_t PresentIntervalMs = 10;
 static constexpr uint32_t StalePresentMs = 100;  // no input polled for this long
+static constexpr int32_t DisplayAttempts = 20;
+static constexpr uint32_t DisplayRetryMs = 50;
 
 static SDL_Window* Window = nullptr;
 static SDL_Renderer* Renderer = nullptr;
@@ -90,10 +93,38 @@ static void FitScaleToWindow()
     SDL_SetTextureScaleMode(Texture, smaller ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
+// SDL falls back to these when it cannot reach the display; their windows are
+// never seen.
+static bool DriverShowsWindows()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0 &&
+           strcmp(driver, "evdev") != 0;
+}
+
+// Connects to the display. An X server whose last client left (this program's
+// own window, closed a moment ago at a change of mode) resets and drops the
+// connections made meanwhile, so a failed connection is tried again for a
+// while; a display that stays out of reach fails rather than leaving the
+// program running unseen.
+static bool ConnectToDisplay()
+{
+    for (int32_t attempt = 0; attempt < DisplayAttempts; attempt++) {
+        if (attempt > 0)
+            SDL_Delay(DisplayRetryMs);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            continue;
+        if (DriverShowsWindows())
+            return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return false;
+}
+
 bool OpenWindow(int32_t width, int32_t height)
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal still ends the program
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!ConnectToDisplay())
         return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (!CreateWindowAndRenderer(width, height)) {
