@@ -56,6 +56,8 @@ window=
 await_picture() {
     local name=$1 differing size
     for _ in $(seq 250); do
+        # A capture of an earlier window must not stand for this one's.
+        rm -f "$work/$name.window.rgb"
         window=$(xdotool search --onlyvisible --name '^KRO$' 2>/dev/null | tail -1) || true
         if [ -n "$window" ] && xwd -id "$window" -silent >"$work/$name.xwd" 2>/dev/null; then
             size=$("$convert" "$work/$name.xwd" -format '%wx%h' info: 2>/dev/null) || size=
