@@ -51,6 +51,36 @@ void EditorPass(EditorState* st);
 // Runs passes until the user quits, then lets go of the selection and the pointer.
 void EditorLoop(int16_t mission);
 
+// Find and change (edit_find.cpp): one field of the edit mode's objects compared
+// with a number, or a texture name with the wildcards * and ?.
+enum FindField : int16_t {
+    FIND_THING_TYPE, FIND_THING_ANGLE, FIND_THING_FLAGS,
+    FIND_LINEDEF_TYPE, FIND_LINEDEF_TAG, FIND_LINEDEF_FLAGS, FIND_LINEDEF_TEXTURE,
+    FIND_VERTEX_X, FIND_VERTEX_Y,
+    FIND_SECTOR_FLOORH, FIND_SECTOR_CEILH, FIND_SECTOR_FLOORT, FIND_SECTOR_CEILT,
+    FIND_SECTOR_LIGHT, FIND_SECTOR_TYPE, FIND_SECTOR_TAG,
+};
+struct FindQuery {
+    int16_t mode;      // the edit mode whose objects are searched
+    FindField field;
+    int16_t value;     // compared with a number field
+    char pattern[9];   // compared with a texture field (any of a linedef's six)
+};
+// True when the name field (at most 8 characters) matches the pattern, ignoring case.
+Bool MatchesNamePattern(const char* pattern, const char field[8]);
+Bool ObjectMatches(const FindQuery* q, int16_t objnum);
+// Every matching object, the lowest number at the head; null when none matches.
+SelPtr FindObjects(const FindQuery* q);
+// The first match after `after` (-1: from 0), wrapping round; -1 when none.
+int16_t NextMatch(const FindQuery* q, int16_t after);
+// Gives every listed object the number `value`, or the name `name` in place of
+// each texture that matched; sets MadeChanges, and MadeMapChanges for vertices.
+void ChangeFoundObjects(const FindQuery* q, SelPtr found, int16_t value, const char* name);
+// F4: asks the field and the value, selects every match, centres the first and
+// offers to change them all. Shift+F4: the next match of the last find.
+void FindAndChange(EditorState* st);
+void RepeatLastFind(EditorState* st);
+
 // The menu bar (edit_menus.cpp).
 // The Alt key of the menu under a left click at x on the menu bar; 0 where
 // there is none.

@@ -605,6 +605,10 @@ static Bool FunctionKey(EditorState* st)
         SaveKey(st);
     } else if (ScanCode(st) == ScanOf(KEY_F10)) {
         CheckKey(st);
+    } else if (ScanCode(st) == ScanOf(KEY_F4)) {
+        FindAndChange(st);
+    } else if (ScanCode(st) == ScanOf(KEY_SHIFT_F4)) {
+        RepeatLastFind(st);
     } else {
         return 0;
     }

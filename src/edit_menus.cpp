@@ -42,7 +42,7 @@ static uint16_t FileMenu()
     return static_cast<uint16_t>(PullDownMenu(18, MenuTop,
                                               "Save          F2", KEY_F2, 'S', 1,
                                               "Save As MAPxx F3", KEY_F3, 'A', 6,
-                                              "Print          ", KEY_NOTHING_BEHIND, 'P', -1,
+                                              "Print          ", KEY_CTRL_P, 'P', 1,
                                               "Quit          Q", 'Q', 'Q', 1,
                                               nullptr));
 }
@@ -66,8 +66,8 @@ static uint16_t EditMenu(int16_t editmode)
 static uint16_t SearchMenu()
 {
     return static_cast<uint16_t>(PullDownMenu(114, MenuTop,
-                                              "Find/Change       F4", KEY_NOTHING_BEHIND, 'F', -1,
-                                              "Repeat last find    ", KEY_NOTHING_BEHIND, 'R', -1,
+                                              "Find/Change       F4", KEY_F4, 'F', 1,
+                                              "Repeat last find    ", KEY_SHIFT_F4, 'R', 1,
                                               "Next object        N", 'N', 'N', 1,
                                               "Prev object        P", 'P', 'P', 1,
                                               "Jump to object...  J", 'J', 'J', 1,

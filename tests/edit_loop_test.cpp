@@ -613,7 +613,7 @@ TEST_F(EditorLoopTest, MenuChoicesActAsTheirKeys)
     EXPECT_EQ(st.CurObject, 2);
 
     ClearRecordedTones();
-    Menu(0x2100, {'p', ' '});  // File: Print has nothing behind it
+    Menu(0x2300, {KEY_END, KEY_ENTER, ' '});  // Help: About KRO... has nothing behind it
     EXPECT_EQ(BeepCount(), 1) << "only the notice's own beep";
     EXPECT_TRUE(ShowsText(150, 230, "This function is not implemented... Yet!", RED, LIGHTGRAY));
     Menu(0x1200, {'a'});  // Edit: Add object, Ins, is built later
@@ -664,7 +664,7 @@ TEST_F(EditorLoopTest, KeysOfLaterEditingActionsBeepForNow)
     Start();
     st.CurObject = 0;
     const uint16_t keys[] = {KEY_ENTER, 'D', 'd', 'O', 0x5300, 0x5200, 0x3D00, 0x3F00, 0x4200,
-                             0x4300,    'J', '#', 'z', 0x3E00};
+                             0x4300,    'J', '#', 'z'};
     for (uint16_t key : keys) {
         ClearRecordedTones();
         const float scale = Scale;
