@@ -34,3 +34,22 @@ SelPtr DuplicateLineDefs();
 // True when the list holds the name, compared over at most 8 characters
 // ignoring case.
 Bool IsTextureNameInList(const char* name, char* const list[], int16_t numelems);
+
+// The vanilla limits (editobj_limits.cpp).
+struct LevelFigures {
+    int32_t vertexes;        // after a node build
+    int32_t linedefs, sidedefs, sectors;
+    int32_t segs, ssectors, nodes;
+    const char* nodelimit;   // what the node build would take past 32767, or null
+    int32_t blockmapwords;   // the BLOCKMAP's size in 16-bit words
+    Bool blockmapfits;       // every block list starts where the game's offsets reach
+    int16_t deathmatch;      // deathmatch starts
+};
+// Builds the nodes and the BLOCKMAP in memory to count them; the level, its
+// bounds and the change flags are left as they were.
+void CountLevelFigures(LevelFigures* f);
+// What the original game fails on: too many objects after a node build, a
+// BLOCKMAP out of the offsets' reach, more than 10 deathmatch starts, linedef
+// and sector types outside Doom II's, names not in the open WAD files. Each in
+// a box; "No limit exceeded." when there is none.
+void CheckVanillaLimits();

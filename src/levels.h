@@ -146,7 +146,8 @@ void SaveNodes(FILE* file, Node* node);
 void ForgetNodes(Node* node);
 // The BLOCKMAP lump of the level's linedefs over the current map bounds, as
 // 16-bit words from GetFarMemory; none (with the reason in BlockMapRefusal)
-// when no layout lets the game's signed word offsets reach every list.
+// when no layout lets the game's signed word offsets reach every list; `count`
+// is then the size the shared layout would have had.
 struct BlockMap {
     int16_t* words;
     int32_t count;

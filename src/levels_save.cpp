@@ -19,6 +19,7 @@
 
 const char* SaveRefusal = nullptr;
 static char WriteRefusal[SavePathSize + 40];
+static char NodeRefusal[100];
 
 // The lumps after the level marker, in the game's order.
 enum LumpIndex : int16_t {
@@ -481,8 +482,17 @@ static bool AskRebuild(bool mapchanged)
 // Everything after THINGS; false when the BLOCKMAP cannot be laid out.
 static bool WriteLevelLumps(SaveFile* out, bool mapchanged, bool newnodes)
 {
-    if (newnodes)
+    if (newnodes) {
         BuildNodes();
+        if (NodeLimitPassed != nullptr) {
+            std::snprintf(NodeRefusal, sizeof NodeRefusal,
+                          "The nodes need more than 32767 %s, more than the game can load. Not saved.",
+                          NodeLimitPassed);
+            SaveRefusal = NodeRefusal;
+            ForgetNodeBuild();
+            return false;
+        }
+    }
     WriteLineDefs(out);
     WriteSideDefs(out);
     if (mapchanged)

@@ -21,6 +21,10 @@ int16_t NumSSectors = 0;
 NPtr Nodes = nullptr;
 int16_t NumNodes = 0;
 
+const char* NodeLimitPassed = nullptr;
+
+static constexpr int16_t MaxCount = 32767;  // the game's object numbers are signed 16-bit
+
 static int16_t StartVertexCount = 0;  // vertices before the first split, for the meter
 
 static int16_t Diff16(int16_t to, int16_t from)
@@ -57,6 +61,7 @@ SEPtr MakeInitialSegList()
 {
     SEPtr list = nullptr;
     SEPtr last = nullptr;
+    NodeLimitPassed = nullptr;
     ForgetLastNodeLine();
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
     for (int16_t n = 0; n < NumLineDefs; n++) {
@@ -152,10 +157,25 @@ Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2)
 // ---------------------------------------------------------------------------
 // The tree.
 
+// Past a limit the segs are only chained, to be freed with the rest of the build.
+static void ChainUncounted(SEPtr seglist)
+{
+    if (Segs == nullptr)
+        Segs = seglist;
+    else
+        LastSeg->next = seglist;
+    for (SEPtr seg = seglist; seg != nullptr; seg = seg->next)
+        LastSeg = seg;
+}
+
 int16_t CreateSSector(SEPtr seglist)
 {
-    if (NumSSectors == 32767)
-        ProgError("too many SSectors (more than 32767)");
+    if (NumSSectors == MaxCount && NodeLimitPassed == nullptr)
+        NodeLimitPassed = "SSectors";
+    if (NodeLimitPassed != nullptr) {
+        ChainUncounted(seglist);
+        return 0;
+    }
     NumSSectors++;
     auto* ssector = static_cast<SSPtr>(GetMemory(sizeof(SSector)));
     ssector->next = nullptr;
@@ -170,9 +190,10 @@ int16_t CreateSSector(SEPtr seglist)
     else
         LastSeg->next = seglist;
     for (SEPtr seg = seglist; seg != nullptr; seg = seg->next) {
-        if (NumSegs == 32767)
-            ProgError("too many Segs (more than 32767)");
-        NumSegs++;
+        if (NumSegs == MaxCount && NodeLimitPassed == nullptr)
+            NodeLimitPassed = "Segs";
+        if (NodeLimitPassed == nullptr)
+            NumSegs++;
         LastSeg = seg;
     }
     ssector->num = static_cast<int16_t>(NumSegs - ssector->first);
@@ -206,10 +227,19 @@ static bool OnRightSide(const SegEnds& p, const SegEnds& s, const SideProducts& 
 }
 
 // Splits `seg` at (x, y): the new second piece, from the new vertex to the old end.
+// Without room for another vertex the limit is passed and the piece is left
+// empty, at the seg's end: the build ends without dividing further.
 static SEPtr SplitSeg(SEPtr seg, int16_t x, int16_t y)
 {
-    InsertObject(OBJTYPE_VERTEX, -2, x, y);
     auto* piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
+    if (NumVertexes == MaxCount) {
+        NodeLimitPassed = "Vertices";
+        *piece = *seg;
+        piece->next = nullptr;
+        piece->start = seg->end;
+        return piece;
+    }
+    InsertObject(OBJTYPE_VERTEX, -2, x, y);
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     Vertex s = Vertexes[seg->start];
     piece->next = nullptr;
@@ -259,7 +289,7 @@ static NPtr NewNode(const SegEnds& p)
 Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
 {
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    SEPtr part = FindNodeLine(seglist);
+    SEPtr part = NodeLimitPassed == nullptr ? FindNodeLine(seglist) : nullptr;
     if (part == nullptr) {
         *node_r = nullptr;
         *ssector_r = static_cast<int16_t>(CreateSSector(seglist) | SSectorBit);
@@ -320,4 +350,23 @@ void ShowProgress(int objtype)
     else
         ShowSegCount();
     ShowPointerIfUsed();
+}
+
+void ForgetNodeBuild()
+{
+    for (SEPtr seg = Segs; seg != nullptr;) {
+        SEPtr next = seg->next;
+        FreeFarMemory(seg);
+        seg = next;
+    }
+    for (SSPtr ssector = SSectors; ssector != nullptr;) {
+        SSPtr next = ssector->next;
+        FreeMemory(ssector);
+        ssector = next;
+    }
+    if (Nodes != nullptr)
+        ForgetNodes(Nodes);
+    Segs = LastSeg = nullptr;
+    SSectors = LastSSector = nullptr;
+    Nodes = nullptr;
 }

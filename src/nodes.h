@@ -46,8 +46,14 @@ extern int16_t NumSSectors;
 extern NPtr Nodes;
 extern int16_t NumNodes;
 
+// Set when the build would pass the game's 32767 "Vertices", "Segs" or
+// "SSectors" (the name of what overflowed); the build then goes on without
+// dividing or counting, and its result can only be forgotten. Null otherwise.
+extern const char* NodeLimitPassed;
+
 // The initial seg list: one seg per existing side of every linedef, in linedef
-// order. Also forgets the partition seg remembered from an earlier build.
+// order. Also forgets the partition seg remembered from an earlier build and
+// clears NodeLimitPassed.
 SEPtr MakeInitialSegList();
 // Partitions `seglist`: true with a new node in *node_r and 0 in *ssector_r, or
 // false with the list turned into a sub-sector whose number (bit 15 set) is in *ssector_r.
@@ -67,5 +73,7 @@ struct SegEnds {
 Bool IntersectSegEnds(int16_t* x, int16_t* y, const SegEnds& s1, const SegEnds& s2);
 // A new build starts: no partition seg is remembered from an earlier search.
 void ForgetLastNodeLine();
+// Frees the segs, sub-sectors and nodes of a build.
+void ForgetNodeBuild();
 // Progress boxes for OBJTYPE_SIDEDEF, OBJTYPE_VERTEX and OBJTYPE_SSECTOR.
 void ShowProgress(int objtype);
