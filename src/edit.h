@@ -81,6 +81,17 @@ void ChangeFoundObjects(const FindQuery* q, SelPtr found, int16_t value, const c
 void FindAndChange(EditorState* st);
 void RepeatLastFind(EditorState* st);
 
+// The picture of the map (edit_picture.cpp).
+constexpr int16_t MapPictureSide = 2048;  // pixels on the picture's longer side
+// The whole level as edit mode `editmode` draws it (no bars, panels or grid),
+// scaled so that what it draws spans MapPictureSide pixels on its longer side,
+// written to a PNG file; false when the level is empty or the file could not
+// be written. The screen and the view are left as they were.
+Bool SaveMapPicture(int16_t editmode, const char* path);
+// Ctrl+P, and Print in the File menu: asks for the file (MAPxx.PNG proposed)
+// and writes the picture of the edit mode.
+void PrintMap(EditorState* st);
+
 // The menu bar (edit_menus.cpp).
 // The Alt key of the menu under a left click at x on the menu bar; 0 where
 // there is none.
@@ -99,6 +110,8 @@ SelPtr ConvertSelection(int16_t from, int16_t to, SelPtr selection);
 // The map view (edit_view.cpp).
 // Redraws the whole screen: grid, lines, vertices, things, menu bar, status bar.
 void DrawMap(int16_t editmode, int16_t grid, Bool drawgrid);
+// The level's lines, vertices and things alone, as DrawMap draws them.
+void DrawLevel(int16_t editmode);
 // The map point at the screen centre, with the pointer there.
 void CenterMapAroundCoords(int16_t xpos, int16_t ypos);
 // The object of that kind in the square of 4 pixels on each side of the pointer.

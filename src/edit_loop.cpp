@@ -609,6 +609,8 @@ static Bool FunctionKey(EditorState* st)
         FindAndChange(st);
     } else if (ScanCode(st) == ScanOf(KEY_SHIFT_F4)) {
         RepeatLastFind(st);
+    } else if (st->key == KEY_CTRL_P) {
+        PrintMap(st);
     } else {
         return 0;
     }
