@@ -41,6 +41,7 @@ struct EditorState {
     uint16_t altkey;       // the shift state read with the key
     char keychar;          // the key's character in upper case, 0 when none
     int16_t buttons, oldbuttons;
+    uint32_t ScrollTick;   // the timer tick of the last edge scroll step
     Bool Quit;             // the loop ends after this pass
 };
 
@@ -91,6 +92,19 @@ Bool SaveMapPicture(int16_t editmode, const char* path);
 // Ctrl+P, and Print in the File menu: asks for the file (MAPxx.PNG proposed)
 // and writes the picture of the edit mode.
 void PrintMap(EditorState* st);
+
+// The play keys (edit_play.cpp): F12 plays the level as it is in the editor;
+// with `atpointer` (Shift+F12) player 1 starts at the pointer's map position.
+// Nothing in memory, no open WAD and no file of the user's changes.
+void PlayLevel(EditorState* st, Bool atpointer);
+
+// The editing actions (edit_actions.cpp).
+// One pass while dragging: the selection (or the current object) follows the pointer.
+void DragStep(EditorState* st);
+// D and the right button: starts dragging, or stops it with the vertex clean-up.
+void ToggleDragging(EditorState* st);
+// D, O, Del, Ins and F3; false when the key is none of them or its condition fails.
+Bool EditingKey(EditorState* st);
 
 // The menu bar (edit_menus.cpp).
 // The Alt key of the menu under a left click at x on the menu bar; 0 where

@@ -11,6 +11,9 @@ void DisplayObjectInfo(int16_t objtype, int16_t objnum);
 
 // Asks about missing player and deathmatch starts; true when saving may go on.
 Bool CheckStartingPos();
+// Only the question about a missing player 1 start (asked before the game is
+// given the level); true when going on.
+Bool CheckPlayerOneStart();
 
 // The level checks (editobj_check.cpp). Positions below 0 centre the box.
 // The Check menu; its title shows only when x0 is -1.
@@ -40,7 +43,7 @@ struct LevelFigures {
     int32_t vertexes;        // after a node build
     int32_t linedefs, sidedefs, sectors;
     int32_t segs, ssectors, nodes;
-    const char* nodelimit;   // what the node build would take past 32767, or null
+    char noderefusal[160];   // why the node build was given up, empty when it was not
     int32_t blockmapwords;   // the BLOCKMAP's size in 16-bit words
     Bool blockmapfits;       // every block list starts where the game's offsets reach
     int16_t deathmatch;      // deathmatch starts

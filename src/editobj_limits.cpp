@@ -60,7 +60,6 @@ static int32_t CountNodes(NPtr node)
 static void CountNodeBuild(LevelFigures* f)
 {
     const int16_t oldvertexes = NumVertexes;
-    NumSegs = NumSSectors = NumNodes = 0;
     SEPtr seglist = MakeInitialSegList();
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     int16_t ssector = 0;
@@ -70,9 +69,8 @@ static void CountNodeBuild(LevelFigures* f)
     f->segs = NumSegs;
     f->ssectors = NumSSectors;
     f->nodes = CountNodes(Nodes);
-    f->nodelimit = NodeLimitPassed;
+    std::snprintf(f->noderefusal, sizeof f->noderefusal, "%s", NodesRefusal);
     ForgetNodeBuild();
-    NumSegs = NumSSectors = NumNodes = 0;
     if (NumVertexes > oldvertexes) {
         ObjectsNeeded(OBJTYPE_VERTEX, 0);
         NumVertexes = oldvertexes;
@@ -137,12 +135,29 @@ static Bool GoOn(const LimitReport& r)
     return 1;
 }
 
+// A refusal of the node or BLOCKMAP build in two lines, parted after its first
+// ";" or ":", without the closing words of a save.
+static void RefusalLines(const char* text, LimitReport* r)
+{
+    char line[sizeof LevelFigures::noderefusal + sizeof BlockMapRefusal];
+    std::snprintf(line, sizeof line, "%s", text);
+    char* end = std::strstr(line, " Not saved.");
+    if (end != nullptr)
+        *end = '\0';
+    char* cut = std::strpbrk(line, ";:");
+    if (cut != nullptr)
+        *cut++ = '\0';
+    while (cut != nullptr && *cut == ' ')
+        cut++;
+    std::snprintf(r->msg1, sizeof r->msg1, "%s", line);
+    std::snprintf(r->msg2, sizeof r->msg2, "%s", cut != nullptr ? cut : "The game cannot load the level.");
+}
+
 static Bool CountReports(const LevelFigures& f, int16_t* reported)
 {
     LimitReport r = {};
-    if (f.nodelimit != nullptr) {
-        std::snprintf(r.msg1, sizeof r.msg1, "The nodes need more than 32767 %s", f.nodelimit);
-        std::snprintf(r.msg2, sizeof r.msg2, "The game cannot load more than 32767 of them.");
+    if (f.noderefusal[0] != '\0') {
+        RefusalLines(f.noderefusal, &r);
         ++*reported;
         if (!GoOn(r))
             return 0;
@@ -151,6 +166,8 @@ static Bool CountReports(const LevelFigures& f, int16_t* reported)
         std::snprintf(r.msg1, sizeof r.msg1, "The BLOCKMAP needs %ld words even with shared lists",
                       static_cast<long>(f.blockmapwords));
         std::snprintf(r.msg2, sizeof r.msg2, "The game's offsets reach word 32767 at most.");
+        if (f.blockmapwords == 0)
+            RefusalLines(BlockMapRefusal, &r);
         ++*reported;
         if (!GoOn(r))
             return 0;

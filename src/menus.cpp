@@ -118,21 +118,33 @@ static void DrawMenuBox(const MenuBox& menu, const char* menutitle)
 // What one pass of the menu loop decided.
 enum MenuResult : int16_t { MENU_GOING_ON = 0, MENU_CHOSEN = 1, MENU_CANCELLED = 2 };
 
+// The mouse buttons across the passes of a menu.
+struct MenuButtons {
+    int16_t old;      // the previous pass's buttons
+    bool opening;     // the press that opened the menu is still held
+};
+
 // The mouse: the left button points at a line, its release chooses it, the right
-// button cancels. `oldbuttons` carries the previous pass's buttons.
-static MenuResult MenuMouse(const MenuBox& menu, Bool hastitle, int16_t* line, int16_t* oldbuttons)
+// button cancels. A menu opened by a press (on a title of the menu bar) stays
+// open when that press is released above its lines, as desktop menus do, with
+// no line current; the next click chooses a line, or off the lines cancels.
+static MenuResult MenuMouse(const MenuBox& menu, Bool hastitle, int16_t* line, MenuButtons* mb)
 {
     int16_t buttons = 0;
     GetMouseCoords(&PointerX, &PointerY, &buttons);
     MenuResult result = MENU_GOING_ON;
     if (buttons & BUTTON_RIGHT) {
         result = MENU_CANCELLED;
+    } else if (mb->opening && PointerY < menu.y0) {
+        *line = -1;
     } else if (buttons == BUTTON_LEFT && PointerX >= menu.x0 && PointerX <= menu.x0 + menu.maxlen * 8 + 53) {
         *line = (PointerY - menu.y0 - (hastitle ? 24 : 8)) / 10;
-    } else if (buttons == 0 && (*oldbuttons & BUTTON_LEFT)) {
+    } else if (buttons == 0 && (mb->old & BUTTON_LEFT)) {
         result = MENU_CHOSEN;
     }
-    *oldbuttons = buttons;
+    if ((buttons & BUTTON_LEFT) == 0)
+        mb->opening = false;
+    mb->old = buttons;
     return result;
 }
 
@@ -209,11 +221,12 @@ int16_t DisplayMenuArray(int16_t x0, int16_t y0, const char* menutitle, int16_t 
     DrawMenuBox(menu, menutitle);
     int16_t line = 0;
     int16_t shown = -1;
-    int16_t oldbuttons = 0;
+    // Held at the last read before the menu: the press that opened it.
+    MenuButtons buttons = {0, (LastMouseButtons & BUTTON_LEFT) != 0};
     MenuResult result = MENU_GOING_ON;
     while (result == MENU_GOING_ON) {
         if (UseMouse)
-            result = MenuMouse(menu, menutitle != nullptr, &line, &oldbuttons);
+            result = MenuMouse(menu, menutitle != nullptr, &line, &buttons);
         if (result == MENU_GOING_ON && KeyWaiting())
             result = MenuKey(menu, ReadKey(), &line);
         if (result == MENU_CANCELLED)
@@ -629,6 +642,32 @@ Bool Confirm(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2)
 void Notify(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2)
 {
     PromptBox(x0, y0, prompt1, prompt2, 30, "Press any key to continue...");
+}
+
+void NotifyLines(int16_t x0, int16_t y0, const char* const lines[], int16_t count)
+{
+    const int16_t maxchars = static_cast<int16_t>((ScrMaxX - 22) / 8);
+    const int16_t maxlines = static_cast<int16_t>((ScrMaxY - 43) / 10);
+    count = count < maxlines ? count : maxlines;
+    const char* lastline = "Press any key to continue...";
+    int16_t maxlen = Length(lastline);
+    for (int16_t n = 0; n < count; n++)
+        maxlen = Length(lines[n]) > maxlen ? Length(lines[n]) : maxlen;
+    maxlen = maxlen < maxchars ? maxlen : maxchars;
+    const int16_t height = static_cast<int16_t>(count * 10 + 33);
+    if (x0 < 0)
+        x0 = (ScrMaxX - 22 - maxlen * 8) / 2;
+    if (y0 < 0)
+        y0 = (ScrMaxY - height) / 2;
+    HidePointerIfUsed();
+    DrawScreenBox3D(x0, y0, x0 + maxlen * 8 + 22, y0 + height);
+    SetColor(WHITE);
+    for (int16_t n = 0; n < count; n++)
+        DrawScreenText(x0 + 10, y0 + 8 + n * 10, "%.*s", maxlen, lines[n]);
+    SetColor(YELLOW);
+    DrawScreenText(x0 + 10, y0 + 18 + count * 10, "%s", lastline);
+    ReadKey();
+    ShowPointerIfUsed();
 }
 
 void DisplayMessage(int16_t x0, int16_t y0, const char* msg, ...)

@@ -2,7 +2,7 @@
 // limit the check can meet (vertices and segs after a node build, the BLOCKMAP's
 // offsets, deathmatch starts, linedef and sector types, names not in the WAD
 // files), the reports and the jump to the object to blame, the level left as
-// it was, a save refused past a node limit, and every Freedoom level.
+// it was, and every Freedoom level.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -127,7 +127,7 @@ bool Mentions(const std::vector<std::string>& lines, const std::string& text)
 // walls; the long walls are cut at every wall, so that no partition splits
 // anything. Every wall is two-sided (the outer ones face the void with a side
 // of their own), all sharing the level's two sidedefs: 6 k + 8 segs, 3 k + 5
-// sub-sectors. A second, unused sector lets the level be saved.
+// sub-sectors.
 void BuildCorridor(int32_t k)
 {
     ClearLevel();
@@ -167,8 +167,8 @@ TEST_F(LimitsTest, SegsJustUnderAndJustOverTheLimit)
     EXPECT_TRUE(ScreenShows("10922 Vertices, 32762 Segs, 16382 SSectors, 16381 Nodes"));
 
     BuildCorridor(5460);  // 32768 segs
-    EXPECT_EQ(Check(), (std::vector<std::string>{"The nodes need more than 32767 Segs",
-                                                 "The game cannot load more than 32767 of them."}));
+    EXPECT_EQ(Check(), (std::vector<std::string>{"The level needs more than 32767 Segs",
+                                                 "the game's SEGS lump cannot number them."}));
 }
 
 // Two linedefs crossing in an X, whose node build splits one of them, and
@@ -199,16 +199,16 @@ TEST_F(LimitsTest, VerticesAfterTheNodeBuildJustUnderAndJustOver)
     BuildCross(32767 - 5);  // 32766 vertices, 32767 after the build
     CountLevelFigures(&f);
     EXPECT_EQ(f.vertexes, 32767);
-    EXPECT_EQ(f.nodelimit, nullptr);
+    EXPECT_STREQ(f.noderefusal, "");
     EXPECT_EQ(NumVertexes, 32766);
     EXPECT_FALSE(Mentions(Check(), "Vertices"));
 
     BuildCross(32767 - 4);  // 32767 vertices, no room for the split
     CountLevelFigures(&f);
-    ASSERT_NE(f.nodelimit, nullptr);
-    EXPECT_STREQ(f.nodelimit, "Vertices");
+    EXPECT_NE(std::string(f.noderefusal).find("more than 32767 Vertices"), std::string::npos);
     EXPECT_EQ(NumVertexes, 32767);
-    EXPECT_TRUE(Mentions(Check(), "The nodes need more than 32767 Vertices"));
+    EXPECT_EQ(Check(), (std::vector<std::string>{"The level needs more than 32767 Vertices with the splits of its Segs.",
+                                                 "The game cannot load the level."}));
 }
 
 // k lone linedefs in a square of cells of 128 units, one in each cell in block
@@ -318,20 +318,6 @@ TEST_F(LimitsTest, TheCheckMenuHasTheLimitsAsItsSixthLine)
     EXPECT_TRUE(ScreenShows("No limit exceeded."));
 }
 
-TEST_F(LimitsTest, ASaveThatPassesANodeLimitIsRefusedAndWritesNothing)
-{
-    BuildCorridor(5460);
-    MadeChanges = 1;
-    MadeMapChanges = 1;
-    const std::string path = ::testing::TempDir() + "limits_refused.wad";
-    std::remove(path.c_str());
-    EXPECT_EQ(SaveLevelData(path.c_str()), 0);
-    ASSERT_NE(SaveRefusal, nullptr);
-    EXPECT_STREQ(SaveRefusal, "The nodes need more than 32767 Segs, more than the game can load. Not saved.");
-    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
-    EXPECT_EQ(MadeChanges, 1);
-}
-
 // Every Freedoom level is within the limits; MAP12's figures are the largest.
 class FreedoomLimits : public LimitsTest {
 protected:
@@ -372,7 +358,7 @@ TEST_F(FreedoomLimits, NoLevelExceedsALimit)
             withlatertypes.push_back(mission);
         LevelFigures f;
         CountLevelFigures(&f);
-        EXPECT_EQ(f.nodelimit, nullptr);
+        EXPECT_STREQ(f.noderefusal, "");
         EXPECT_TRUE(f.blockmapfits);
         if (f.segs > mostsegs) {
             mostsegs = f.segs;

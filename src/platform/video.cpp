@@ -14,6 +14,7 @@
 
 #include "platform/files.h"
 #include "platform/font.h"
+#include "platform/sound.h"
 #include "platform/screen.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -623,6 +624,17 @@ void PresentScreen()
 {
     if (WindowIsOpen())
         PresentIfChanged();
+}
+
+void HideScreen()
+{
+    ReleaseSoundDevice();
+    HideTheWindow();
+}
+
+void ShowScreen()
+{
+    ShowTheWindow();
 }
 
 int32_t ScreenWidth()
