@@ -88,8 +88,10 @@ protected:
         NumFTexture = savedNumF;
         EditorScreen::TearDown();
     }
+    // Starts the editor again, letting go of the selection of a run before.
     void Start(char modekey)
     {
+        ForgetSelection(&st.Selected);
         StartEditor(&st, 1);
         EditorPass(&st);
         Press(static_cast<uint8_t>(modekey));
