@@ -50,6 +50,22 @@ void EditorPass(EditorState* st);
 // Runs passes until the user quits, then lets go of the selection and the pointer.
 void EditorLoop(int16_t mission);
 
+// The undo history (edit_undo.cpp). A step holds what one action changed in
+// the five level arrays, with the change flags on either side of it.
+extern uint32_t UndoHistoryLimit;  // bytes of copies kept before the oldest steps go
+// Starts an empty history on the level as loaded.
+void StartUndoHistory();
+void ForgetUndoHistory();
+// After an action: a new step when the level differs from the last one (the
+// redo steps are dropped then); true when a step was made.
+Bool UndoCheckpoint();
+// Back or forward by one step, arrays and flags; false when there is none.
+Bool UndoLevelChange();
+Bool RedoLevelChange();
+Bool CanUndo();
+Bool CanRedo();
+uint64_t UndoHistoryBytes();
+
 // The menu bar (edit_menus.cpp).
 // The Alt key of the menu under a left click at x on the menu bar; 0 where
 // there is none.
