@@ -604,6 +604,8 @@ static Bool FunctionKey(EditorState* st)
         st->RedrawMap = 1;
     } else if (ScanCode(st) == ScanOf(KEY_F2)) {
         SaveKey(st);
+    } else if (ScanCode(st) == ScanOf(KEY_F12) || ScanCode(st) == ScanOf(KEY_SHIFT_F12)) {
+        PlayLevel(st, ShiftHeld(st) || ScanCode(st) == ScanOf(KEY_SHIFT_F12));
     } else if (ScanCode(st) == ScanOf(KEY_F10)) {
         CheckKey(st);
     } else {
@@ -651,15 +653,14 @@ static Bool UndoKey(EditorState* st)
     return 1;
 }
 
-// Keys whose actions are built later (Enter, D, O, Del, Ins, F3, F5, F8, F9,
-// J, #) are not bound yet and beep like any unbound key. The groups bind
-// different keys, so only the order within a group matters. True when the key
-// may have changed the level.
+// Keys whose actions are built later (Enter, F5, F8, F9, J, #) are not bound
+// yet and beep like any unbound key. The groups bind different keys, so only the
+// order within a group matters. True when the key may have changed the level.
 static Bool KeyAction(EditorState* st)
 {
     if (ViewOnlyKey(st) || UndoKey(st))
         return 0;
-    if (FunctionKey(st))
+    if (FunctionKey(st) || EditingKey(st))
         return 1;
     if (st->key != 0)
         Beep();
@@ -759,7 +760,9 @@ void EditorPass(EditorState* st)
     st->altkey = 0;
     if (UseMouse)
         ReadMouse(st);
-    if (st->StretchSelBox)
+    if (st->DragObject)
+        DragStep(st);
+    else if (st->StretchSelBox)
         FlashSelectionBox(st);
     else if (!st->RedrawObj)
         PickCurrentObject(st);

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "gfx.h"
 #include "levels.h"
@@ -43,8 +44,11 @@ const char* DefaultCeilingTexture = "FLAT18";
 int16_t DefaultFloorHeight = 0;
 int16_t DefaultCeilingHeight = 128;
 Bool Select0 = 1;
-const char* DoomPath = "DOOM2.EXE";
-const char* DoomExe = "doom2.exe";
+const char DefaultDoomPath[] = "DOOM2.EXE";
+const char DefaultDoomExe[] = "doom2.exe";
+const char* DoomPath = DefaultDoomPath;
+const char* DoomExe = DefaultDoomExe;
+const char* DoomArgs = "";
 
 FILE* logfile = nullptr;
 char olddoompath[OldDoomPathSize];
@@ -78,6 +82,7 @@ OptDesc options[] = {
     {"s0", "select0", OPT_BOOLEAN, "Select 0 by default", "No default selection", &Select0},
     {nullptr, "doompath", OPT_STRING, "Doom 2 EXE path", nullptr, &DoomPath},
     {nullptr, "doomexe", OPT_STRING, "Doom 2 EXE name", nullptr, &DoomExe},
+    {nullptr, "doomargs", OPT_STRING, "Doom 2 arguments", nullptr, &DoomArgs},
     {nullptr, nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
@@ -154,8 +159,16 @@ static void SetInteger(const OptDesc* opt, const char* text)
         ConPrintf("%s: %d.\n", opt->msg_if_true, value);
 }
 
-static void SetString(const OptDesc* opt, const char* value)
+// The copies that configuration files gave the string options, by option: a
+// value set again (in a file or on the command line) frees the copy it replaces.
+static char* ConfigCopies[std::size(options)];
+
+static void SetString(const OptDesc* opt, const char* value, char* copy = nullptr)
 {
+    char*& held = ConfigCopies[opt - options];
+    if (held != nullptr)
+        FreeMemory(held);
+    held = copy;
     *static_cast<const char**>(opt->data_ptr) = value;
     PrintValue(opt, value);
 }
@@ -281,9 +294,11 @@ static void ApplyConfigOption(const char* filename, const char* name, char* valu
     case OPT_INTEGER:
         SetInteger(opt, value);
         break;
-    case OPT_STRING:
-        SetString(opt, CopyString(value));
+    case OPT_STRING: {
+        char* copy = CopyString(value);
+        SetString(opt, copy, copy);
         break;
+    }
     case OPT_STRINGACC:
         AppendString(opt, CopyString(value));
         break;
@@ -554,6 +569,7 @@ int KroMain(int argc, char* argv[])
     current_directory(olddoompath);
     PrintBanner();
     ReadOptionsAndOpenWads(argc - 1, argv + 1);
+    LogGameProgram();
     MainLoop();
     CloseWadFiles();
     LogMessage(": The end!\n\n\n");

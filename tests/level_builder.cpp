@@ -3,12 +3,15 @@
 #include "level_builder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 
 #include "kro_run.h"
+#include "wads.h"
+#include "wadwriter.h"
 #include "memory.h"
 #include "swapmem.h"
 
@@ -153,6 +156,47 @@ void BuildTwoRooms()
     AddWall(v5, v3, right, -1);
 }
 
+void BuildGridOfLines(int16_t n, int16_t spacing, int16_t pieces)
+{
+    ClearLevel();
+    int16_t front = AddSideDef(AddSector()), back = AddSideDef(AddSector());
+    int32_t far = spacing * (n + 1);
+    for (int16_t k = 1; k <= n; k++) {
+        auto at = static_cast<int16_t>(spacing * k);
+        for (bool horizontal : {true, false}) {
+            int16_t previous = horizontal ? AddVertex(0, at) : AddVertex(at, 0);
+            for (int32_t j = 1; j <= pieces; j++) {
+                auto p = static_cast<int16_t>(far * j / pieces);
+                int16_t next = horizontal ? AddVertex(p, at) : AddVertex(at, p);
+                AddLineDef(previous, next, front, back);
+                previous = next;
+            }
+        }
+    }
+}
+
+void BuildWallsTooFarApart()
+{
+    ClearLevel();
+    int16_t a = AddSector(), b = AddSector();
+    AddLineDef(AddVertex(17000, 0), AddVertex(17000, 100), AddSideDef(a), -1);
+    AddLineDef(AddVertex(-17000, 200), AddVertex(-17000, 300), AddSideDef(b), -1);
+}
+
+void BuildGridBehindUnusedVertices()
+{
+    BuildGridOfLines(4, 64, 1);
+    while (NumVertexes < 32760)
+        AddVertex(0, 0);
+}
+
+void BuildLineDefLongAlong(bool x)
+{
+    BuildTwoRooms();
+    int16_t far = AddVertex(x ? -32700 : 0, x ? 0 : -32700);
+    AddLineDef(far, 4, AddSideDef(1), -1);
+}
+
 template <typename T>
 static std::vector<T> CopyArray(int objtype, const T* const& array, int16_t count)
 {
@@ -226,6 +270,34 @@ std::string Describe(const LevelCopy& level)
     return out.str();
 }
 
+static std::string LineDefProblem(int16_t n)
+{
+    const LineDef& l = LineDefs[n];
+    const std::string name = "linedef " + std::to_string(n);
+    if (l.start < 0 || l.start >= NumVertexes || l.end < 0 || l.end >= NumVertexes)
+        return name + " names a missing vertex";
+    if (Vertexes[l.start].x == Vertexes[l.end].x && Vertexes[l.start].y == Vertexes[l.end].y)
+        return name + " has no length";
+    for (int16_t sd : {l.sidedef1, l.sidedef2})
+        if (sd < -1 || sd >= NumSideDefs)
+            return name + " names a missing sidedef";
+    return "";
+}
+
+std::string LevelProblem()
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, OBJTYPE_SIDEDEF, 0);
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        std::string problem = LineDefProblem(n);
+        if (!problem.empty())
+            return problem;
+    }
+    for (int16_t n = 0; n < NumSideDefs; n++)
+        if (SideDefs[n].sector < 0 || SideDefs[n].sector >= NumSectors)
+            return "sidedef " + std::to_string(n) + " names a missing sector";
+    return "";
+}
+
 int ArraysSwappedOut()
 {
     return (NumThings > 0 && Things == nullptr) + (NumLineDefs > 0 && LineDefs == nullptr) +
@@ -280,4 +352,105 @@ SelPtr SelectionOf(const std::vector<int16_t>& numbers)
     for (auto n = numbers.rbegin(); n != numbers.rend(); ++n)
         SelectObject(&list, *n);
     return list;
+}
+
+template <typename T, typename Put>
+static std::string RecordBytes(const T* array, int16_t count, Put put)
+{
+    std::string bytes;
+    for (int16_t n = 0; n < count; n++)
+        put(&bytes, array[n]);
+    return bytes;
+}
+
+static void PutWord(std::string* bytes, int16_t value)
+{
+    bytes->push_back(static_cast<char>(value & 0xFF));
+    bytes->push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+static void PutName(std::string* bytes, const char* field)
+{
+    bytes->append(field, 8);
+}
+
+std::vector<TestEntry> EntriesOfLevel(int map)
+{
+    ObjectsNeeded(OBJTYPE_THING, OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, OBJTYPE_SECTOR, 0);
+    char name[8];
+    std::snprintf(name, sizeof name, "MAP%02d", map);
+    std::string things = RecordBytes(Things, NumThings, [](std::string* b, const Thing& t) {
+        for (int16_t v : {t.xpos, t.ypos, t.angle, t.type, t.when})
+            PutWord(b, v);
+    });
+    std::string linedefs = RecordBytes(LineDefs, NumLineDefs, [](std::string* b, const LineDef& l) {
+        for (int16_t v : {l.start, l.end, l.flags, l.type, l.tag, l.sidedef1, l.sidedef2})
+            PutWord(b, v);
+    });
+    std::string sidedefs = RecordBytes(SideDefs, NumSideDefs, [](std::string* b, const SideDef& s) {
+        PutWord(b, s.xoff);
+        PutWord(b, s.yoff);
+        PutName(b, s.tex1);
+        PutName(b, s.tex2);
+        PutName(b, s.tex3);
+        PutWord(b, s.sector);
+    });
+    std::string vertexes = RecordBytes(Vertexes, NumVertexes, [](std::string* b, const Vertex& v) {
+        PutWord(b, v.x);
+        PutWord(b, v.y);
+    });
+    std::string sectors = RecordBytes(Sectors, NumSectors, [](std::string* b, const Sector& s) {
+        PutWord(b, s.floorh);
+        PutWord(b, s.ceilh);
+        PutName(b, s.floort);
+        PutName(b, s.ceilt);
+        for (int16_t v : {s.light, s.special, s.tag})
+            PutWord(b, v);
+    });
+    return {{name, ""},     {"THINGS", things}, {"LINEDEFS", linedefs}, {"SIDEDEFS", sidedefs},
+            {"VERTEXES", vertexes}, {"SEGS", ""},     {"SSECTORS", ""},       {"NODES", ""},
+            {"SECTORS", sectors}, {"REJECT", ""},   {"BLOCKMAP", ""}};
+}
+
+// The level as a file gives it back: vertices by position (loading keeps only
+// the used ones, renumbered), the other records by number.
+static std::string LevelText()
+{
+    LevelCopy level = CopyLevel();
+    std::ostringstream out;
+    for (const LineDef& l : level.linedefs) {
+        const Vertex s = level.vertexes[static_cast<size_t>(l.start)], e = level.vertexes[static_cast<size_t>(l.end)];
+        out << "linedef " << s.x << "," << s.y << "->" << e.x << "," << e.y << " flags " << l.flags << " type "
+            << l.type << " tag " << l.tag << " sides " << l.sidedef1 << "," << l.sidedef2 << "\n";
+    }
+    level.linedefs.clear();
+    level.vertexes.clear();
+    level.minx = level.maxx = level.miny = level.maxy = 0;
+    level.changes = level.mapchanges = 0;
+    return out.str() + Describe(level);
+}
+
+std::string ReloadProblem()
+{
+    if (!LevelProblem().empty())
+        return LevelProblem();
+    TestWad wad;
+    wad.type = "IWAD";
+    wad.entries = EntriesOfLevel(1);
+    const std::string path = MakeScratchDir() + "/RELOAD.WAD";
+    WriteWad(path, wad);
+    const std::string expected = LevelText();
+    ChildRun run = RunInChild([&] {
+        Level = nullptr;
+        CloseWadFiles();
+        OpenMainWad(path.c_str());
+        ReadLevelData(1);
+        std::printf("LEVEL\n%s", LevelText().c_str());
+        std::fflush(stdout);
+    });
+    const size_t at = run.output.find("LEVEL\n");
+    if (run.exitCode != 0 || at == std::string::npos)
+        return "the level does not load again:\n" + run.output;
+    const std::string loaded = run.output.substr(at + 6);
+    return loaded == expected ? "" : "the level loads differently:\n" + loaded + "instead of\n" + expected;
 }

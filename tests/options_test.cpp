@@ -54,22 +54,19 @@ protected:
             }
         }
     }
-    // Parses the arguments and returns what was printed.
-    // Releases the lists and copied strings the test's parsing made.
+    // Releases the lists and copied list items the test's parsing made (the
+    // copies of single string values belong to the parser, which frees them
+    // when the option is set again).
     void FreeTestLists()
     {
         for (const Saved& s : saved) {
-            if (s.opt->opt_type == OPT_STRINGLIST) {
-                char** list = *static_cast<char***>(s.opt->data_ptr);
-                for (char** p = list; p != nullptr && *p != nullptr; p++)
-                    if (!FromArguments(*p))
-                        FreeMemory(*p);
-                FreeMemory(list);
-            } else if (s.opt->opt_type == OPT_STRING) {
-                const char* value = *static_cast<const char**>(s.opt->data_ptr);
-                if (value != s.text && !FromArguments(value))
-                    FreeMemory(const_cast<char*>(value));
-            }
+            if (s.opt->opt_type != OPT_STRINGLIST)
+                continue;
+            char** list = *static_cast<char***>(s.opt->data_ptr);
+            for (char** p = list; p != nullptr && *p != nullptr; p++)
+                if (!FromArguments(*p))
+                    FreeMemory(*p);
+            FreeMemory(list);
         }
     }
     bool FromArguments(const char* text) const
@@ -134,13 +131,13 @@ TEST_F(OptionsTest, TableHoldsTheOptionsInOrder)
                                "config", "zoom", "video", "bgi", "fakecursor", "cirruscursor", "color2", "infobar",
                                "addselbox", "splitfactor", "walltexture", "lowertexture", "uppertexture",
                                "floortexture", "ceiltexture", "floorheight", "ceilheight", "select0", "doompath",
-                               "doomexe"};
+                               "doomexe", "doomargs"};
     int n = 0;
     for (const OptDesc* opt = options; opt->opt_type != OPT_END; opt++, n++) {
-        ASSERT_LT(n, 28);
+        ASSERT_LT(n, 29);
         EXPECT_STREQ(opt->long_name, longNames[n]);
     }
-    EXPECT_EQ(n, 28);
+    EXPECT_EQ(n, 29);
     EXPECT_EQ(options[6].data_ptr, options[7].data_ptr);
 }
 
@@ -153,7 +150,7 @@ static int CheckInitialValues()
               strcmp(DefaultUpperTexture, "ICKWALL2") == 0 && strcmp(DefaultFloorTexture, "FLOOR0_3") == 0 &&
               strcmp(DefaultCeilingTexture, "FLAT18") == 0 && DefaultFloorHeight == 0 &&
               DefaultCeilingHeight == 128 && Select0 == 1 && strcmp(DoomPath, "DOOM2.EXE") == 0 &&
-              strcmp(DoomExe, "doom2.exe") == 0 && Debug == 0 && Quiet == 0 && Quieter == 0 && Expert == 0 &&
+              strcmp(DoomExe, "doom2.exe") == 0 && strcmp(DoomArgs, "") == 0 && Debug == 0 && Quiet == 0 && Quieter == 0 && Expert == 0 &&
               SwapButtons == 0 && PatchWads == nullptr && FakeCursor == 0 && CirrusCursor == 0 && Colour2 == 0 &&
               AdditiveSelBox == 0;
     return ok ? 0 : 1;
@@ -185,6 +182,7 @@ TEST_F(OptionsTest, CommandLineSetsAndConfirms)
         {{"-CONFIG", "X.INI"}, "Config file: X.INI.\n"},
         {{"-file", "-d"}, "Debug mode ON.\n"},
         {{"-doomexe", "game"}, "Doom 2 EXE name: game.\n"},
+        {{"-doomargs", "-nomusic -fast"}, "Doom 2 arguments: -nomusic -fast.\n"},
     };
     for (const CommandLineCase& c : cases) {
         EXPECT_EQ(Parse(c.args), c.printed) << c.args[0];
@@ -197,6 +195,7 @@ TEST_F(OptionsTest, CommandLineSetsAndConfirms)
     EXPECT_STREQ(MainWad, "MY.WAD");
     EXPECT_STREQ(CfgFile, "X.INI");
     EXPECT_STREQ(DoomExe, "game");
+    EXPECT_STREQ(DoomArgs, "-nomusic -fast");
     EXPECT_TRUE(List().empty());
 }
 
@@ -228,6 +227,24 @@ TEST_F(OptionsTest, ConfigurationFileLines)
     EXPECT_EQ(Expert, 0);
     EXPECT_STREQ(DefaultWallTexture, "");
     EXPECT_EQ(Select0, 0);
+}
+
+// A string option set again frees the copy a configuration file gave it, in the
+// file or from the command line; the heap ends as it began.
+TEST_F(OptionsTest, AStringOptionSetTwiceKeepsOneCopy)
+{
+    Parse({"-w", "FIRST.WAD", "-bgi", "VGA"});
+    uint32_t start = HeapInUse();
+    ParseConfig("main = A.WAD\nbgi = VESA\n");
+    uint32_t once = HeapInUse();
+    ASSERT_GT(once, start);
+    ParseConfig("main = B.WAD\nmain = C.WAD\nbgi = VGA\nbgi = VESA\n");
+    EXPECT_STREQ(MainWad, "C.WAD");
+    EXPECT_STREQ(BGIDriver, "VESA");
+    EXPECT_EQ(HeapInUse(), once);
+    Parse({"-w", "LAST.WAD", "-bgi", "VGA"});
+    EXPECT_STREQ(MainWad, "LAST.WAD");
+    EXPECT_EQ(HeapInUse(), start);
 }
 
 TEST_F(OptionsTest, MissingConfigurationFileIsAWarning)
