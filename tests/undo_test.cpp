@@ -16,6 +16,7 @@
 #include "level_builder.h"
 #include "levels.h"
 #include "memory.h"
+#include "mouse.h"
 #include "objects.h"
 #include "platform/input.h"
 #include "platform/sound.h"
@@ -349,6 +350,124 @@ TEST_F(UndoTest, TheEditMenuOffersUndoAndRedoWhenThereIsSomething)
     EXPECT_EQ(NumSectors, 3) << "Undo from the menu";
     openMenu({'R'});
     EXPECT_EQ(NumSectors, 2) << "Redo from the menu";
+}
+
+
+// ---------------------------------------------------------------------------
+// The editing actions through the loop: each is one step, whatever passes and
+// questions it took.
+
+class EditingUndo : public EditorScreen {
+protected:
+    void TearDown() override
+    {
+        ForgetUndoHistory();
+        ForgetSelection(&st.Selected);
+        ClearScript();
+        ClearLevel();
+        EditorScreen::TearDown();
+    }
+    void Start(int16_t mode)
+    {
+        StartEditor(&st, 1);
+        st.EditMode = mode;
+        Scale = 1.0f;
+        OrigX = 0;
+        OrigY = 0;
+        PointAt(-200, -200);
+        EditorPass(&st);
+    }
+    static void PointAt(int16_t x, int16_t y)
+    {
+        PointerX = MapToScreenX(x);
+        PointerY = MapToScreenY(y);
+    }
+    void Press(uint16_t key, std::initializer_list<uint16_t> answers = {})
+    {
+        ScriptKey(key);
+        for (uint16_t answer : answers)
+            ScriptKey(answer);
+        EditorPass(&st);
+    }
+    void MouseAt(int16_t x, int16_t y, int16_t buttons)
+    {
+        ScriptMouse(MapToScreenX(x), MapToScreenY(y), buttons);
+        EditorPass(&st);
+    }
+    EditorState st{};
+};
+
+TEST_F(EditingUndo, EachActionIsOneStepUndoneAndRedoneToTheByte)
+{
+    struct Case {
+        const char* name;
+        int16_t mode;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a vertex dragged onto another and merged", OBJTYPE_VERTEX,
+         [this] {
+             UseScriptedMouse();
+             MouseAt(128, 0, 0);
+             MouseAt(128, 0, 2);
+             MouseAt(100, 20, 2);
+             MouseAt(0, 0, 2);
+             ScriptMouse(MapToScreenX(0), MapToScreenY(0), 0);
+             ScriptKey('Y');
+             EditorPass(&st);
+         }},
+        {"a thing copied and the copy dragged", OBJTYPE_THING,
+         [this] {
+             PointAt(64, 64);
+             Press('O');
+             PointAt(90, 40);
+             EditorPass(&st);
+             Press('D');
+         }},
+        {"the selected sectors deleted", OBJTYPE_SECTOR,
+         [this] {
+             SelectObject(&st.Selected, 0);
+             SelectObject(&st.Selected, 1);
+             PointAt(64, 64);
+             Press(KEY_DEL, {'Y'});
+         }},
+        {"a thing inserted at the pointer", OBJTYPE_THING,
+         [this] {
+             PointAt(40, 96);
+             Press(KEY_INS);
+         }},
+        {"two vertices joined by a linedef", OBJTYPE_VERTEX,
+         [this] {
+             SelectObject(&st.Selected, 0);
+             SelectObject(&st.Selected, 2);
+             Press(KEY_INS);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearLevel();
+        ForgetSelection(&st.Selected);
+        ClearScript();
+        UseMouse = 0;  // the mouse of an earlier case would hold the pointer
+        BuildTwoRooms();
+        AddThing(64, 64, 3004);
+        Expert = 0;
+        Start(c.mode);
+        const Arrays before = ArraysNow();
+        c.act();
+        ASSERT_EQ(ScriptEventsLeft(), 0);
+        ASSERT_EQ(st.DragObject, 0);
+        const Arrays after = ArraysNow();
+        ASSERT_FALSE(after == before) << "the action changed nothing";
+        Press(KEY_CTRL_Z);
+        EXPECT_TRUE(ArraysNow() == before);
+        EXPECT_FALSE(CanUndo()) << "the action was one step";
+        EXPECT_EQ(MadeChanges, 0);
+        Press(KEY_CTRL_Y);
+        EXPECT_TRUE(ArraysNow() == after);
+        EXPECT_EQ(MadeChanges, 1);
+        ForgetUndoHistory();
+    }
 }
 
 }  // namespace
