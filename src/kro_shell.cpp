@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "edit.h"
+#include "gfx.h"
 #include "kro.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/keyscript.h"
 #include "platform/process.h"
+#include "textures.h"
 #include "wads.h"
 
 constexpr size_t InputSize = 120;  // the command line buffer
@@ -166,10 +169,13 @@ static void ListWads()
     }
 }
 
-// The sprite viewer opens the graphics screen, which the shell cannot offer yet.
-static void NotAvailable()
+// V and VIEW show the sprites in graphics mode, from the named one or the first.
+static void ViewCommand(const Words& words)
 {
-    ConPrintf("[This command is not available yet.]\n");
+    InitGfx();
+    LoadKeyScript();
+    ChooseSprite(-1, -1, "Sprite viewer", Arg(words, 1));
+    TermGfx();
 }
 
 // E and EDIT edit a level, C and CREATE start it empty; without a number the
@@ -481,7 +487,7 @@ static bool RunCommand(const Words& words)
     else if (Is(com, "DUMP", "D"))
         DumpCommand(words);
     else if (Is(com, "VIEW", "V"))
-        NotAvailable();
+        ViewCommand(words);
     else if (Is(com, "SAVE", "S"))
         SaveCommand(words);
     else if (Is(com, "INSERT", "I"))

@@ -156,7 +156,6 @@ TEST_F(ShellTest, ArgumentErrorsAreRefusedWithOneLine)
         {"frob x", "[Unknown command \"FROB\"!]\n"},
         {"e 0", "[Invalid game level number (0).]\n"},
         {"edit 33", "[Invalid game level number (33).]\n"},
-        {"v", "[This command is not available yet.]\n"},
         {"g OUT.WAD", "[You need at least two open wad files if you want to group them.]\n"},
         {"b", "[Wad file name argument missing.]\n"},
         {"b /usr/share/games/doom/freedoom2.wad",

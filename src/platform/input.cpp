@@ -213,6 +213,15 @@ bool KeyWaiting()
     return KeyCount > 0;
 }
 
+bool KeyPending()
+{
+    if (OffscreenMode())
+        return !ScriptEmpty() && ScriptFront().isKey;
+    if (WindowIsOpen())
+        PumpEvents();
+    return KeyCount > 0;
+}
+
 static uint16_t ReadScriptedKey()
 {
     while (!ScriptEmpty() && !ScriptFront().isKey) {

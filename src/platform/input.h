@@ -17,6 +17,9 @@ bool KeyWaiting();
 // The next key as scan code << 8 | character. Offscreen with an empty script it
 // stops the program through the fatal handler, naming the wait.
 uint16_t ReadKey();
+// True when a key is already queued; never waits and never counts as an idle
+// poll, for drawing that gives up as soon as the user types.
+bool KeyPending();
 uint16_t ShiftState();
 
 // The mouse driver: present when there is a pointing device (offscreen: when the
