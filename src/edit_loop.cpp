@@ -547,6 +547,31 @@ static Bool MarkKey(EditorState* st)
     return 1;
 }
 
+// J and #: jump to an object by number. Enter: the property menus of the
+// selection, or of the current object alone while nothing is selected.
+static Bool ObjectKey(EditorState* st)
+{
+    if (st->keychar == 'J' || st->keychar == '#') {
+        const int16_t n = InputObjectNumber(-1, -1, st->EditMode, st->CurObject);
+        if (n >= 0) {
+            st->CurObject = n;
+            GoToObject(st->EditMode, n);
+        }
+    } else if (CharByte(st) == CHAR_ENTER && st->CurObject >= 0) {
+        const Bool borrowed = st->Selected == nullptr;
+        if (borrowed)
+            SelectObject(&st->Selected, st->CurObject);
+        EditObjectsInfo(0, 30, st->EditMode, st->Selected);
+        if (borrowed)
+            UnSelectObject(&st->Selected, st->CurObject);
+        StopDragAndBox(st);
+    } else {
+        return 0;
+    }
+    st->RedrawMap = 1;
+    return 1;
+}
+
 // ---------------------------------------------------------------------------
 // The binding table, tested in order; the first match acts.
 
@@ -590,13 +615,13 @@ static Bool FunctionKey(EditorState* st)
     return 1;
 }
 
-// Keys whose actions are built later (Enter, F5, F8, F9, F10, J, #) are not
-// bound yet and beep like any unbound key. The groups bind different keys, so
-// only the order within a group matters.
+// Keys whose actions are built later (F5, F8, F9, F10) are not bound yet and
+// beep like any unbound key. The groups bind different keys, so only the order
+// within a group matters.
 static void KeyAction(EditorState* st)
 {
     if (FunctionKey(st) || SimpleKey(st) || ZoomKey(st) || PointerKey(st) || ViewKey(st) || ModeKey(st) ||
-        GridKey(st) || NextPreviousKey(st) || MarkKey(st) || EditingKey(st))
+        GridKey(st) || NextPreviousKey(st) || MarkKey(st) || EditingKey(st) || ObjectKey(st))
         return;
     if (st->key != 0)
         Beep();

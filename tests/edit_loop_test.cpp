@@ -662,7 +662,7 @@ TEST_F(EditorLoopTest, KeysOfLaterEditingActionsBeepForNow)
     AddThing(64, 64, 1);
     Start();
     st.CurObject = 0;
-    const uint16_t keys[] = {KEY_ENTER, 0x3F00, 0x4200, 0x4300, 0x4400, 'J', '#', 'z', 0x3E00};
+    const uint16_t keys[] = {0x3F00, 0x4200, 0x4300, 0x4400, 'z', 0x3E00};
     for (uint16_t key : keys) {
         ClearRecordedTones();
         const float scale = Scale;
@@ -802,23 +802,25 @@ TEST_F(EditorLoopTest, MouseButtonsActAsKeys)
     EditorPass(&st);
     EXPECT_EQ(st.DragObject, 0);
     EXPECT_EQ(BeepCount(), 0);
-    // Enter from the middle button and, with SwapButtons, from the left one, is
-    // built later and beeps.
-    for (int16_t buttons : {4, 3}) {
+    // The middle button, both buttons and, with SwapButtons, the left one are
+    // Enter: the thing's menu opens, left with Esc (a right button still held
+    // leaves it at once).
+    for (int16_t buttons : {4, 3, 1}) {
+        SwapButtons = buttons == 1;
         ClearRecordedTones();
+        ClearScreen();
         ScriptMouse(ScrCenterX, ScrCenterY, buttons);
+        if (buttons == 3)
+            ScriptMouse(ScrCenterX, ScrCenterY, buttons);  // read by the menu
+        else
+            ScriptKey(KEY_ESC);
         ScriptMouse(ScrCenterX, ScrCenterY, 0);
         EditorPass(&st);
+        EXPECT_TRUE(ShowsText(10, 38, "Edit Thing #0", YELLOW, LIGHTGRAY)) << buttons;
         EditorPass(&st);
-        EXPECT_EQ(BeepCount(), 1) << buttons;
+        EXPECT_EQ(BeepCount(), 0) << buttons;
     }
     SwapButtons = 1;
-    ClearRecordedTones();
-    ScriptMouse(ScrCenterX, ScrCenterY, 1);
-    ScriptMouse(ScrCenterX, ScrCenterY, 0);
-    EditorPass(&st);
-    EditorPass(&st);
-    EXPECT_EQ(BeepCount(), 1);
     EXPECT_EQ(Selection(), (std::set<int16_t>{0}));
     // With SwapButtons the middle button marks.
     ScriptMouse(ScrCenterX, ScrCenterY, 4);
