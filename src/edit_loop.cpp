@@ -615,13 +615,14 @@ static Bool FunctionKey(EditorState* st)
     return 1;
 }
 
-// Keys whose actions are built later (F5, F8, F9, F10) are not bound yet and
-// beep like any unbound key. The groups bind different keys, so only the order
-// within a group matters.
+// Keys whose actions are built later (F10) are not bound yet and beep like any
+// unbound key. The groups bind different keys, so only the order within a
+// group matters.
 static void KeyAction(EditorState* st)
 {
     if (FunctionKey(st) || SimpleKey(st) || ZoomKey(st) || PointerKey(st) || ViewKey(st) || ModeKey(st) ||
-        GridKey(st) || NextPreviousKey(st) || MarkKey(st) || EditingKey(st) || ObjectKey(st))
+        GridKey(st) || NextPreviousKey(st) || MarkKey(st) || EditingKey(st) || ObjectKey(st) ||
+        ConstructionKey(st))
         return;
     if (st->key != 0)
         Beep();

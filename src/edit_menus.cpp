@@ -126,6 +126,9 @@ uint16_t MenuBarChoice(uint16_t key, int16_t editmode)
         return ModesMenu(editmode);
     case ScanOf(KEY_ALT_H):
         return HelpMenu();
+    case ScanOf(KEY_ALT_I):
+    case ScanOf(KEY_ALT_O):
+        return key;
     default:
         Beep();
         return 0;

@@ -19,6 +19,18 @@ Bool CheckStartingPos();
 // a change goes to every listed object. The list itself is left as it is.
 void EditObjectsInfo(int16_t x0, int16_t y0, int16_t objtype, SelPtr obj);
 
+// The construction menus (editobj_misc.cpp). With the position -1, -1 (from a
+// key) the menus show their titles.
+// A rectangle or a regular polygon around the map point (xpos, ypos): a new room
+// outside every sector, a pillar inside the sector there. Shapes that would leave
+// the map's range or whose corners would meet on the grid of 8 are refused.
+void InsertStandardObject(int16_t x0, int16_t y0, int16_t xpos, int16_t ypos);
+// The operations of the edit mode on the selection *list, each after checking
+// that the selection fits it; an operation may change or empty the list.
+void MiscOperations(int16_t x0, int16_t y0, int16_t objtype, SelPtr* list);
+// The default textures and heights of new objects, for the rest of the run.
+void Preferences(int16_t x0, int16_t y0);
+
 // The list menus and number dialogs (editobj_input.cpp). A negative x0 or y0
 // centres the dialog on that axis.
 // Thing types (at most 30) ended by a negative one; the chosen type or -1.
