@@ -589,14 +589,6 @@ TEST_F(PropertyEditor, EditsGiveTheSameLevelWhileTheArraysSwap)
 // ---------------------------------------------------------------------------
 // Refusals.
 
-// The notice of a refusal: Notify's box for one prompt of `len` characters (at least 30).
-bool ShowsNotice(const std::string& text)
-{
-    const int16_t len = std::max<int16_t>(30, static_cast<int16_t>(text.size()));
-    return ShowsText(static_cast<int16_t>((ScrMaxX - 22 - len * 8) / 2 + 10),
-                     static_cast<int16_t>((ScrMaxY - 43) / 2 + 8), text, WHITE, LIGHTGRAY);
-}
-
 TEST_F(PropertyEditor, MovesThatWouldLeaveTheMapAreRefused)
 {
     AddThing(32700, -32700);  // 5

@@ -1,6 +1,7 @@
 // Test helper for the map editor's tests (see editor_screen.h).
 #include "editor_screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "edit.h"
@@ -88,6 +89,15 @@ std::vector<uint8_t> TextPicture(const std::string& text, int16_t color, int16_t
 bool ShowsText(int16_t x, int16_t y, const std::string& text, int16_t color, int16_t back)
 {
     return Snapshot(x, y, static_cast<int16_t>(text.size() * 8), 8) == TextPicture(text, color, back);
+}
+
+bool ShowsNotice(const std::string& line1, const std::string& line2, bool question)
+{
+    const size_t len = std::max({question ? size_t{46} : size_t{30}, line1.size(), line2.size()});
+    const auto x = static_cast<int16_t>((ScrMaxX - 22 - static_cast<int16_t>(len) * 8) / 2 + 10);
+    const auto y = static_cast<int16_t>((ScrMaxY - (line2.empty() ? 43 : 53)) / 2 + 8);
+    return ShowsText(x, y, line1, WHITE, LIGHTGRAY) &&
+           (line2.empty() || ShowsText(x, static_cast<int16_t>(y + 10), line2, WHITE, LIGHTGRAY));
 }
 
 int32_t BeepCount()
