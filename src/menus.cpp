@@ -604,9 +604,9 @@ static uint16_t PromptBox(int16_t x0, int16_t y0, const char* prompt1, const cha
     HidePointerIfUsed();
     DrawScreenBox3D(x0, y0, x0 + maxlen * 8 + 22, y0 + height);
     SetColor(WHITE);
-    DrawScreenText(x0 + 10, y0 + 8, "%s", prompt1);
+    DrawScreenText(x0 + 10, y0 + 8, prompt1);
     if (prompt2 != nullptr)
-        DrawScreenText(x0 + 10, y0 + 18, "%s", prompt2);
+        DrawScreenText(x0 + 10, y0 + 18, prompt2);
     SetColor(YELLOW);
     DrawScreenText(x0 + 10, y0 + (prompt2 != nullptr ? 38 : 28), "%s", lastline);
     uint16_t key = ReadKey();

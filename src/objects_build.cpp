@@ -416,6 +416,19 @@ static int32_t LineDefLength(int16_t ld)
     return static_cast<int32_t>(std::hypot(static_cast<double>(e.x - b.x), static_cast<double>(e.y - b.y)) + 0.5);
 }
 
+// A texture name for a notice, whose lines are formats: "%" is shown as "?".
+struct PrintableName {
+    char text[9];
+};
+
+static PrintableName Printable(const char name[9])
+{
+    PrintableName p{};
+    for (int i = 0; i < 8 && name[i] != '\0'; i++)
+        p.text[i] = name[i] == '%' ? '?' : name[i];
+    return p;
+}
+
 // The first sidedef's texture and its width; false (with a message) when it has none.
 static bool FirstTexture(int16_t sd, char name[9], int16_t* width)
 {
@@ -430,7 +443,8 @@ static bool FirstTexture(int16_t sd, char name[9], int16_t* width)
     GetWallTextureSize(width, &height, name);
     if (*width < 1) {
         char line1[MessageSize];
-        std::snprintf(line1, sizeof line1, "The texture %s of SideDef #%d is not in TEXTURE1", name, sd);
+        std::snprintf(line1, sizeof line1, "The texture %s of SideDef #%d is not in TEXTURE1", Printable(name).text,
+                      sd);
         Refuse(line1, "or has no width: nothing was aligned.");
         return false;
     }
