@@ -28,37 +28,6 @@
 
 namespace {
 
-struct NamedKey {
-    const char* name;
-    uint16_t code;
-};
-constexpr NamedKey NamedKeys[] = {
-    {"Enter", KEY_ENTER}, {"Esc", KEY_ESC},   {"Bs", KEY_BACKSPACE}, {"Tab", KEY_TAB},     {"ShiftTab", KEY_SHIFT_TAB},
-    {"Up", KEY_UP},       {"Down", KEY_DOWN}, {"Left", KEY_LEFT},    {"Right", KEY_RIGHT}, {"Home", KEY_HOME},
-    {"End", KEY_END},
-};
-
-// Scripts keys written as text: plain characters, and {Name} for the keys above.
-void ScriptKeys(const std::string& keys)
-{
-    for (size_t i = 0; i < keys.size(); i++) {
-        if (keys[i] != '{') {
-            ScriptKey(static_cast<uint8_t>(keys[i]));
-            continue;
-        }
-        size_t close = keys.find('}', i);
-        std::string name = keys.substr(i + 1, close - i - 1);
-        bool found = false;
-        for (const NamedKey& k : NamedKeys)
-            if (name == k.name) {
-                ScriptKey(k.code);
-                found = true;
-            }
-        ASSERT_TRUE(found) << name;
-        i = close;
-    }
-}
-
 void SetField(char field[8], const char* name)
 {
     std::memset(field, 0, 8);
