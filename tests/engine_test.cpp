@@ -3,11 +3,10 @@
 // or crash, in dsda-doom and in Chocolate Doom (the original renderer's limits).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <string>
 
+#include "engine_run.h"
 #include "kro_run.h"
 #include "wadwriter.h"
 
@@ -15,7 +14,7 @@ namespace {
 
 std::string Dir;
 std::string Demo;
-int32_t DemoTics = 0;
+int32_t Tics = 0;
 
 // Rebuilds MAP02 with kro-bsp and extracts DEMO3, once; false (with the reason
 // in `why`) when that failed. Done from each test's set-up, so that a failure
@@ -39,7 +38,7 @@ bool Prepare(std::string* why)
                 reason = "freedoom2.wad holds no DEMO3";
             } else {
                 // Header 13 bytes, one player's 4 bytes per tic, the end marker.
-                DemoTics = static_cast<int32_t>((Demo.size() - 14) / 4);
+                Tics = DemoTics(Demo);
                 WriteFileBytes(Dir + "/DEMO3.LMP", Demo);
                 state = 1;
             }
@@ -57,35 +56,17 @@ protected:
         ASSERT_TRUE(Prepare(&why)) << why;
     }
 
-    // Runs the engine headless with its own home; returns its exit status and output.
-    static KroRun Play(const std::string& engine, const std::string& options) {
-        std::string command = "cd " + Dir + " && HOME=" + Dir + " XDG_DATA_HOME=" + Dir + " XDG_CONFIG_HOME=" + Dir +
-                              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 " + engine + " -iwad " +
-                              FreedoomPath + " -file " + Dir + "/MAP02.WAD " + options + " " + Dir +
-                              "/DEMO3.LMP -nosound -nomusic > " + Dir + "/engine.txt 2>&1";
-        int status = std::system(command.c_str());
-        return {status, ReadFileBytes(Dir + "/engine.txt")};
+    static KroRun Play(const std::string& engine, const std::string& options)
+    {
+        return PlayDemo(Dir, engine, options, Dir + "/MAP02.WAD", Dir + "/DEMO3.LMP");
     }
 };
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-void ExpectNoTrouble(const std::string& output)
-{
-    std::string text = Lower(output);
-    for (const char* word : {"warning", "error", "signal", "segmentation", "abort", "overflow", "bad "})
-        EXPECT_EQ(text.find(word), std::string::npos) << "\"" << word << "\" in:\n" << output;
-}
 
 TEST_F(EngineTest, DsdaDoomPlaysTheDemoToItsEnd)
 {
     KroRun run = Play("/usr/games/dsda-doom", "-fastdemo");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Timed " + std::to_string(DemoTics) + " gametics"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(DsdaTimed(Tics)), std::string::npos) << run.output;
     ExpectNoTrouble(run.output);
 }
 
@@ -93,7 +74,7 @@ TEST_F(EngineTest, DsdaDoomPlaysTheDemoToItsEnd)
 TEST_F(EngineTest, ChocolateDoomPlaysTheDemoToItsEnd)
 {
     KroRun run = Play("/usr/games/chocolate-doom", "-nogui -timedemo");
-    EXPECT_NE(run.output.find("timed " + std::to_string(DemoTics) + " gametics"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(ChocolateTimed(Tics)), std::string::npos) << run.output;
     ExpectNoTrouble(run.output);
 }
 
