@@ -15,22 +15,6 @@
 
 namespace {
 
-// One line of the key script: a key code in hex.
-std::string Key(uint16_t code)
-{
-    char line[8];
-    snprintf(line, sizeof line, "%04X\n", code);
-    return line;
-}
-
-std::string Text(const std::string& text)
-{
-    std::string lines;
-    for (char c : text)
-        lines += Key(static_cast<uint8_t>(c));
-    return lines;
-}
-
 std::string Mouse(int x, int y, int buttons)
 {
     return "m " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) + "\n";
@@ -52,7 +36,8 @@ TEST_F(EditorRun, EditAndCreateCommandsOpenTheEditor)
 {
     // E 5 and C 3 each leave with Esc; EDIT without a number asks for the level
     // (Enter takes MAP01) and CREATE 32 starts MAP32 empty.
-    const std::string keys = Key(KEY_ESC) + Key(KEY_ESC) + Key(KEY_ENTER) + Key(KEY_ESC) + Key(KEY_ESC);
+    const std::string keys =
+        KeyLine(KEY_ESC) + KeyLine(KEY_ESC) + KeyLine(KEY_ENTER) + KeyLine(KEY_ESC) + KeyLine(KEY_ESC);
     KroRun run = Run("e 5\nc 3\nedit\ncreate 32\nq\n", keys, {"-d"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(CountOccurrences(run.output, "Switching to graphics mode...\n"), 4) << run.output;
@@ -70,9 +55,9 @@ TEST_F(EditorRun, SelectSaveQuitThenTheShellListsThePatchWad)
     // LineDefs mode makes linedef 0 current: mark it and the next one, convert
     // the selection to vertices and back, open and close the File menu with the
     // mouse, save with F2 into SAVED.WAD and quit with Q.
-    const std::string keys = Text("LMNM") + Key(KEY_TAB) + Text("v") + Mouse(320, 240, 0) + Mouse(30, 5, 1) +
-                             Mouse(35, 5, 1) + Mouse(35, 5, 0) + Key(KEY_F2) + Text("saved.wad") + Key(KEY_ENTER) +
-                             Text("q");
+    const std::string keys = TextLines("LMNM") + KeyLine(KEY_TAB) + TextLines("v") + Mouse(320, 240, 0) +
+                             Mouse(30, 5, 1) + Mouse(35, 5, 1) + Mouse(35, 5, 0) + KeyLine(KEY_F2) +
+                             TextLines("saved.wad") + KeyLine(KEY_ENTER) + TextLines("q");
     KroRun run = Run("e 1\nw\nq\n", keys);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Loading patch WAD file: SAVED.WAD...\n"), std::string::npos) << run.output;
@@ -103,7 +88,7 @@ TEST_F(EditorRun, SelectSaveQuitThenTheShellListsThePatchWad)
 
 TEST_F(EditorRun, QuittingWithoutChangesWritesNothing)
 {
-    KroRun run = Run("e 2\nw\nq\n", Text("tvlsq"));
+    KroRun run = Run("e 2\nw\nq\n", TextLines("tvlsq"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("PWAD"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Loading patch WAD file"), std::string::npos);

@@ -137,7 +137,8 @@ bool ScreenShowsText(const std::string& text, int16_t color, int16_t back)
 {
     const std::vector<uint8_t> want = TextPicture(text, color, back);
     const auto w = static_cast<int16_t>(text.size() * 8);
-    const std::vector<uint8_t> screen = Snapshot(0, 0, static_cast<int16_t>(ScrMaxX + 1), static_cast<int16_t>(ScrMaxY + 1));
+    const std::vector<uint8_t> screen =
+        Snapshot(0, 0, static_cast<int16_t>(ScrMaxX + 1), static_cast<int16_t>(ScrMaxY + 1));
     const size_t pitch = static_cast<size_t>(ScrMaxX) + 1;
     for (int16_t y = 0; y + 8 <= ScrMaxY + 1; y++)
         for (int16_t x = 0; x + w <= ScrMaxX + 1; x++) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -70,4 +71,19 @@ KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, cons
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.output = ReadFileBytes(dir + "/.stdout");
     return run;
+}
+
+std::string KeyLine(uint16_t code)
+{
+    char line[8];
+    snprintf(line, sizeof line, "%04X\n", code);
+    return line;
+}
+
+std::string TextLines(const std::string& text)
+{
+    std::string lines;
+    for (char c : text)
+        lines += KeyLine(static_cast<uint8_t>(c));
+    return lines;
 }

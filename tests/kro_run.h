@@ -1,6 +1,7 @@
 // Test helper: runs the kro program in a directory of its own with commands on
 // standard input and collects what it printed and its exit code.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ std::string MakeScratchDir();
 KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
               const std::vector<std::string>& env = {}, const std::string& shellPrefix = "");
 std::string ReadFileBytes(const std::string& path);
+// Lines of a key script (KRO_KEYSCRIPT): one key code in hex, and one per
+// character of `text`.
+std::string KeyLine(uint16_t code);
+std::string TextLines(const std::string& text);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 int CountOccurrences(const std::string& text, const std::string& what);
 
