@@ -221,6 +221,61 @@ TEST_F(MiscMenus, ShapesThatCannotBeBuiltAreRefused)
     EXPECT_EQ(NumVertexes, 4 + 32);
 }
 
+TEST_F(MiscMenus, ShapesThatWouldPassTheCountLimitAreRefused)
+{
+    BuildSquareRoom();
+    for (int16_t n = 4; n < 32764; n++)
+        AddVertex(static_cast<int16_t>(1000 + n % 100), static_cast<int16_t>(1000 + n / 100));
+    MadeChanges = 0;
+    const LevelCopy before = CopyLevel();
+    ScriptKeys("1{Enter}{Enter} ");
+    InsertStandardObject(-1, -1, -500, -500);
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_TRUE(ShowsNotice("There is no room for more objects of this kind", "(a level holds at most 32767 of each)"));
+    EXPECT_TRUE(CopyLevel() == before);
+    ScriptKeys("23{Enter}64{Enter}");  // a triangle just fits
+    InsertStandardObject(-1, -1, -500, -500);
+    EXPECT_EQ(NumVertexes, 32767);
+    EXPECT_EQ(NumLineDefs, 4 + 3);
+}
+
+TEST_F(MiscMenus, RotationsThatWouldLeaveTheMapAreRefused)
+{
+    BuildSquareRoom();
+    AddThing(32000, 0);
+    AddThing(32600, 0);
+    AddThing(32700, 0);
+    AddThing(32700, 400);
+    MadeChanges = 0;
+    const LevelCopy before = CopyLevel();
+    struct RotationCase {
+        int16_t mode;
+        std::vector<int16_t> selected;
+        const char* keys;
+    };
+    const RotationCase cases[] = {
+        {OBJTYPE_THING, {0, 1}, "2{Enter}300{Enter} "},  // three times as far from x = 32300: 33200
+        {OBJTYPE_THING, {2, 3}, "290{Enter}{Enter} "},   // a quarter turn about (32700, 200): x 32900
+        {OBJTYPE_LINEDEF, {0}, "2{Enter}1000{Enter}"},   // ten times as long: -576 to 704 is fine
+    };
+    for (const RotationCase& c : cases) {
+        ClearRecordedTones();
+        ScriptKeys(c.keys);
+        SelPtr list = SelectionOf(c.selected);
+        MiscOperations(-1, -1, c.mode, &list);
+        ForgetSelection(&list);
+        if (c.mode == OBJTYPE_THING) {
+            EXPECT_EQ(BeepCount(), 1) << c.keys;
+            EXPECT_TRUE(ShowsNotice("The object would leave the map's coordinate range")) << c.keys;
+            EXPECT_TRUE(CopyLevel() == before) << c.keys;
+        }
+    }
+    EXPECT_EQ(BeepCount(), 0);
+    EXPECT_EQ(Vertexes[0].y, -576) << "scaled about the linedef's middle";
+    EXPECT_EQ(Vertexes[1].y, 704);
+    EXPECT_EQ(MapMinY, -576) << "the rotated vertices widen the bounds";
+}
+
 // ---------------------------------------------------------------------------
 // Miscellaneous operations.
 
