@@ -16,8 +16,9 @@ void EditLevel(int16_t mission, Bool newlevel);
 // *mission; sets *mission to the chosen number, or 0 when cancelled.
 void SelectLevel(int16_t* mission);
 // Asks for the patch WAD to save into: an 80-character buffer from GetMemory
-// that the caller owns, or null when cancelled. An open WAD file of that name is
-// first moved aside to its ".BAK" name and read from there.
+// that the caller owns, or null when cancelled. Before a file that holds more
+// than the level is written over it asks (what it holds stays in its backup,
+// which the save makes), or refuses when that backup is still in use.
 char* GetWadFileName(int16_t mission);
 
 // The loop (edit_loop.cpp). Its state lives for one run of the editor.
@@ -67,9 +68,9 @@ Bool ConstructionKey(EditorState* st);
 // there is none.
 uint16_t MenuBarKey(int16_t x);
 // Runs the pull-down menu of an Alt key and returns the key of the chosen line
-// (FFFFh for a line with nothing behind it), 0 when cancelled; Alt+I and Alt+O,
-// which act without a menu, come back as they are; any other Alt key without a
-// menu beeps and gives 0.
+// (FFFFh for a line with nothing behind it), 0 when cancelled. Alt+I and Alt+O,
+// which act without a menu, come back as they are; Alt+C runs the level checks
+// at (354, 19) and gives 0; another Alt key without a menu beeps and gives 0.
 uint16_t MenuBarChoice(uint16_t key, int16_t editmode);
 
 // Mode changes (edit_modes.cpp): the selection of mode `from` as a new list in

@@ -338,11 +338,6 @@ static void CleanUpNewVertex(EditorState* st)
 static void InsertAtPointer(EditorState* st)
 {
     ForgetSelection(&st->Selected);
-    if (st->EditMode == OBJTYPE_LINEDEF && NumVertexes < 2) {
-        Beep();
-        Notify(-1, -1, "A new LineDef needs two vertices", nullptr);
-        return;
-    }
     if (!RoomForObjects(st->EditMode, 1))
         return;
     const int16_t x = SnapToGrid(PointerMapX(), st->GridScale);
@@ -489,6 +484,8 @@ Bool EditingKey(EditorState* st)
         CopyKey(st);
     else if (scan == ScanOf(KEY_DEL) && st->CurObject >= 0)
         DeleteKey(st);
+    // A new linedef at the pointer needs the vertex dialog of the property
+    // editor; until it is there, Ins in LineDefs mode without marks beeps.
     else if (scan == ScanOf(KEY_INS) && (st->EditMode != OBJTYPE_LINEDEF || st->Selected != nullptr))
         InsertKey(st);
     else if (scan == ScanOf(KEY_F3))

@@ -3,6 +3,7 @@
 // and merging sectors. Refusals beep, say why and leave the level unchanged.
 #include "objects.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -294,15 +295,22 @@ static int16_t Clamp16(int32_t c)
     return static_cast<int16_t>(c < -32768 ? -32768 : c > 32767 ? 32767 : c);
 }
 
-// Whether the split of linedef l at vertex r leaves both pieces with a length:
-// r must not lie on either end.
+// Whether a split of the linedef from s to e at p leaves two pieces that go on
+// from each other: p must fall strictly between the ends along the linedef (at
+// an end one piece has no length; beyond one the pieces would fold back over
+// each other).
+static bool SplitsBetweenEnds(Vertex s, Vertex e, Vertex p)
+{
+    const int64_t dx = e.x - s.x, dy = e.y - s.y;
+    const int64_t froms = (p.x - s.x) * dx + (p.y - s.y) * dy;
+    const int64_t frome = (e.x - p.x) * dx + (e.y - p.y) * dy;
+    return froms > 0 && frome > 0;
+}
+
 static bool SplitKeepsLengths(int16_t l, int16_t r)
 {
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
-    const Vertex at = Vertexes[r];
-    const Vertex s = Vertexes[LineDefs[l].start];
-    const Vertex e = Vertexes[LineDefs[l].end];
-    return !(at.x == s.x && at.y == s.y) && !(at.x == e.x && at.y == e.y);
+    return SplitsBetweenEnds(Vertexes[LineDefs[l].start], Vertexes[LineDefs[l].end], Vertexes[r]);
 }
 
 // Linedef l now ends at r, and a copy of it (with copies of its sidedefs) runs
@@ -401,12 +409,50 @@ static void MergeLineDefPair(int16_t a, int16_t b)
     CleanUpMerged = 1;
 }
 
+// The pair of vertices a linedef joins, the same in either direction.
+static uint32_t PairKey(const LineDef& line)
+{
+    const auto a = static_cast<uint16_t>(line.start), b = static_cast<uint16_t>(line.end);
+    return a < b ? (static_cast<uint32_t>(a) << 16 | b) : (static_cast<uint32_t>(b) << 16 | a);
+}
+
+// The sorted keys of the vertex pairs that more than one linedef joins, and
+// their number; merging never makes new ones, so a linedef whose pair is not
+// among them has nothing to merge with.
+struct SharedPairs {
+    uint32_t* keys;
+    int32_t count;
+};
+
+static SharedPairs FindSharedPairs()
+{
+    const auto n = static_cast<int32_t>(NumLineDefs);
+    auto* keys = static_cast<uint32_t*>(GetMemory(static_cast<uint32_t>(n > 0 ? n : 1) * sizeof(uint32_t)));
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    for (int32_t l = 0; l < n; l++)
+        keys[l] = PairKey(LineDefs[l]);
+    std::sort(keys, keys + n);
+    int32_t shared = 0;
+    for (int32_t l = 1; l < n; l++)
+        if (keys[l] == keys[l - 1] && (shared == 0 || keys[shared - 1] != keys[l]))
+            keys[shared++] = keys[l];
+    return {keys, shared};
+}
+
+static bool IsShared(const SharedPairs& pairs, const LineDef& line)
+{
+    return std::binary_search(pairs.keys, pairs.keys + pairs.count, PairKey(line));
+}
+
 // Phase 3. After a merge the linedef that moved down into b's place is examined
 // next, so a line laid three times over becomes one.
 static void MergeSuperimposedLineDefs(CleanUp* c)
 {
+    SharedPairs pairs = FindSharedPairs();
     for (int16_t a = 0; a < NumLineDefs; a++) {
         ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        if (!IsShared(pairs, LineDefs[a]))
+            continue;
         int16_t b = static_cast<int16_t>(a + 1);
         while (b < NumLineDefs) {
             if (!SamePair(LineDefs[a], LineDefs[b])) {
@@ -420,6 +466,7 @@ static void MergeSuperimposedLineDefs(CleanUp* c)
             ObjectsNeeded(OBJTYPE_LINEDEF, 0);
         }
     }
+    FreeMemory(pairs.keys);
 }
 
 Bool AutoMergeVertices(SelPtr* list)
@@ -455,15 +502,14 @@ static Vertex SplitPoint(int16_t l)
     return mid;
 }
 
-// A linedef whose split point falls on one of its ends would leave a piece of
-// no length; such a linedef is not split.
+// A linedef whose split point (rounded to the grid of 8) does not fall between
+// its ends would leave a piece of no length or pieces folded over each other;
+// such a linedef is not split.
 static bool LongEnoughToSplit(int16_t l)
 {
     const Vertex mid = SplitPoint(l);
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
-    const Vertex s = Vertexes[LineDefs[l].start];
-    const Vertex e = Vertexes[LineDefs[l].end];
-    if ((mid.x == s.x && mid.y == s.y) || (mid.x == e.x && mid.y == e.y)) {
+    if (!SplitsBetweenEnds(Vertexes[LineDefs[l].start], Vertexes[LineDefs[l].end], mid)) {
         char line1[MessageSize];
         snprintf(line1, sizeof line1, "LineDef #%d is too short to be split", l);
         Refuse(line1, nullptr);

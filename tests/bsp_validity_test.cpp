@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bsp_checks.h"
 #include "bsp_reference.h"
+#include "node_checks.h"
 #include "gfx.h"
 #include "kro_run.h"
 #include "levels.h"
@@ -67,13 +67,13 @@ TEST_F(BspValidityTest, KroBspSavesEveryLevelAndReportsItsCounts)
 TEST_F(BspValidityTest, TreeAndSubSectorsStayInBoundsAndBoxesHoldTheirSegs)
 {
     for (int map = 1; map <= 32; map++)
-        CheckTreeAndSubSectors(Saved(map), MapName(map));
+        ExpectTreeHoldsItsSegs(Saved(map), MapName(map));
 }
 
 TEST_F(BspValidityTest, TheSegsOfEachSideCoverItEndToEndWithTheDistanceGoingOn)
 {
     for (int map = 1; map <= 32; map++)
-        CheckSegsCoverSides(Saved(map), MapName(map));
+        ExpectSegsCoverEverySide(Saved(map), MapName(map));
 }
 
 TEST_F(BspValidityTest, BlockMapListsAreTheBoxTestBlockByBlockAndRejectHasItsSize)
@@ -81,11 +81,10 @@ TEST_F(BspValidityTest, BlockMapListsAreTheBoxTestBlockByBlockAndRejectHasItsSiz
     std::fflush(stdout);
     OpenMainWad(FreedoomPath);
     for (int map = 1; map <= 32; map++) {
-        SavedLevel level = Saved(map);
         std::string path = OutDir + "/" + MapName(map) + ".WAD";
         OpenPatchWad(path.c_str());
         ReadLevelData(static_cast<int16_t>(map));
-        CheckBlockMapAndReject(level, MapName(map));
+        ExpectBlockMapAndReject(Saved(map), MapName(map));
         ForgetLevelData();
     }
     CloseWadFiles();

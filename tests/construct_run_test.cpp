@@ -10,12 +10,12 @@
 #include <set>
 #include <string>
 
-#include "bsp_checks.h"
 #include "bsp_reference.h"
 #include "engine_run.h"
 #include "keys.h"
 #include "kro_run.h"
 #include "levels.h"
+#include "node_checks.h"
 #include "swapmem.h"
 #include "wads.h"
 #include "wadwriter.h"
@@ -28,7 +28,7 @@ constexpr int16_t EastLineDef = 379;  // on the level's east edge, x = 2176
 
 std::string Dir;
 SavedLevel Original, Built;
-std::string Walk;
+constexpr int32_t WalkTics = 350;
 
 std::string Jump(char mode, int16_t number)
 {
@@ -48,24 +48,6 @@ std::string EditKeys()
     // Saving asks whether to rebuild the nodes: yes.
     keys += KeyLine(KEY_F2) + TextLines("built.wad") + KeyLine(KEY_ENTER) + TextLines("Yq");
     return keys;
-}
-
-// A walk on MAP01 at skill 3: ahead, a turn left, ahead pressing use now and
-// then, a turn right, ahead again.
-std::string WalkDemo()
-{
-    std::string demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    auto tics = [&](int n, int8_t forward, int8_t turn, uint8_t buttons) {
-        for (int k = 0; k < n; k++)
-            demo += std::string{static_cast<char>(forward), 0, static_cast<char>(turn),
-                                static_cast<char>(k % 35 == 34 ? buttons : 0)};
-    };
-    tics(70, 25, 0, 0);
-    tics(20, 0, 8, 0);
-    tics(70, 25, 0, 2);
-    tics(20, 0, -8, 0);
-    tics(70, 25, 0, 2);
-    return demo + '\x80';
 }
 
 // Runs kro once; false with the reason when it did not save the level.
@@ -88,8 +70,7 @@ bool Prepare(std::string* why)
                 map01++;
             for (size_t n = 0; n < 11; n++)
                 Original.lumps[n] = iwad.entries[map01 + n].data;
-            Walk = WalkDemo();
-            WriteFileBytes(Dir + "/WALK.LMP", Walk);
+            WriteFileBytes(Dir + "/WALK.LMP", WalkDemo(1, WalkTics));
             state = 1;
         }
     }
@@ -164,30 +145,30 @@ TEST_F(ConstructionRun, TheDoorTheLiftAndTheRoomAreInTheSavedLevel)
 
 TEST_F(ConstructionRun, TheSavedLevelPassesTheNodeChecks)
 {
-    CheckTreeAndSubSectors(Built, "BUILT.WAD");
-    CheckSegsCoverSides(Built, "BUILT.WAD");
+    ExpectTreeHoldsItsSegs(Built, "BUILT.WAD");
+    ExpectSegsCoverEverySide(Built, "BUILT.WAD");
     std::fflush(stdout);
     OpenMainWad(FreedoomPath);
     OpenPatchWad((Dir + "/BUILT.WAD").c_str());
     ReadLevelData(1);
-    CheckBlockMapAndReject(Built, "BUILT.WAD");
+    ExpectBlockMapAndReject(Built, "BUILT.WAD");
     ForgetLevelData();
     CloseWadFiles();
 }
 
 TEST_F(ConstructionRun, DsdaDoomWalksTheDemoToItsEnd)
 {
-    KroRun run = PlayDemo(Dir, "/usr/games/dsda-doom", "-fastdemo", Dir + "/BUILT.WAD", Dir + "/WALK.LMP");
+    KroRun run = PlayDemo("/usr/games/dsda-doom", "-fastdemo", Dir, Dir + "/BUILT.WAD", Dir + "/WALK.LMP");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find(DsdaTimed(DemoTics(Walk))), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Timed " + std::to_string(WalkTics) + " gametics"), std::string::npos) << run.output;
     ExpectNoTrouble(run.output);
 }
 
 TEST_F(ConstructionRun, ChocolateDoomWalksTheDemoToItsEnd)
 {
     KroRun run =
-        PlayDemo(Dir, "/usr/games/chocolate-doom", "-nogui -timedemo", Dir + "/BUILT.WAD", Dir + "/WALK.LMP");
-    EXPECT_NE(run.output.find(ChocolateTimed(DemoTics(Walk))), std::string::npos) << run.output;
+        PlayDemo("/usr/games/chocolate-doom", "-nogui -timedemo", Dir, Dir + "/BUILT.WAD", Dir + "/WALK.LMP");
+    EXPECT_NE(run.output.find("timed " + std::to_string(WalkTics) + " gametics"), std::string::npos) << run.output;
     ExpectNoTrouble(run.output);
 }
 

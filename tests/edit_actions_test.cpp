@@ -82,7 +82,7 @@ protected:
         EXPECT_LE(st.CurObject, max);
         for (int16_t n : SelectionNumbers(st.Selected))
             EXPECT_LE(n, max) << "selected";
-        EXPECT_EQ(LevelProblem(), "");
+        EXPECT_EQ(ReloadProblem(), "");
     }
     EditorState st{};
 };
@@ -338,6 +338,23 @@ TEST_F(EditingActions, JoiningVertexes5_8_9_10OnALevelOfFourLineDefs)
             EXPECT_EQ(LineDefs[7].start, 10);
             EXPECT_EQ(LineDefs[7].end, 5);
         }
+        ExpectNoStaleNumbers();
+    }
+}
+
+TEST_F(EditingActions, JoiningTwoVertexesGivesOneLineDefWithShiftOrWithout)
+{
+    for (uint16_t shift : {uint16_t{0}, SHIFT_LEFT}) {
+        ClearLevel();
+        ForgetSelection(&st.Selected);
+        BuildSquareRoom();
+        Start(OBJTYPE_VERTEX);
+        Select({0, 2});
+        Press(KEY_INS, shift);
+        ASSERT_EQ(NumLineDefs, 5) << shift;
+        EXPECT_EQ(LineDefs[4].start, 0);
+        EXPECT_EQ(LineDefs[4].end, 2);
+        EXPECT_EQ(Selection(), (std::set<int16_t>{4}));
         ExpectNoStaleNumbers();
     }
 }

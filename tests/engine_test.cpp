@@ -14,7 +14,7 @@ namespace {
 
 std::string Dir;
 std::string Demo;
-int32_t Tics = 0;
+int32_t DemoTics = 0;
 
 // Rebuilds MAP02 with kro-bsp and extracts DEMO3, once; false (with the reason
 // in `why`) when that failed. Done from each test's set-up, so that a failure
@@ -38,7 +38,7 @@ bool Prepare(std::string* why)
                 reason = "freedoom2.wad holds no DEMO3";
             } else {
                 // Header 13 bytes, one player's 4 bytes per tic, the end marker.
-                Tics = DemoTics(Demo);
+                DemoTics = static_cast<int32_t>((Demo.size() - 14) / 4);
                 WriteFileBytes(Dir + "/DEMO3.LMP", Demo);
                 state = 1;
             }
@@ -58,7 +58,7 @@ protected:
 
     static KroRun Play(const std::string& engine, const std::string& options)
     {
-        return PlayDemo(Dir, engine, options, Dir + "/MAP02.WAD", Dir + "/DEMO3.LMP");
+        return PlayDemo(engine, options, Dir, Dir + "/MAP02.WAD", Dir + "/DEMO3.LMP");
     }
 };
 
@@ -66,7 +66,7 @@ TEST_F(EngineTest, DsdaDoomPlaysTheDemoToItsEnd)
 {
     KroRun run = Play("/usr/games/dsda-doom", "-fastdemo");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find(DsdaTimed(Tics)), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Timed " + std::to_string(DemoTics) + " gametics"), std::string::npos) << run.output;
     ExpectNoTrouble(run.output);
 }
 
@@ -74,7 +74,7 @@ TEST_F(EngineTest, DsdaDoomPlaysTheDemoToItsEnd)
 TEST_F(EngineTest, ChocolateDoomPlaysTheDemoToItsEnd)
 {
     KroRun run = Play("/usr/games/chocolate-doom", "-nogui -timedemo");
-    EXPECT_NE(run.output.find(ChocolateTimed(Tics)), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("timed " + std::to_string(DemoTics) + " gametics"), std::string::npos) << run.output;
     ExpectNoTrouble(run.output);
 }
 

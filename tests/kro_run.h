@@ -2,6 +2,7 @@
 // standard input and collects what it printed and its exit code.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,8 @@ std::string KeyLine(uint16_t code);
 std::string TextLines(const std::string& text);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 int CountOccurrences(const std::string& text, const std::string& what);
+// Every regular file under `dir` (subdirectories included) by its path relative
+// to `dir`, with its bytes; names beginning with "." are left out.
+std::map<std::string, std::string> FilesIn(const std::string& dir);
 
 constexpr const char* FreedoomPath = "/usr/share/games/doom/freedoom2.wad";

@@ -29,7 +29,7 @@ class Topology : public EditorScreen {
 protected:
     void TearDown() override
     {
-        EXPECT_EQ(LevelProblem(), "");
+        EXPECT_EQ(ReloadProblem(), "");
         EditorScreen::TearDown();
     }
     // Each linedef as the positions of its start and end.
@@ -228,6 +228,20 @@ TEST_F(Topology, CleanUpSplitsALineDefAVertexLiesNear)
     EXPECT_EQ(Texture(SideDefs[LineDefs[4].sidedef1].tex3), "STARTAN3");
 }
 
+// Within 3 units of a corner but past the ends of both its linedefs: splitting
+// there would fold each linedef back over itself, so nothing is split or asked.
+TEST_F(Topology, CleanUpLeavesALineDefAVertexLiesBeyond)
+{
+    BuildSquareRoom();
+    Expert = 0;
+    const int16_t v = AddVertex(130, 130);
+    SelPtr list = SelectionOf({v});
+    EXPECT_EQ(AutoMergeVertices(&list), 0);
+    ForgetSelection(&list);
+    EXPECT_EQ(NumLineDefs, 4);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+}
+
 TEST_F(Topology, CleanUpWithNothingToDoAsksNothing)
 {
     BuildSquareRoom();
@@ -273,7 +287,10 @@ TEST_F(Topology, LineDefsTooShortToSplitAreRefused)
         int16_t x0, x1;
         bool splits;
     };
-    for (Case c : {Case{0, 8, false}, Case{-8, 0, false}, Case{0, 16, true}, Case{0, 24, true}}) {
+    // The split point is the middle rounded down to a multiple of 8: from 1 to 7
+    // it would be 0, outside the linedef, and from -2 to -1 it would be -8.
+    for (Case c : {Case{0, 8, false}, Case{-8, 0, false}, Case{1, 7, false}, Case{-2, -1, false},
+                   Case{0, 16, true}, Case{0, 24, true}, Case{-11, -3, true}}) {
         ClearLevel();
         ClearScript();
         AddVertex(c.x0, 0);
