@@ -18,6 +18,10 @@ std::string MakeScratchDir();
 // in the shell first (for example a file size limit).
 KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
               const std::vector<std::string>& env = {}, const std::string& shellPrefix = "");
+// The same for another program of the build (kro-bsp).
+KroRun RunProgram(const std::string& program, const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& input, const std::vector<std::string>& env = {},
+                  const std::string& shellPrefix = "");
 std::string ReadFileBytes(const std::string& path);
 // Lines of a key script (KRO_KEYSCRIPT): one key code in hex, and one per
 // character of `text`.
