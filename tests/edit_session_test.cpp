@@ -219,14 +219,14 @@ TEST_F(EditingSession, Map01EditedAndSavedAsMap05PlaysInBothEngines)
     EXPECT_EQ(Things[things].type, type);
     EXPECT_EQ(Things[things].xpos, model.xpos + 24);
 
-    // F3: the proposed file, MAP05, and yes to rebuilding the nodes.
+    // F3: the proposed file, then MAP05. The old node lumps no longer fit the
+    // edited level, so they are rebuilt without a question.
     const int16_t savedlines = NumLineDefs, savedsides = NumSideDefs, savedsectors = NumSectors;
     ScriptKey(KEY_F3);
     ScriptKey(KEY_ENTER);
     for (char c : std::string("MAP05"))
         ScriptKey(static_cast<uint8_t>(c));
     ScriptKey(KEY_ENTER);
-    ScriptKey('Y');
     EditorPass(&st);
     ASSERT_EQ(ScriptEventsLeft(), 0);
     EXPECT_EQ(st.mission, 5);

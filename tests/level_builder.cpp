@@ -354,66 +354,6 @@ SelPtr SelectionOf(const std::vector<int16_t>& numbers)
     return list;
 }
 
-// The level as a file gives it back: vertices by position (loading keeps only
-// the used ones, renumbered), the other records by number.
-static std::string LevelText()
-{
-    LevelCopy level = CopyLevel();
-    std::ostringstream out;
-    for (const LineDef& l : level.linedefs) {
-        const Vertex s = level.vertexes[static_cast<size_t>(l.start)], e = level.vertexes[static_cast<size_t>(l.end)];
-        out << "linedef " << s.x << "," << s.y << "->" << e.x << "," << e.y << " flags " << l.flags << " type "
-            << l.type << " tag " << l.tag << " sides " << l.sidedef1 << "," << l.sidedef2 << "\n";
-    }
-    level.linedefs.clear();
-    level.vertexes.clear();
-    level.minx = level.maxx = level.miny = level.maxy = 0;
-    level.changes = level.mapchanges = 0;
-    return out.str() + Describe(level);
-}
-
-template <typename T>
-static std::string Bytes(const T* array, int16_t count)
-{
-    return std::string(reinterpret_cast<const char*>(array), static_cast<size_t>(count) * sizeof(T));
-}
-
-std::string ReloadProblem()
-{
-    if (!LevelProblem().empty())
-        return LevelProblem();
-    ObjectsNeeded(OBJTYPE_THING, OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, OBJTYPE_SECTOR, 0);
-    TestWad wad;
-    wad.type = "IWAD";
-    wad.entries = {{"MAP01", ""},
-                   {"THINGS", Bytes(Things, NumThings)},
-                   {"LINEDEFS", Bytes(LineDefs, NumLineDefs)},
-                   {"SIDEDEFS", Bytes(SideDefs, NumSideDefs)},
-                   {"VERTEXES", Bytes(Vertexes, NumVertexes)},
-                   {"SEGS", ""},
-                   {"SSECTORS", ""},
-                   {"NODES", ""},
-                   {"SECTORS", Bytes(Sectors, NumSectors)},
-                   {"REJECT", ""},
-                   {"BLOCKMAP", ""}};
-    const std::string path = MakeScratchDir() + "/RELOAD.WAD";
-    WriteWad(path, wad);
-    const std::string expected = LevelText();
-    ChildRun run = RunInChild([&] {
-        Level = nullptr;
-        CloseWadFiles();
-        OpenMainWad(path.c_str());
-        ReadLevelData(1);
-        std::printf("LEVEL\n%s", LevelText().c_str());
-        std::fflush(stdout);
-    });
-    const size_t at = run.output.find("LEVEL\n");
-    if (run.exitCode != 0 || at == std::string::npos)
-        return "the level does not load again:\n" + run.output;
-    const std::string loaded = run.output.substr(at + 6);
-    return loaded == expected ? "" : "the level loads differently:\n" + loaded + "instead of\n" + expected;
-}
-
 template <typename T, typename Put>
 static std::string RecordBytes(const T* array, int16_t count, Put put)
 {
@@ -470,4 +410,47 @@ std::vector<TestEntry> EntriesOfLevel(int map)
     return {{name, ""},     {"THINGS", things}, {"LINEDEFS", linedefs}, {"SIDEDEFS", sidedefs},
             {"VERTEXES", vertexes}, {"SEGS", ""},     {"SSECTORS", ""},       {"NODES", ""},
             {"SECTORS", sectors}, {"REJECT", ""},   {"BLOCKMAP", ""}};
+}
+
+// The level as a file gives it back: vertices by position (loading keeps only
+// the used ones, renumbered), the other records by number.
+static std::string LevelText()
+{
+    LevelCopy level = CopyLevel();
+    std::ostringstream out;
+    for (const LineDef& l : level.linedefs) {
+        const Vertex s = level.vertexes[static_cast<size_t>(l.start)], e = level.vertexes[static_cast<size_t>(l.end)];
+        out << "linedef " << s.x << "," << s.y << "->" << e.x << "," << e.y << " flags " << l.flags << " type "
+            << l.type << " tag " << l.tag << " sides " << l.sidedef1 << "," << l.sidedef2 << "\n";
+    }
+    level.linedefs.clear();
+    level.vertexes.clear();
+    level.minx = level.maxx = level.miny = level.maxy = 0;
+    level.changes = level.mapchanges = 0;
+    return out.str() + Describe(level);
+}
+
+std::string ReloadProblem()
+{
+    if (!LevelProblem().empty())
+        return LevelProblem();
+    TestWad wad;
+    wad.type = "IWAD";
+    wad.entries = EntriesOfLevel(1);
+    const std::string path = MakeScratchDir() + "/RELOAD.WAD";
+    WriteWad(path, wad);
+    const std::string expected = LevelText();
+    ChildRun run = RunInChild([&] {
+        Level = nullptr;
+        CloseWadFiles();
+        OpenMainWad(path.c_str());
+        ReadLevelData(1);
+        std::printf("LEVEL\n%s", LevelText().c_str());
+        std::fflush(stdout);
+    });
+    const size_t at = run.output.find("LEVEL\n");
+    if (run.exitCode != 0 || at == std::string::npos)
+        return "the level does not load again:\n" + run.output;
+    const std::string loaded = run.output.substr(at + 6);
+    return loaded == expected ? "" : "the level loads differently:\n" + loaded + "instead of\n" + expected;
 }
