@@ -45,8 +45,9 @@ std::string EditKeys()
     for (int k = 0; k < 14; k++)
         keys += KeyLine(KEY_RIGHT);
     keys += KeyLine(KEY_F9) + TextLines("1") + KeyLine(KEY_ENTER) + KeyLine(KEY_ENTER);
-    // Saving asks whether to rebuild the nodes: yes.
-    keys += KeyLine(KEY_F2) + TextLines("built.wad") + KeyLine(KEY_ENTER) + TextLines("Yq");
+    // The node lumps are rebuilt without a question: the old ones no longer fit
+    // (loading renumbered the vertices).
+    keys += KeyLine(KEY_F2) + TextLines("built.wad") + KeyLine(KEY_ENTER) + TextLines("q");
     return keys;
 }
 
