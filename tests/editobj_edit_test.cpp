@@ -544,7 +544,8 @@ TEST_F(PropertyEditor, AnEditChangesOnlyItsFieldOnEveryListedObject)
 TEST_F(PropertyEditor, EditsGiveTheSameLevelWhileTheArraysSwap)
 {
     // Twenty side-less linedefs get a first side, then the room's walls a second
-    // one, with no memory to spare: every allocation swaps arrays out.
+    // one, and textures are chosen, with no memory to spare: allocations swap
+    // arrays out, and every array may leave while a browser runs.
     auto build = [] {
         BuildPropertyLevel();
         for (int16_t n = 0; n < 20; n++)
@@ -566,6 +567,8 @@ TEST_F(PropertyEditor, EditsGiveTheSameLevelWhileTheArraysSwap)
         Edit(OBJTYPE_LINEDEF, sideless, "2");
         Edit(OBJTYPE_LINEDEF, onesided, "3");
         Edit(OBJTYPE_LINEDEF, all, "261{Enter}");
+        Edit(OBJTYPE_LINEDEF, {0, 2}, "21SUPPORT2{Enter}");
+        Edit(OBJTYPE_SECTOR, {0, 1}, "3NUKAGE1{Enter}");
         Edit(OBJTYPE_THING, {0, 1, 2}, "4150{Enter}");
         if (tight) {
             EXPECT_GT(ArraysSwappedOut(), 0) << "the edits ran without swapping";
@@ -584,6 +587,8 @@ TEST_F(PropertyEditor, EditsGiveTheSameLevelWhileTheArraysSwap)
     EXPECT_EQ(plenty.sidedefs[0].sector, 1) << "the sector edit reached every first side";
     EXPECT_EQ(plenty.sidedefs[2].sector, 1);
     EXPECT_EQ(plenty.things[2].xpos, 80);
+    EXPECT_EQ(std::string(plenty.sidedefs[2].tex3, 8), std::string("SUPPORT2", 8));
+    EXPECT_EQ(std::string(plenty.sectors[1].floort, 8), std::string("NUKAGE1\0", 8));
 }
 
 // ---------------------------------------------------------------------------
@@ -637,6 +642,25 @@ TEST_F(PropertyEditor, NoSideDefIsAddedWithoutASector)
         EXPECT_EQ(BeepCount(), 1) << keys;
         EXPECT_TRUE(ShowsNotice("There is no Sector for the new SideDef")) << keys;
     }
+}
+
+TEST_F(PropertyEditor, SideDefsPastTheLastNumberAreRefused)
+{
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    constexpr int16_t Count = 32766;
+    SideDefs = static_cast<SDPtr>(ResizeFarMemory(SideDefs, Count * sizeof(SideDef)));
+    for (int16_t n = NumSideDefs; n < Count; n++)
+        SideDefs[n] = SideDefs[0];
+    NumSideDefs = Count;
+    const LevelCopy before = CopyLevel();
+    Edit(OBJTYPE_LINEDEF, {7, 0}, "3 ");  // two new sides would make 32768
+    EXPECT_TRUE(CopyLevel() == before);
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_TRUE(ShowsNotice("The level cannot hold more than 32767 SideDefs"));
+    Edit(OBJTYPE_LINEDEF, {7, 0}, "2");  // one new side makes 32767
+    EXPECT_EQ(NumSideDefs, 32767);
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    EXPECT_EQ(LineDefs[7].sidedef1, 32766);
 }
 
 TEST_F(PropertyEditor, NothingHappensWithoutObjectsOrForOtherTypes)
