@@ -9,6 +9,7 @@
 #include "kro.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/keyscript.h"
 #include "platform/process.h"
 #include "textures.h"
 #include "wads.h"
@@ -172,6 +173,7 @@ static void ListWads()
 static void ViewCommand(const Words& words)
 {
     InitGfx();
+    LoadKeyScript();
     ChooseSprite(-1, -1, "Sprite viewer", Arg(words, 1));
     TermGfx();
 }

@@ -6,9 +6,10 @@
 #include "kro.h"
 
 // The previews: each draws the picture of one entry name inside the inclusive
-// screen rectangle (x0, y0)-(x1, y1) and returns at once while a key waits.
-// A picture is drawn with its top left corner at (x0, y0) and clipped to x1, y1;
-// a missing entry or one that is not a picture shows a dark grey cross.
+// screen rectangle (x0, y0)-(x1, y1); pictures and wall textures are not drawn
+// while a key waits. A picture is drawn with its top left corner at (x0, y0) and
+// clipped to x1, y1; a missing entry or one that is not a picture (or a flat
+// shorter than 64x64) shows a dark grey cross.
 void DisplayPic(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const char* picname);
 // A wall texture of TEXTURE1, clipped to the rectangle, with its size written in
 // the chooser's box to the left of the preview; empty when there is no such texture.

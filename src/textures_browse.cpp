@@ -27,8 +27,7 @@ static constexpr BrowserLayout SpriteBrowser = {0, -1, 11, 256, 128, DisplayPic}
 static void RunBrowser(const BrowserLayout& layout, int16_t x0, int16_t y0, const char* prompt, int16_t listsize,
                        const char* const list[], char* name)
 {
-    if (UseMouse)
-        HideMousePointer();
+    HidePointerIfUsed();
     SwitchToVGA256();
     if (GfxMode >= -1) {
         x0 = layout.x0;
@@ -37,8 +36,7 @@ static void RunBrowser(const BrowserLayout& layout, int16_t x0, int16_t y0, cons
     InputNameFromListWithFunc(x0, y0, prompt, listsize, list, layout.listdisp, name, layout.width, layout.height,
                               layout.preview);
     SwitchToVGA16();
-    if (UseMouse)
-        ShowMousePointer();
+    ShowPointerIfUsed();
 }
 
 void ChooseWallTexture(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],

@@ -113,6 +113,21 @@ TEST_F(InputTest, EndlessPollingOfAnEmptyScriptIsFatal)
         "offscreen input script is empty: polling for a key");
 }
 
+TEST_F(InputTest, KeyPendingOnlyLooksAtTheHeadAndIsNoIdlePoll)
+{
+    // Asked more often than the idle polls allowed, with nothing or a mouse
+    // state at the head: never fatal, never true, nothing taken.
+    for (int32_t i = 0; i < 1100000; i++)
+        ASSERT_FALSE(KeyPending());
+    ScriptMouse(1, 1, 0);
+    ScriptKey(0x011B);
+    EXPECT_FALSE(KeyPending());
+    EXPECT_EQ(ReadMouse(), (MouseState{1, 1, 0}));
+    EXPECT_TRUE(KeyPending());
+    EXPECT_EQ(ScriptEventsLeft(), 1);
+    EXPECT_EQ(ReadKey(), 0x011B);
+}
+
 TEST_F(InputTest, WaitingForAKeyWithoutAWindowIsFatal)
 {
     EXPECT_DEATH(
