@@ -333,6 +333,71 @@ TEST_F(PropertyEditor, TheTypeMenusHoldExactlyTheirTypes)
     EXPECT_EQ(LineDefs[2].type, 125) << "the last special";
 }
 
+// What each line of a menu stores: the line's value goes into one field of every
+// listed object, through `combine` with the field's old value.
+struct LineValueCase {
+    int16_t mode;
+    std::vector<int16_t> objects;
+    std::string keys;  // from the first menu to the menu whose lines are tried
+    std::vector<int16_t> values;
+    std::function<int16_t&(LevelCopy&, int16_t)> field;
+    std::function<int16_t(int16_t, int16_t)> combine;
+};
+
+// The key choosing line n of a numbered menu: 1 to 9, then A, B, ...
+char LineKey(size_t n)
+{
+    return static_cast<char>(n <= 9 ? '0' + n : 'A' + n - 10);
+}
+
+std::vector<LineValueCase> LineValueCases()
+{
+    auto thingtype = [](LevelCopy& l, int16_t n) -> int16_t& { return l.things[n].type; };
+    auto whole = [](int16_t, int16_t value) { return value; };
+    std::vector<LineValueCase> cases = {
+        {OBJTYPE_THING, {0, 1}, "2", {90, 45, 0, 315, 270, 225, 180, 135},
+         [](LevelCopy& l, int16_t n) -> int16_t& { return l.things[n].angle; }, whole},
+        // The presets replace the three skill bits and keep every higher one
+        // (things 3 and 4 hold 28 and 60).
+        {OBJTYPE_THING, {3, 4, 0}, "3", {1, 2, 3, 4, 5, 6, 7},
+         [](LevelCopy& l, int16_t n) -> int16_t& { return l.things[n].when; },
+         [](int16_t old, int16_t value) { return static_cast<int16_t>((old & ~7) | value); }},
+        {OBJTYPE_LINEDEF, {0, 2}, "11", {1, 2, 4, 8, 16, 32, 64, 128, 256},
+         [](LevelCopy& l, int16_t n) -> int16_t& { return l.linedefs[n].flags; },
+         [](int16_t old, int16_t value) { return static_cast<int16_t>(old ^ value); }},
+        {OBJTYPE_LINEDEF, {2, 0}, "12", {0}, [](LevelCopy& l, int16_t n) -> int16_t& { return l.linedefs[n].type; },
+         whole},
+        {OBJTYPE_SECTOR, {1, 0}, "6", {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16},
+         [](LevelCopy& l, int16_t n) -> int16_t& { return l.sectors[n].special; }, whole},
+    };
+    for (size_t k = 1; k <= ThingClasses.size(); k++)
+        cases.push_back({OBJTYPE_THING, {2, 0}, std::string("1") + LineKey(k), ThingClasses[k - 1].types, thingtype,
+                         whole});
+    for (size_t k = 2; k <= 8; k++)
+        cases.push_back({OBJTYPE_LINEDEF, {0, 2}, std::string("12") + LineKey(k), LineDefTypeGroups[k - 2],
+                         [](LevelCopy& l, int16_t n) -> int16_t& { return l.linedefs[n].type; }, whole});
+    return cases;
+}
+
+TEST_F(PropertyEditor, EveryMenuLineStoresItsValue)
+{
+    for (const LineValueCase& c : LineValueCases()) {
+        for (size_t line = 1; line <= c.values.size(); line++) {
+            BuildPropertyLevel();
+            LevelCopy expected = CopyLevel();
+            for (int16_t n : c.objects)
+                c.field(expected, n) = c.combine(c.field(expected, n), c.values[line - 1]);
+            expected.changes = 1;
+            const std::string keys = c.keys + LineKey(line);
+            Edit(c.mode, c.objects, keys);
+            const LevelCopy after = CopyLevel();
+            EXPECT_TRUE(after == expected) << c.mode << " " << keys << "\ngot:\n"
+                                           << Describe(after) << "expected:\n"
+                                           << Describe(expected);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Esc at every level.
 
