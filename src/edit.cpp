@@ -1,5 +1,6 @@
 // Entering and leaving the map editor: EditLevel, the level chooser, and the
-// choice of the patch WAD to save into with the backup of an open file.
+// choice of the patch WAD to save into, with the question before a file that
+// holds more than the level is written over.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -90,84 +91,54 @@ void SelectLevel(int16_t* mission)
 // ---------------------------------------------------------------------------
 // The file to save into.
 
-static bool SameNameNoCase(const char* a, const char* b)
-{
-    for (; *a != '\0' && *b != '\0'; a++, b++) {
-        if (toupper(static_cast<unsigned char>(*a)) != toupper(static_cast<unsigned char>(*b)))
-            return false;
-    }
-    return *a == *b;
-}
-
-// The open WAD file that `name` would overwrite: the same name ignoring case, or
-// another name of the same file.
-static WadPtr OpenWadNamed(const char* name)
-{
-    for (WadPtr wad = WadFileList; wad != nullptr; wad = wad->next) {
-        if (SameNameNoCase(wad->filename, name) || SameFile(wad->filename, name))
-            return wad;
-    }
-    return nullptr;
-}
-
 // The main WAD is never overwritten, under its own name or another one.
 static bool NamesMainWad(const char* name)
 {
     return strcmp(name, MainWad) == 0 || (name[0] != '\0' && SameFile(WadFileList->filename, name));
 }
 
-// The name with the part from the last "." of its last component replaced by
-// ".BAK", or ".BAK" appended when that component has no ".".
-static char* BackupName(const char* name)
+// The level's own patch WAD, unless the level comes from the main WAD or from a
+// ".BAK" file (its own backup name: saving into it could keep no backup).
+static void ProposeFileName(char* name, int16_t mission)
 {
-    const size_t size = strlen(name) + 5;
-    char* backup = static_cast<char*>(GetMemory(static_cast<uint32_t>(size)));
-    snprintf(backup, size, "%s", name);
-    const char* slash = strrchr(backup, '/');
-    const char* backslash = strrchr(backup, '\\');
-    const char* base = slash > backslash ? slash : backslash;
-    char* dot = strrchr(backup, '.');
-    if (dot != nullptr && (base == nullptr || dot > base))
-        *dot = '\0';
-    snprintf(backup + strlen(backup), size - strlen(backup), ".BAK");
-    return backup;
+    const char* source = Level->wadfile->filename;
+    if (strcmp(source, MainWad) != 0 && !IsOwnBackupName(source))
+        snprintf(name, FileNameSize, "%s", source);
+    else
+        snprintf(name, FileNameSize, "MAP%02d.WAD", mission);
 }
 
-// Moves the open file aside to its backup name and reads the WAD from there, so
-// that its lumps stay readable while the new file is written under `name`.
-static void MoveAsideOpenWad(WadPtr wad, const char* name)
+// Before a file that holds more than the level is written over, asks whether
+// to go on (what it holds stays in its backup), or says why it cannot be, and
+// then false.
+static bool MayWriteOver(const char* name)
 {
-    char* backup = BackupName(wad->filename);
-    FreeMemory(const_cast<char*>(wad->filename));  // the record owns its name
-    wad->filename = backup;
-    fclose(wad->fileinfo);
-    if (!RenameFile(name, backup)) {
-        if (!RemoveFile(backup))
-            ProgError("could not delete file \"%s\"", backup);
-        if (!RenameFile(name, backup))
-            ProgError("could not rename \"%s\" to \"%s\"", name, backup);
-    }
-    wad->fileinfo = OpenFile(backup, "rb");
-    if (wad->fileinfo == nullptr)
-        ProgError("could not reopen file \"%s\"", backup);
+    SaveTarget target;
+    PlanSaveTarget(name, &target);
+    char first[SavePathSize], second[SavePathSize];
+    if (!DescribeSaveTarget(&target, first, second, sizeof first))
+        return true;
+    if (!target.refused)
+        return Confirm(-1, -1, first, second) != 0;
+    Beep();
+    LogMessage(": %s %s\n", first, second);
+    Notify(-1, -1, first, second);
+    return false;
 }
 
 char* GetWadFileName(int16_t mission)
 {
     char* name = static_cast<char*>(GetMemory(FileNameSize));
-    if (strcmp(Level->wadfile->filename, MainWad) != 0)
-        snprintf(name, FileNameSize, "%s", Level->wadfile->filename);
-    else
-        snprintf(name, FileNameSize, "MAP%02d.WAD", mission);
-    do {
-        InputFileName(-1, -1, "Name of the new WAD file:", FileNameSize - 1, name);
-    } while (NamesMainWad(name));
-    if (name[0] == '\0') {
-        FreeMemory(name);
-        return nullptr;
+    ProposeFileName(name, mission);
+    for (;;) {
+        do {
+            InputFileName(-1, -1, "Name of the new WAD file:", FileNameSize - 1, name);
+        } while (NamesMainWad(name));
+        if (name[0] == '\0') {
+            FreeMemory(name);
+            return nullptr;
+        }
+        if (MayWriteOver(name))
+            return name;
     }
-    WadPtr wad = OpenWadNamed(name);
-    if (wad != nullptr)
-        MoveAsideOpenWad(wad, name);
-    return name;
 }

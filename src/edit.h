@@ -16,8 +16,9 @@ void EditLevel(int16_t mission, Bool newlevel);
 // *mission; sets *mission to the chosen number, or 0 when cancelled.
 void SelectLevel(int16_t* mission);
 // Asks for the patch WAD to save into: an 80-character buffer from GetMemory
-// that the caller owns, or null when cancelled. An open WAD file of that name is
-// first moved aside to its ".BAK" name and read from there.
+// that the caller owns, or null when cancelled. Before a file that holds more
+// than the level is written over it asks (what it holds stays in its backup,
+// which the save makes), or refuses when that backup is still in use.
 char* GetWadFileName(int16_t mission);
 
 // The loop (edit_loop.cpp). Its state lives for one run of the editor.

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "editobj.h"
+#include "keys.h"
 #include "levels.h"
 #include "menus.h"
 #include "swapmem.h"
@@ -42,6 +43,15 @@ static int16_t MissingMultiPlayerStart(const StartingPoints& starts)
     return 0;
 }
 
+// A warning answered with Y (back to the editor) or Esc (cancel the save, as Esc
+// leaves every dialog): true when the save does not go on.
+static bool ReturnToEditor(const char* prompt1, const char* prompt2)
+{
+    const uint16_t key = ConfirmKey(-1, -1, prompt1, prompt2);
+    const uint8_t ch = static_cast<uint8_t>(key & 0xFF);
+    return ch == 'Y' || ch == 'y' || ch == CHAR_ESC;
+}
+
 // Asks about too few deathmatch starts (fewer than four); true when saving may go on.
 static Bool ConfirmDeathMatchStarts(int16_t count)
 {
@@ -54,7 +64,7 @@ static Bool ConfirmDeathMatchStarts(int16_t count)
     else
         std::snprintf(msg1, sizeof msg1,
                       "Warning: there are only %d DeathMatch starting points.  You need at least four", count);
-    return !Confirm(-1, -1, prompt1, "starting points to play DeathMatch games.  Press Y to return to the editor.");
+    return !ReturnToEditor(prompt1, "starting points to play DeathMatch games.  Press Y to return to the editor.");
 }
 
 Bool CheckStartingPos()
@@ -72,7 +82,7 @@ Bool CheckStartingPos()
         char msg1[MessageSize];
         std::snprintf(msg1, sizeof msg1,
                       "Warning: there is no player %d starting point.  You will not be able to", missing);
-        return !Confirm(-1, -1, msg1, "use this level for multi-player games.  Press Y to return to the editor.");
+        return !ReturnToEditor(msg1, "use this level for multi-player games.  Press Y to return to the editor.");
     }
     if (starts.deathmatch >= 4)
         return 1;

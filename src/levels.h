@@ -105,6 +105,42 @@ struct Node;
 // is in SaveRefusal then.
 Bool SaveLevelData(const char* outfile);
 extern const char* SaveRefusal;
+// The file a save writes (levels_target.cpp). An existing file is written over
+// under its real name; the old file is kept under its backup name (".BAK" or
+// ".bak" after its own case) when it holds more than the level saved or is an
+// open WAD file, unless that name is its own or an open file's: then a file
+// holding more is refused, and one holding only the level is simply replaced.
+constexpr size_t SavePathSize = 4096;
+constexpr int16_t MaxNamedLevels = 4;  // other levels named; more count as entries
+struct SaveTarget {
+    char path[SavePathSize];        // the existing file's real name, else the name given
+    char backupname[SavePathSize];  // where the old file would be kept
+    char temp[SavePathSize];        // the new file until it takes the old one's place
+    Bool exists;                    // the file exists and is written over
+    Bool ownbackup;                 // its backup name is its own (it is a ".BAK" file)
+    Bool backupopen;                // the backup name is an open WAD file, still needed
+    Bool keepold;                   // the old file moves to the backup name
+    Bool refused;                   // what else it holds would have nowhere to stay
+    int16_t levels;                 // other levels it holds, named in levelnames
+    char levelnames[MaxNamedLevels][9];
+    int32_t others;                 // its entries besides those levels and the level saved
+};
+// What saving the level `Level` into `outfile` would write over and keep.
+void PlanSaveTarget(const char* outfile, SaveTarget* t);
+// The question before writing over a file that holds more than the level, or
+// the refusal, in two lines; false when the save has nothing to ask or say.
+Bool DescribeSaveTarget(const SaveTarget* t, char* first, char* second, size_t size);
+// Whether the name's backup name is the name itself.
+Bool IsOwnBackupName(const char* name);
+// Plans the target and creates the temporary file beside it; null (the reason
+// in SaveRefusal) when the target is refused or the file cannot be created.
+FILE* OpenSaveTarget(const char* outfile, SaveTarget* t);
+// Removes the temporary file.
+void DropSaveTarget(const SaveTarget* t);
+// Moves the old file to its backup name when it is kept (open WAD records follow
+// it) and the temporary file to the target's name; false (the reason in
+// SaveRefusal, the old file back in place, the temporary file removed) on failure.
+Bool PutSaveTargetInPlace(const SaveTarget* t);
 // Writes the subtree of `node` to the NODES lump, children first, numbering the nodes.
 void SaveNodes(FILE* file, Node* node);
 void ForgetNodes(Node* node);

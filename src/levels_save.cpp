@@ -1,6 +1,8 @@
 // Saving a level: the patch WAD with the level's records, the derived lumps
 // (rebuilt by the node builder, REJECT and BLOCKMAP, or copied from the old
-// level), its directory, and the merge of the saved file into the master directory.
+// level), its directory, written beside the target and put in its place, and
+// the merge of the saved file into the master directory.
+#include <cstdio>
 #include <cstring>
 
 #include "gfx.h"
@@ -10,13 +12,13 @@
 #include "mouse.h"
 #include "nodes.h"
 #include "objects.h"
-#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "swapmem.h"
 #include "wads.h"
 
 const char* SaveRefusal = nullptr;
+static char WriteRefusal[SavePathSize + 40];
 
 // The lumps after the level marker, in the game's order.
 enum LumpIndex : int16_t {
@@ -58,9 +60,16 @@ static void PutLong(uint8_t* at, int32_t value)
         at[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
+// Writes into the saved file. A failed write (a full disk) is found by ferror
+// when the file is closed and refuses the save; the program goes on.
+static void PutBytes(FILE* file, const void* data, int32_t size)
+{
+    static_cast<void>(std::fwrite(data, 1, static_cast<size_t>(size), file));
+}
+
 static void Write(SaveFile* out, const void* data, int32_t size)
 {
-    WriteBytes(out->file, data, size);
+    PutBytes(out->file, data, size);
     out->offset += size;
 }
 
@@ -179,7 +188,13 @@ static void CopyOldLump(SaveFile* out, LumpIndex lump)
     MDirPtr entry = OldLump(lump);
     BeginLump(out, lump);
     BasicWadSeek(entry->wadfile, entry->dir.start);
-    CopyBytes(out->file, entry->wadfile->fileinfo, entry->dir.size);
+    char buffer[8192];
+    for (int32_t left = entry->dir.size; left > 0;) {
+        const int32_t piece = left < static_cast<int32_t>(sizeof buffer) ? left : static_cast<int32_t>(sizeof buffer);
+        BasicWadRead(entry->wadfile, buffer, piece);
+        PutBytes(out->file, buffer, piece);
+        left -= piece;
+    }
     out->offset += entry->dir.size;
     EndLump(out, lump);
 }
@@ -320,7 +335,7 @@ void SaveNodes(FILE* file, NPtr node)
     uint8_t bytes[28];
     for (int n = 0; n < 14; n++)
         PutWord(bytes + 2 * n, words[n]);
-    WriteBytes(file, bytes, 28);
+    PutBytes(file, bytes, 28);
     node->num = NumNodes;
     NumNodes++;
 }
@@ -399,13 +414,13 @@ static void WriteDirectory(SaveFile* out)
     PutLong(entry, 12);
     PutLong(entry + 4, 0);
     std::memcpy(entry + 8, Level->dir.name, 8);
-    WriteBytes(out->file, entry, 16);
+    PutBytes(out->file, entry, 16);
     for (int16_t lump = 0; lump < LUMP_COUNT; lump++) {
         PutLong(entry, out->start[lump]);
         PutLong(entry + 4, out->size[lump]);
         std::memset(entry + 8, 0, 8);
         std::memcpy(entry + 8, LumpNames[lump], std::strlen(LumpNames[lump]));
-        WriteBytes(out->file, entry, 16);
+        PutBytes(out->file, entry, 16);
     }
 }
 
@@ -418,13 +433,15 @@ static void WriteHeader(SaveFile* out)
     Write(out, header, 12);
 }
 
-static void PatchDirectoryOffset(SaveFile* out)
+// False when the file cannot be positioned (its buffer could not be written).
+static bool PatchDirectoryOffset(SaveFile* out)
 {
     uint8_t offset[4];
     PutLong(offset, out->offset);
     if (std::fseek(out->file, 8, SEEK_SET) != 0)
-        ProgError("error writing to file");
-    WriteBytes(out->file, offset, 4);
+        return false;
+    PutBytes(out->file, offset, 4);
+    return true;
 }
 
 static void SetBoundsFromVertexes()
@@ -514,10 +531,13 @@ Bool SaveLevelData(const char* outfile)
     DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
     LogMessage(": Saving data to \"%s\"...\n", outfile);
     int16_t oldvertexes = NumVertexes;
-    SaveFile out = {OpenFile(outfile, "wb"), 0, {}, {}};
-    if (out.file == nullptr)
-        ProgError("Unable to open file \"%s\"", outfile);
-    SetPartialFile(outfile);
+    SaveTarget target;
+    SaveFile out = {OpenSaveTarget(outfile, &target), 0, {}, {}};
+    if (out.file == nullptr) {
+        RefuseSave();
+        return 0;
+    }
+    SetPartialFile(target.temp);
     WriteHeader(&out);
     WriteThings(&out);
     SetBoundsFromVertexes();
@@ -528,25 +548,28 @@ Bool SaveLevelData(const char* outfile)
     bool mapchanged = MadeMapChanges || stale;
     bool newnodes = stale || AskRebuild(MadeMapChanges);
     bool complete = WriteLevelLumps(&out, mapchanged, newnodes);
-    if (complete) {
+    if (complete)
         WriteDirectory(&out);
-        PatchDirectoryOffset(&out);
+    const bool written = (!complete || PatchDirectoryOffset(&out)) && std::ferror(out.file) == 0;
+    if ((std::fclose(out.file) != 0 || !written) && complete) {
+        // A full disk or a size limit: the old file is untouched, the level kept.
+        snprintf(WriteRefusal, sizeof WriteRefusal, "Error writing to file \"%s\"", outfile);
+        SaveRefusal = WriteRefusal;
+        complete = false;
     }
-    bool failed = std::ferror(out.file) != 0;
-    if (std::fclose(out.file) != 0 || failed)
-        ProgError("error writing to file");
     SetPartialFile(nullptr);
     CutVertexesBack(oldvertexes);
     ObjectsNeeded(0);
-    if (!complete) {
-        RemoveFile(outfile);
+    if (!complete)
+        DropSaveTarget(&target);
+    if (!complete || !PutSaveTargetInPlace(&target)) {
         RefuseSave();
         return 0;
     }
     MadeChanges = 0;
     if (newnodes)
         MadeMapChanges = 0;
-    OpenPatchWad(outfile);
+    OpenPatchWad(target.path);
     CloseUnusedWadFiles();
     return 1;
 }

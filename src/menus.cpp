@@ -8,6 +8,7 @@
 #include "gfx.h"
 #include "keys.h"
 #include "mouse.h"
+#include "platform/files.h"
 #include "platform/input.h"
 
 
@@ -515,32 +516,12 @@ void InputNameFromList(int16_t x0, int16_t y0, const char* prompt, int16_t lists
     ShowPointerIfUsed();
 }
 
-// A drive prefix, then at most 8 characters per directory or name and 3 after a dot.
-static bool FileNameValid(const char* name)
-{
-    const char* p = name;
-    if (p[0] != '\0' && p[1] == ':')
-        p += 2;
-    int16_t budget = 8;
-    for (; *p != '\0'; p++) {
-        if (*p == '.')
-            budget = 3;
-        else if (*p == '\\' || *p == '/')
-            budget = 8;
-        else
-            budget--;
-        if (budget < 0)
-            return false;
-    }
-    return true;
-}
-
 // The field shows the end of a name that is too long, after a doubled "<".
 static void DrawFileNameField(int16_t x0, int16_t y0, int16_t boxlen, const char* filename)
 {
     SetColor(BLACK);
     DrawScreenBox(x0 + 11, y0 + 29, x0 + boxlen * 8 + 14, y0 + 40);
-    SetColor(FileNameValid(filename) ? WHITE : LIGHTGRAY);
+    SetColor(FileNameAcceptable(filename) ? WHITE : LIGHTGRAY);
     int16_t len = Length(filename);
     if (len > boxlen) {
         DrawScreenText(x0 + 11, y0 + 31, "<");
@@ -576,7 +557,7 @@ void InputFileName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, c
             continue;
         if (ch == CHAR_BACKSPACE && RemoveLast(filename))
             continue;
-        if (ch == CHAR_ENTER && FileNameValid(filename))
+        if (ch == CHAR_ENTER && FileNameAcceptable(filename))
             break;
         if (ch == CHAR_ESC) {
             filename[0] = '\0';
@@ -604,9 +585,9 @@ static uint16_t PromptBox(int16_t x0, int16_t y0, const char* prompt1, const cha
     HidePointerIfUsed();
     DrawScreenBox3D(x0, y0, x0 + maxlen * 8 + 22, y0 + height);
     SetColor(WHITE);
-    DrawScreenText(x0 + 10, y0 + 8, prompt1);
+    DrawScreenText(x0 + 10, y0 + 8, "%s", prompt1);
     if (prompt2 != nullptr)
-        DrawScreenText(x0 + 10, y0 + 18, prompt2);
+        DrawScreenText(x0 + 10, y0 + 18, "%s", prompt2);
     SetColor(YELLOW);
     DrawScreenText(x0 + 10, y0 + (prompt2 != nullptr ? 38 : 28), "%s", lastline);
     uint16_t key = ReadKey();
@@ -614,9 +595,14 @@ static uint16_t PromptBox(int16_t x0, int16_t y0, const char* prompt1, const cha
     return key;
 }
 
+uint16_t ConfirmKey(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2)
+{
+    return PromptBox(x0, y0, prompt1, prompt2, 46, "Press Y to confirm, or any other key to cancel");
+}
+
 Bool Confirm(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2)
 {
-    uint16_t key = PromptBox(x0, y0, prompt1, prompt2, 46, "Press Y to confirm, or any other key to cancel");
+    uint16_t key = ConfirmKey(x0, y0, prompt1, prompt2);
     return KeyChar(key) == 'Y' || KeyChar(key) == 'y';
 }
 

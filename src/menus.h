@@ -39,9 +39,11 @@ void InputNameFromList(int16_t x0, int16_t y0, const char* prompt, int16_t lists
 // `filename` holds `maxlen` + 1 characters; left empty when cancelled.
 void InputFileName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, char* filename);
 
-// True when the user pressed Y; the prompts are formats without arguments, the
-// second may be null.
+// True when the user pressed Y; the prompts are shown as they are, the second
+// may be null.
 Bool Confirm(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2);
+// Confirm's box; the key that answered it, for questions that Esc cancels.
+uint16_t ConfirmKey(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2);
 void Notify(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2);
 // Clears the screen, shows the formatted message in a box and returns at once.
 void DisplayMessage(int16_t x0, int16_t y0, const char* msg, ...) __attribute__((format(printf, 3, 4)));

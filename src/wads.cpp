@@ -204,6 +204,45 @@ static MDirPtr MergeByName(WadPtr wad, const Directory* dir, const char* entryna
     return mdir;
 }
 
+int16_t LevelLumpIndex(const char name[8])
+{
+    for (int16_t n = 0; n < LevelLumpCount; n++)
+        if (std::strncmp(name, LevelLumpName[n], 8) == 0)
+            return n;
+    return -1;
+}
+
+// A level the master directory lacks: an empty entry named MAP... that is
+// followed by at least one level lump.
+static bool IsNewLevel(WadPtr wad, int32_t n, const char* entryname)
+{
+    return wad->directory[n].size == 0 && std::strncmp(entryname, "MAP", 3) == 0 && n + 1 < wad->dirsize &&
+           LevelLumpIndex(wad->directory[n + 1].name) >= 0 && FindMasterDir(MasterDir, entryname) == nullptr;
+}
+
+// Appends the new level's marker and its ten lumps in the game's order: each
+// one from the run of level lumps after the marker, an empty entry where the
+// run has none. Returns the index of the first patch entry after the run.
+static int32_t AddNewLevel(WadPtr wad, int32_t n, const char* entryname, MDirPtr* last)
+{
+    ConPrintf("   [Adding new level %s]\n", entryname);
+    AppendMasterEntry(last, NewMasterEntry(wad, &wad->directory[n]));
+    const Directory* lumps[LevelLumpCount] = {};
+    int32_t k = n + 1;
+    for (; k < wad->dirsize; k++) {
+        int16_t index = LevelLumpIndex(wad->directory[k].name);
+        if (index < 0 || lumps[index] != nullptr)
+            break;
+        lumps[index] = &wad->directory[k];
+    }
+    for (int16_t i = 0; i < LevelLumpCount; i++) {
+        Directory empty = {0, 0, {}};
+        std::memcpy(empty.name, LevelLumpName[i], std::strlen(LevelLumpName[i]));
+        AppendMasterEntry(last, NewMasterEntry(wad, lumps[i] != nullptr ? lumps[i] : &empty));
+    }
+    return k;
+}
+
 void OpenPatchWad(const char* filename)
 {
     if (!Exists(filename)) {
@@ -221,6 +260,10 @@ void OpenPatchWad(const char* filename)
         char entryname[9];
         std::strncpy(entryname, wad->directory[n].name, 8);
         entryname[8] = '\0';
+        if (levelcounter == 0 && IsNewLevel(wad, n, entryname)) {
+            n = AddNewLevel(wad, n, entryname, &last) - 1;
+            continue;
+        }
         if (levelcounter > 0) {
             mdir = mdir->next;
             if (mdir == nullptr || std::strncmp(mdir->dir.name, entryname, 8) != 0)

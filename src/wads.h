@@ -35,10 +35,20 @@ struct MasterDirectory {
 };
 using MDirPtr = MasterDirectory*;
 
+// The lumps behind a level marker, in the game's order.
+constexpr int16_t LevelLumpCount = 10;
+inline constexpr const char* LevelLumpName[LevelLumpCount] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES",
+                                                              "SEGS",     "SSECTORS", "NODES",    "SECTORS",
+                                                              "REJECT",   "BLOCKMAP"};
+// The position of a level lump's name in LevelLumpName, -1 for any other name.
+int16_t LevelLumpIndex(const char name[8]);
+
 extern WadPtr WadFileList;  // main WAD first
 extern MDirPtr MasterDir;
 
 void OpenMainWad(const char* filename);
+// A level the master directory lacks gets a new marker followed by the ten
+// level lumps (empty where the patch has none), so it never touches another level.
 void OpenPatchWad(const char* filename);
 void CloseWadFiles();
 void CloseUnusedWadFiles();

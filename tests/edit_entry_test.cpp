@@ -1,10 +1,13 @@
 // Entering the editor offscreen: the level chooser over the master directory,
-// the name of the file to save into with the backup of an open WAD, and
-// EditLevel on Freedoom's levels (chosen, named, or created empty).
+// the name of the file to save into with the question before a file holding
+// more than the level is written over, and EditLevel on Freedoom's levels
+// (chosen, named, or created empty).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -180,15 +183,26 @@ TEST_F(SaveFileName, ProposesTheLevelsOwnPatchWadOrMAPnnWAD)
     EXPECT_TRUE(ShowsText(x0 + 13, y0 + 31, "MAP07.WAD", WHITE, BLACK));
 
     OpenLevelPatch("MYLEVEL.WAD", "MYLEVEL.WAD", 2);
+    const std::string before = ReadFileBytes("MYLEVEL.WAD");
     ScriptKey(KEY_ENTER);
     EXPECT_EQ(Answer(2), "MYLEVEL.WAD") << "a level of a patch WAD";
-    EXPECT_TRUE(FileExists("MYLEVEL.BAK")) << "the open file was moved aside";
+    EXPECT_EQ(ReadFileBytes("MYLEVEL.WAD"), before) << "nothing is moved before the save";
+    EXPECT_FALSE(FileExists("MYLEVEL.BAK"));
 
     ScriptKey(KEY_ESC);
     EXPECT_EQ(Answer(2), "(cancelled)");
     ScriptText("OTHER.WAD");
     ScriptKey(KEY_ENTER);
     EXPECT_EQ(Answer(2), "OTHER.WAD") << "typing replaces the proposal";
+
+    // A level read from a ".BAK" file: that file is its own backup name, so it
+    // is not proposed.
+    for (const char* backup : {"TWO.BAK", "three.bak"}) {
+        OpenLevelPatch(backup, backup, 3);
+        ScriptKey(KEY_ENTER);
+        EXPECT_EQ(Answer(3), "MAP03.WAD") << backup;
+        EXPECT_TRUE(ShowsText(x0 + 13, y0 + 31, "MAP03.WAD", WHITE, BLACK));
+    }
 }
 
 TEST_F(SaveFileName, TheMainWadIsNeverOverwritten)
@@ -206,41 +220,139 @@ TEST_F(SaveFileName, TheMainWadIsNeverOverwritten)
     EXPECT_EQ(ReadFileBytes("MAIN.WAD"), WadImage(SmallIwad()));
 }
 
-TEST_F(SaveFileName, AnOpenFileIsRenamedToItsBackupAndReadFromThere)
+// Whether the question box with these two lines is on the screen.
+bool ShowsQuestion(const std::string& first, const std::string& second)
 {
-    struct BackupCase {
-        const char* disk;  // the file as the test writes it
-        const char* opened;
-        const char* typed;
-        const char* answer;
-        const char* backup;
-        const char* backupDisk;
+    const int16_t maxlen = static_cast<int16_t>(std::max({size_t{46}, first.size(), second.size()}));
+    const int16_t x0 = static_cast<int16_t>((ScrMaxX - 22 - maxlen * 8) / 2);
+    const int16_t y0 = static_cast<int16_t>((ScrMaxY - 53) / 2);
+    return ShowsText(x0 + 10, y0 + 8, first, WHITE, LIGHTGRAY) && ShowsText(x0 + 10, y0 + 18, second, WHITE, LIGHTGRAY);
+}
+
+// Entries that are not levels: a sound, a text lump whose name begins with
+// MAP, and an empty entry that no level lump follows.
+std::vector<TestEntry> Others()
+{
+    return {{"DSNEW", "sound"}, {"MAPINFO", "map MAP01"}, {"MAP09", ""}};
+}
+
+std::vector<TestEntry> Concat(std::initializer_list<std::vector<TestEntry>> parts)
+{
+    std::vector<TestEntry> all;
+    for (const std::vector<TestEntry>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Before a file that holds more than the level saved (MAP01 here) is written
+// over, the question names what else it holds and where that stays; Y answers
+// it, any other key goes back to the file name.
+TEST_F(SaveFileName, TheQuestionBeforeAFileThatHoldsMoreSaysWhatItKeeps)
+{
+    Level = FindMasterDir(MasterDir, "MAP01");
+    struct QuestionCase {
+        const char* disk;
+        std::vector<TestEntry> entries;
+        const char* first;
+        const char* second;
     };
-    ASSERT_EQ(mkdir("SUB.D", 0755), 0);
-    const BackupCase cases[] = {
-        {"MYLEVEL.WAD", "MYLEVEL.WAD", "mylevel.wad", "MYLEVEL.WAD", "MYLEVEL.BAK", "MYLEVEL.BAK"},
-        {"SUB.D/NOEXT", "SUB.D\\NOEXT", "sub.d\\noext", "SUB.D\\NOEXT", "SUB.D\\NOEXT.BAK", "SUB.D/NOEXT.BAK"},
+    const QuestionCase cases[] = {
+        {"MULTI.WAD", Concat({LevelEntries(1, 1, 4), LevelEntries(2, 2, 4), Others()}),
+         "MULTI.WAD also holds MAP02 and 3 other entries;", "they stay in MULTI.BAK. Overwrite?"},
+        {"lower.wad", Concat({LevelEntries(2, 2, 4)}), "lower.wad also holds MAP02;", "it stays in lower.bak. Overwrite?"},
+        {"ONE.WAD", Concat({LevelEntries(1, 1, 4), {{"DSNEW", "sound"}}}), "ONE.WAD also holds 1 other entry;",
+         "it stays in ONE.BAK. Overwrite?"},
+        {"Two.Wad", Concat({LevelEntries(3, 3, 4), LevelEntries(2, 2, 4)}), "Two.Wad also holds MAP03 and MAP02;",
+         "they stay in Two.BAK. Overwrite?"},
+        {"MANY.WAD",
+         Concat({LevelEntries(2, 2, 4), LevelEntries(3, 3, 4), LevelEntries(4, 4, 4), LevelEntries(5, 5, 4),
+                 LevelEntries(6, 6, 4), LevelEntries(1, 1, 4)}),
+         "MANY.WAD also holds MAP02, MAP03, MAP04, MAP05 and 11 other entries;", "they stay in MANY.BAK. Overwrite?"},
     };
-    WriteFileBytes("MYLEVEL.BAK", "an older backup");
-    int map = 2;
-    for (const BackupCase& c : cases) {
-        OpenLevelPatch(c.disk, c.opened, map);
-        WadPtr wad = Level->wadfile;
+    for (const QuestionCase& c : cases) {
+        TestWad wad;
+        wad.entries = c.entries;
+        WriteWad(c.disk, wad);
         const std::string before = ReadFileBytes(c.disk);
+        // No: back to the file name, which Esc leaves.
+        ScriptText(c.disk);
+        ScriptKey(KEY_ENTER);
+        ScriptKey('n');
+        ScriptKey(KEY_ESC);
+        EXPECT_EQ(Answer(1), "(cancelled)") << c.disk;
+        // Yes: the name is the answer.
+        ScriptText(c.disk);
+        ScriptKey(KEY_ENTER);
+        ScriptKey('y');
+        std::string upper = c.disk;
+        for (char& ch : upper)
+            ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(Answer(1), upper) << c.disk;
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.disk;
+        EXPECT_TRUE(ShowsQuestion(c.first, c.second)) << c.first << " / " << c.second;
+        EXPECT_EQ(ReadFileBytes(c.disk), before) << "the question changes nothing";
+    }
+}
+
+// A file holding only the level, a file that is no WAD, and a new name are
+// taken without a question.
+TEST_F(SaveFileName, NoQuestionWhenTheFileHoldsNothingElse)
+{
+    Level = FindMasterDir(MasterDir, "MAP01");
+    TestWad level;
+    level.entries = LevelEntries(1, 9, 4);
+    WriteWad("SAME.WAD", level);
+    WriteFileBytes("NOTES.TXT", "some text");
+    for (const char* name : {"SAME.WAD", "NOTES.TXT", "NEW.WAD"}) {
+        ScriptText(name);
+        ScriptKey(KEY_ENTER);
+        EXPECT_EQ(Answer(1), name);
+        EXPECT_EQ(ScriptEventsLeft(), 0) << name;
+    }
+}
+
+// When what the file holds besides the level could stay nowhere (its backup
+// name is its own, or the backup is an open WAD file that is still read), the
+// save is refused with a beep and a notice, and the file name is asked again.
+TEST_F(SaveFileName, AFileWhoseOtherEntriesCouldStayNowhereIsRefused)
+{
+    Level = FindMasterDir(MasterDir, "MAP01");
+    TestWad two;
+    two.entries = Concat({LevelEntries(1, 1, 4), LevelEntries(2, 2, 4)});
+    WriteWad("TWO.BAK", two);
+    TestWad multi;
+    multi.entries = Concat({LevelEntries(1, 3, 4), Others()});
+    WriteWad("MULTI.WAD", multi);
+    OpenLevelPatch("MULTI.BAK", "MULTI.BAK", 3);  // open: MAP03 is read from it
+    Level = FindMasterDir(MasterDir, "MAP01");
+    struct RefusalCase {
+        const char* typed;
+        const char* first;
+        const char* second;
+    };
+    const RefusalCase cases[] = {
+        {"two.bak", "TWO.BAK also holds MAP02;", "TWO.BAK is its own backup name, so it would be lost. Choose another name."},
+        {"multi.wad", "MULTI.WAD also holds 3 other entries;",
+         "they cannot stay in MULTI.BAK, which is still in use. Choose another name."},
+    };
+    for (const RefusalCase& c : cases) {
+        const int32_t beeps = BeepCount();
         ScriptText(c.typed);
         ScriptKey(KEY_ENTER);
-        EXPECT_EQ(Answer(static_cast<int16_t>(map)), c.answer);
-        EXPECT_STREQ(wad->filename, c.backup);
-        EXPECT_FALSE(FileExists(c.disk)) << c.disk;
-        EXPECT_EQ(ReadFileBytes(c.backupDisk), before) << c.backup;
-        // The level's lumps are still read, now from the backup.
-        std::string lump(30, '\0');
-        MDirPtr things = Level->next;
-        BasicWadSeek(things->wadfile, things->dir.start);
-        BasicWadRead(things->wadfile, lump.data(), 30);
-        EXPECT_EQ(lump, before.substr(static_cast<size_t>(things->dir.start), 30)) << c.opened;
-        map++;
+        ScriptKey(' ');  // the notice
+        ScriptKey(KEY_ESC);
+        EXPECT_EQ(Answer(1), "(cancelled)") << c.typed;
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.typed;
+        EXPECT_EQ(BeepCount(), beeps + 1) << c.typed;
+        SaveTarget target;
+        PlanSaveTarget(c.typed, &target);
+        char first[SavePathSize], second[SavePathSize];
+        ASSERT_TRUE(DescribeSaveTarget(&target, first, second, sizeof first));
+        EXPECT_STREQ(first, c.first);
+        EXPECT_STREQ(second, c.second);
     }
+    EXPECT_EQ(ReadFileBytes("TWO.BAK"), WadImage(two));
+    EXPECT_EQ(ReadFileBytes("MULTI.WAD"), WadImage(multi));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Test helper: runs the kro program in a directory of its own with commands on
 // standard input and collects what it printed and its exit code.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,8 @@ KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, cons
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 int CountOccurrences(const std::string& text, const std::string& what);
+// Every regular file under `dir` (subdirectories included) by its path relative
+// to `dir`, with its bytes; names beginning with "." are left out.
+std::map<std::string, std::string> FilesIn(const std::string& dir);
 
 constexpr const char* FreedoomPath = "/usr/share/games/doom/freedoom2.wad";

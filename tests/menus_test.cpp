@@ -561,6 +561,8 @@ TEST_F(Menus, NameChooserIsCentredAndClearsTheBufferTail)
 // ---------------------------------------------------------------------------
 // File names.
 
+// Any name the file system takes is valid up to the field's length: no 8.3
+// budget; only a last component that names no file (empty, "." or "..") is not.
 TEST_F(Menus, FileNameValidity)
 {
     struct FileCase {
@@ -572,15 +574,15 @@ TEST_F(Menus, FileNameValidity)
     };
     const FileCase cases[] = {
         {"", 40, "abcdefgh.wad{Enter}", "ABCDEFGH.WAD", 0},
-        {"", 40, "abcdefghi.wad{Enter}{Esc}", "", 1},
-        {"", 40, "abc.wadx{Enter}{Esc}", "", 1},
+        {"", 40, "my_level_v2.wad{Enter}", "MY_LEVEL_V2.WAD", 0},
+        {"", 40, "abc.wadx{Enter}", "ABC.WADX", 0},
+        {"", 40, "levels_directory/x.wad{Enter}", "LEVELS_DIRECTORY/X.WAD", 0},
         {"", 40, "c:\\levels\\map01.wad{Enter}", "C:\\LEVELS\\MAP01.WAD", 0},
-        {"", 40, "c:/levels/map01.wad{Enter}", "C:/LEVELS/MAP01.WAD", 0},
-        {"", 40, "abcdefgh/abcdefgh.wad{Enter}", "ABCDEFGH/ABCDEFGH.WAD", 0},
-        {"", 40, "abcdefgh\\abcdefgh.wad{Enter}", "ABCDEFGH\\ABCDEFGH.WAD", 0},
-        {"", 40, "levelsdir9/x.wad{Enter}{Esc}", "", 1},
         {"", 40, "..\\x.wad{Enter}", "..\\X.WAD", 0},
-        {"", 40, "c:abcdefgh.wad{Enter}", "C:ABCDEFGH.WAD", 0},
+        {"", 40, "levels/{Enter}{Esc}", "", 1},
+        {"", 40, "levels\\{Enter}{Esc}", "", 1},
+        {"", 40, "..{Enter}{Esc}", "", 1},
+        {"", 40, "levels/.{Enter}{Esc}", "", 1},
         {"", 8, "abcdefghi{Enter}", "ABCDEFGH", 1},
         {"", 40, "{Enter}", "", 0},
         {"OLD.WAD", 40, "{Enter}", "OLD.WAD", 0},
@@ -608,10 +610,11 @@ TEST_F(Menus, FileNameFieldShowsValidityAndTheEndOfLongNames)
         int16_t color;
     };
     const FieldCase cases[] = {
-        {"abcdefghi{Esc}", "ABCDEFGHI", false, LIGHTGRAY},
-        {"map01.wad{Enter}", "MAP01.WAD", false, WHITE},
+        {"abcdefghi{Enter}", "ABCDEFGHI", false, WHITE},
+        {"levels/{Esc}", "LEVELS/", false, LIGHTGRAY},
         {"abcdefgh\\abcdefgh\\abc.wad{Enter}", "GH\\ABCDEFGH\\ABC.WAD", true, WHITE},
-        {"abcdefgh\\abcdefgh\\abcdefghi{Esc}", "\\ABCDEFGH\\ABCDEFGHI", true, LIGHTGRAY},
+        {"my_levels/my_level_v2.wad{Enter}", "ELS/MY_LEVEL_V2.WAD", true, WHITE},
+        {"abcdefgh\\abcdefgh\\abcdefghi\\{Esc}", "ABCDEFGH\\ABCDEFGHI\\", true, LIGHTGRAY},
     };
     for (const FieldCase& c : cases) {
         ClearScreen();
@@ -672,7 +675,8 @@ TEST_F(Menus, ConfirmLayoutWithOneAndTwoPrompts)
         const char* prompt2;
         int16_t height, lastline;
     };
-    for (LayoutCase c : {LayoutCase{nullptr, 43, 28}, LayoutCase{"Really 100%% sure?", 53, 38}}) {
+    // A prompt is shown as it is: a "%" in it is no format.
+    for (LayoutCase c : {LayoutCase{nullptr, 43, 28}, LayoutCase{"Really 100% sure?", 53, 38}}) {
         ClearScreen();
         ScriptKeys("n");
         Confirm(-1, -1, "Delete the selection?", c.prompt2);

@@ -78,9 +78,10 @@ protected:
         return seg;
     }
 
-    // Saves the level as it is (a geometry change, no question) and reads the file back.
+    // Saves the level as it is (a geometry change, no question) into a file of
+    // its own, MAPnn.WAD, and reads the file back.
     SavedLevel Save() {
-        std::string path = dir + "/SAVED.WAD";
+        std::string path = dir + "/" + std::string(Level->dir.name, strnlen(Level->dir.name, 8)) + ".WAD";
         Expert = 1;
         MadeChanges = 1;
         MadeMapChanges = 1;

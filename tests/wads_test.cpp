@@ -151,7 +151,8 @@ TEST_F(WadTest, PatchEntriesOutsideALevelAreMatchedByName)
 {
     OpenMain();
     TestWad patch;
-    patch.entries = {{"THINGS", "new things"}, {"DSNEW", "sound"}, {"MAP07", ""}, {"LINEDEFS", "new lines"},
+    // MAP07 is followed by no level lump: an empty entry of its own, not a level.
+    patch.entries = {{"THINGS", "new things"}, {"DSNEW", "sound"}, {"LINEDEFS", "new lines"}, {"MAP07", ""},
                      {"ABCDEFGH", "eight"}, {"PLAYPAL", "palette"}};
     WriteWad("PATCH.WAD", patch);
     std::string printed = Printed([] { OpenPatchWad("PATCH.WAD"); });
@@ -159,8 +160,8 @@ TEST_F(WadTest, PatchEntriesOutsideALevelAreMatchedByName)
               "Loading patch WAD file: PATCH.WAD...\n"
               "   [Updating entry THINGS]\n"
               "   [Adding new entry DSNEW]\n"
-              "   [Adding new entry MAP07]\n"
               "   [Updating entry LINEDEFS]\n"
+              "   [Adding new entry MAP07]\n"
               "   [Adding new entry ABCDEFGH]\n"
               "   [Updating entry PLAYPAL]\n");
     std::vector<MDirPtr> master = Master();
@@ -176,6 +177,86 @@ TEST_F(WadTest, PatchEntriesOutsideALevelAreMatchedByName)
     EXPECT_EQ(Name(master[SmallIwadEntries + 2]), "ABCDEFGH");
     EXPECT_EQ(FindMasterDir(MasterDir, "ABCDEFGH"), master[SmallIwadEntries + 2]);
     EXPECT_EQ(Data(FindMasterDir(MasterDir, "ABCDEFGH")), "eight");
+}
+
+// A level the main WAD lacks gets a marker of its own at the end, followed by
+// the ten level lumps in the game's order: those the patch has (in any order),
+// empty ones for the rest. MAP01 keeps the main WAD's lumps, and a main WAD
+// built afterwards holds the new levels separately.
+TEST_F(WadTest, ANewLevelGetsItsOwnMarkerAndLumpsAndLeavesTheOthersAlone)
+{
+    OpenMain();
+    const std::vector<MDirPtr> before = Master();
+    TestWad patch;
+    patch.entries = LevelEntries(33, 120, 20);
+    std::vector<TestEntry> partial = {{"MAP34", ""},
+                                      {"VERTEXES", PatternBytes(8, 1)},
+                                      {"THINGS", PatternBytes(10, 2)},
+                                      {"LINEDEFS", PatternBytes(14, 3)},
+                                      {"SIDEDEFS", PatternBytes(30, 4)},
+                                      {"SECTORS", PatternBytes(26, 5)},
+                                      {"DSNEW", "sound"}};
+    patch.entries.insert(patch.entries.end(), partial.begin(), partial.end());
+    WriteWad("NEWMAPS.WAD", patch);
+    std::string printed = Printed([] { OpenPatchWad("NEWMAPS.WAD"); });
+    EXPECT_EQ(printed,
+              "Loading patch WAD file: NEWMAPS.WAD...\n"
+              "   [Adding new level MAP33]\n"
+              "   [Adding new level MAP34]\n"
+              "   [Adding new entry DSNEW]\n");
+
+    std::vector<MDirPtr> master = Master();
+    ASSERT_EQ(master.size(), SmallIwadEntries + 23);
+    TestWad main = SmallIwad();
+    for (size_t n = 0; n < SmallIwadEntries; n++) {
+        EXPECT_EQ(master[n], before[n]);
+        EXPECT_EQ(master[n]->wadfile, WadFileList) << Name(master[n]);
+        EXPECT_EQ(Data(master[n]), main.entries[n].data) << Name(master[n]);
+    }
+    // The expected new entries: MAP33 as in the patch; MAP34 in the game's order.
+    std::vector<TestEntry> added(patch.entries.begin(), patch.entries.begin() + 11);
+    added.push_back({"MAP34", ""});
+    for (const char* lump : LevelLumpNames) {
+        std::string data;
+        for (const TestEntry& e : partial)
+            if (e.name == lump)
+                data = e.data;
+        added.push_back({lump, data});
+    }
+    added.push_back({"DSNEW", "sound"});
+    for (size_t n = 0; n < added.size(); n++) {
+        MDirPtr m = master[SmallIwadEntries + n];
+        EXPECT_EQ(Name(m), added[n].name) << n;
+        EXPECT_EQ(Data(m), added[n].data) << n << " " << added[n].name;
+        EXPECT_EQ(m->wadfile, WadFileList->next);
+    }
+
+    Printed([] { BuildNewMainWad("NEW.WAD", 0); });
+    ReadBackWad built = ReadWadImage(ReadFileBytes("NEW.WAD"));
+    ASSERT_EQ(built.entries.size(), SmallIwadEntries + added.size());
+    for (size_t n = 0; n < built.entries.size(); n++) {
+        const TestEntry& expected = n < SmallIwadEntries ? main.entries[n] : added[n - SmallIwadEntries];
+        EXPECT_EQ(built.entries[n].name, expected.name) << n;
+        EXPECT_EQ(built.entries[n].data, expected.data) << n << " " << expected.name;
+    }
+}
+
+// A new level marker whose level lumps repeat one (a second THINGS) ends its
+// run there: the second THINGS is matched by name, as any entry outside a level.
+TEST_F(WadTest, ARepeatedLumpEndsANewLevel)
+{
+    OpenMain();
+    TestWad patch;
+    patch.entries = {{"MAP40", ""}, {"THINGS", "mine"}, {"THINGS", "first level's"}};
+    WriteWad("REPEAT.WAD", patch);
+    std::string printed = Printed([] { OpenPatchWad("REPEAT.WAD"); });
+    EXPECT_EQ(printed,
+              "Loading patch WAD file: REPEAT.WAD...\n"
+              "   [Adding new level MAP40]\n"
+              "   [Updating entry THINGS]\n");
+    EXPECT_EQ(Data(FindMasterDir(MasterDir, "MAP40")->next), "mine");
+    EXPECT_EQ(Data(FindMasterDir(MasterDir, "MAP01")->next), "first level's");
+    EXPECT_EQ(Master().size(), SmallIwadEntries + 11);
 }
 
 TEST_F(WadTest, SecondPatchOfALevelTakesOverAndTheFirstIsClosed)

@@ -3,12 +3,16 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+static int LastFileError = 0;  // errno of the last failure CreateFileBeside met
 
 static bool IsSeparator(char c)
 {
@@ -176,4 +180,75 @@ bool IsRegularFile(const char* name)
 {
     struct stat st;
     return stat(Resolved(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileNameAcceptable(const char* name)
+{
+    if (name[0] == '\0')
+        return true;
+    size_t length = 0;
+    const char* last = name;
+    for (const char* p = name; *p != '\0'; p++) {
+        if (IsSeparator(*p)) {
+            length = 0;
+            last = p + 1;
+        } else if (++length > NAME_MAX) {
+            return false;
+        }
+    }
+    return *last != '\0' && strcmp(last, ".") != 0 && strcmp(last, "..") != 0;
+}
+
+// The permissions a new file gets from the process's file creation mask.
+static mode_t NewFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Why an existing target cannot be written over, 0 when it can.
+static int TargetError(const std::string& path, const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+    return access(path.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+FILE* CreateFileBeside(const char* target, const char* prefix, char* out, size_t size)
+{
+    const std::string path = Resolved(target);
+    struct stat st;
+    const bool exists = stat(path.c_str(), &st) == 0;
+    LastFileError = exists ? TargetError(path, st) : 0;
+    if (LastFileError != 0)
+        return nullptr;
+    const size_t slash = path.rfind('/');
+    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + prefix + "XXXXXX";
+    if (temp.size() + 1 > size) {
+        LastFileError = ENAMETOOLONG;
+        return nullptr;
+    }
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        LastFileError = errno;
+        return nullptr;
+    }
+    fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode());
+    FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        LastFileError = errno;
+        close(fd);
+        unlink(temp.c_str());
+        return nullptr;
+    }
+    memcpy(out, temp.c_str(), temp.size() + 1);
+    return file;
+}
+
+const char* FileErrorText()
+{
+    return strerror(LastFileError);
 }

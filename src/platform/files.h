@@ -25,3 +25,15 @@ long FileLength(FILE* file);
 bool IsRegularFile(const char* name);
 // Whether both names lead to the same existing file.
 bool SameFile(const char* a, const char* b);
+// Whether a file may be created under this name: no component longer than the
+// file system allows, and a last component that names a file (not empty, "."
+// or "..").
+bool FileNameAcceptable(const char* name);
+// Creates a new empty file with a unique name beginning with `prefix` in the
+// directory of `target` (resolved), with the permissions of the existing target
+// or else those of a new file, opens it for binary writing and writes its name
+// to `out`. Null when the directory is missing or cannot be written, or when
+// the target exists and is not a writable regular file.
+FILE* CreateFileBeside(const char* target, const char* prefix, char* out, size_t size);
+// The system's words for why the last failed file operation failed.
+const char* FileErrorText();
