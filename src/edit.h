@@ -56,8 +56,9 @@ void EditorLoop(int16_t mission);
 // there is none.
 uint16_t MenuBarKey(int16_t x);
 // Runs the pull-down menu of an Alt key and returns the key of the chosen line
-// (FFFFh for a line with nothing behind it), 0 when cancelled; an Alt key
-// without a menu beeps and gives 0.
+// (FFFFh for a line with nothing behind it), 0 when cancelled. Alt+C runs the
+// level checks at (354, 19) and gives 0; another Alt key without a menu beeps
+// and gives 0.
 uint16_t MenuBarChoice(uint16_t key, int16_t editmode);
 
 // Mode changes (edit_modes.cpp): the selection of mode `from` as a new list in

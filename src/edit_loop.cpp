@@ -598,6 +598,25 @@ static Bool SimpleKey(EditorState* st)
     }
 }
 
+// After a check has deleted objects of the edit mode the old numbers name other
+// objects or none: the selection is forgotten and no object is current.
+static void ForgetNumbersIfCountChanged(EditorState* st, int16_t oldmax)
+{
+    if (GetMaxObjectNum(st->EditMode) == oldmax)
+        return;
+    ForgetSelection(&st->Selected);
+    st->CurObject = -1;
+    st->OldObject = -1;
+}
+
+static void CheckKey(EditorState* st)
+{
+    const int16_t oldmax = GetMaxObjectNum(st->EditMode);
+    CheckLevel(-1, -1);
+    ForgetNumbersIfCountChanged(st, oldmax);
+    st->RedrawMap = 1;
+}
+
 static Bool FunctionKey(EditorState* st)
 {
     if (st->keychar == 'Q') {
@@ -609,14 +628,16 @@ static Bool FunctionKey(EditorState* st)
         st->RedrawMap = 1;
     } else if (ScanCode(st) == ScanOf(KEY_F2)) {
         SaveKey(st);
+    } else if (ScanCode(st) == ScanOf(KEY_F10)) {
+        CheckKey(st);
     } else {
         return 0;
     }
     return 1;
 }
 
-// Keys whose actions are built later (D, O, Del, Ins, F3, F5, F8, F9, F10)
-// are not bound yet and beep like any unbound key. The groups bind
+// Keys whose actions are built later (D, O, Del, Ins, F3, F5, F8, F9) are
+// not bound yet and beep like any unbound key. The groups bind
 // different keys, so only the order within a group matters.
 static void KeyAction(EditorState* st)
 {
@@ -630,7 +651,9 @@ static void KeyAction(EditorState* st)
 static void HandleKey(EditorState* st)
 {
     if (st->altkey & SHIFT_ALT) {
+        const int16_t oldmax = GetMaxObjectNum(st->EditMode);
         st->key = MenuBarChoice(st->key, st->EditMode);
+        ForgetNumbersIfCountChanged(st, oldmax);
         st->RedrawMap = 1;
     }
     if (st->key == KEY_NOTHING_BEHIND) {

@@ -1,9 +1,11 @@
 // The editor's menu bar: which menu a click on the bar opens, and the pull-down
 // menus of File, Edit, Search, Modes and Help, whose lines return the keys that
-// the editor loop then handles as if they had been pressed.
+// the editor loop then handles as if they had been pressed; Check opens the
+// level checks in place.
 #include <cstdio>
 
 #include "edit.h"
+#include "editobj.h"
 #include "gfx.h"
 #include "keys.h"
 #include "levels.h"
@@ -126,6 +128,9 @@ uint16_t MenuBarChoice(uint16_t key, int16_t editmode)
         return ModesMenu(editmode);
     case ScanOf(KEY_ALT_H):
         return HelpMenu();
+    case ScanOf(KEY_ALT_C):
+        CheckLevel(354, MenuTop);
+        return 0;
     default:
         Beep();
         return 0;

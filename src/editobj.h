@@ -1,6 +1,6 @@
 // Object dialogs and checks: the info panels of the current object, the
-// property menus with their number dialogs, and the player-start check made
-// before a level is saved.
+// property menus with their number dialogs, the level consistency checks and
+// the player-start check made before a level is saved.
 #pragma once
 #include <cstdint>
 #include "kro.h"
@@ -74,3 +74,26 @@ TextureName PrintableTexture(const char field[8]);
 void StoreTextureName(char field[8], const char* name);
 // The linedef editor with its sidedef editor (editobj_lines.cpp).
 void EditLineDefs(int16_t x0, int16_t y0, SelPtr obj);
+
+// The level checks (editobj_check.cpp). Positions below 0 centre the box.
+// The Check menu; its title shows only when x0 is -1.
+void CheckLevel(int16_t x0, int16_t y0);
+// The object counts and array sizes; waits for a key.
+void Statistics(int16_t x0, int16_t y0);
+// The box that asks the user to wait.
+void CheckingObjects(int16_t x0, int16_t y0);
+// Reports a problem (prompt2 may be null) and waits for a key; true for Escape.
+// Every line is also logged.
+Bool CheckFailed(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2, Bool fatal);
+// The four verifications: each reports the problems in index order and stops
+// at the one the user wants to see, with the map centred on that object.
+void CheckSectors();
+void CheckCrossReferences();
+void CheckTextures();
+void CheckTextureNames();
+// The linedefs that join the same two vertices as a lower-numbered one, in
+// either direction, in increasing number from the list's head.
+SelPtr DuplicateLineDefs();
+// True when the list holds the name, compared over at most 8 characters
+// ignoring case.
+Bool IsTextureNameInList(const char* name, char* const list[], int16_t numelems);

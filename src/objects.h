@@ -40,3 +40,15 @@ Bool MoveObjectsToCoords(int objtype, SelPtr obj, int16_t newx, int16_t newy, in
 void GetObjectCoords(int objtype, int16_t objnum, int16_t* xpos, int16_t* ypos);
 void RotateAndScaleObjects(int objtype, SelPtr obj, double angle, double scale);
 int16_t GetOppositeSector(int16_t ld1, Bool firstside);
+// The linedefs sorted by where they cross the map, for many GetOppositeSector
+// searches on a level that does not change meanwhile; each answer is the same
+// as GetOppositeSector's. Built and freed by the caller.
+struct CrossingIndex {
+    int32_t low[2];       // lowest linedef end across x (0) and across y (1)
+    int32_t strips[2];    // number of strips
+    int32_t* first[2];    // where each strip's linedefs start in `lines`, strips + 1 entries
+    int16_t* lines[2];
+};
+CrossingIndex* BuildCrossingIndex();
+void ForgetCrossingIndex(CrossingIndex* index);
+int16_t GetOppositeSectorIndexed(const CrossingIndex* index, int16_t ld1, Bool firstside);

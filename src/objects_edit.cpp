@@ -3,6 +3,7 @@
 // of an object, and the sector a side of a linedef looks into.
 #include "objects.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -180,14 +181,24 @@ static void DeleteSideDef(int16_t n)
     MadeMapChanges = 1;
 }
 
-// The second side is read again after the first is gone: it may have moved down.
+// Whether a linedef other than n names sidedef sd (WADs with packed sidedefs).
+static bool SideUsedElsewhere(int16_t sd, int16_t n)
+{
+    for (int16_t ld = 0; ld < NumLineDefs; ld++)
+        if (ld != n && (LineDefs[ld].sidedef1 == sd || LineDefs[ld].sidedef2 == sd))
+            return true;
+    return false;
+}
+
+// A sidedef that another linedef still uses stays. The second side is read
+// again after the first is gone: it may have moved down.
 static void DeleteLineDef(int16_t n)
 {
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-    if (LineDefs[n].sidedef1 >= 0)
+    if (LineDefs[n].sidedef1 >= 0 && !SideUsedElsewhere(LineDefs[n].sidedef1, n))
         DeleteSideDef(LineDefs[n].sidedef1);
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-    if (LineDefs[n].sidedef2 >= 0)
+    if (LineDefs[n].sidedef2 >= 0 && !SideUsedElsewhere(LineDefs[n].sidedef2, n))
         DeleteSideDef(LineDefs[n].sidedef2);
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
     RemoveRecord(LineDefs, NumLineDefs, n);
@@ -685,14 +696,22 @@ void RotateAndScaleObjects(int objtype, SelPtr obj, double angle, double scale)
 
 // The search from a point of linedef ld1 along an axis. `vertical`: along x = x1
 // towards increasing y (`forward`) or decreasing y; else along y = y1 towards
-// increasing or decreasing x. The nearest crossing linedef, or -1.
+// increasing or decreasing x.
 struct AxisSearch {
     bool vertical;
     bool forward;
     int16_t x1, y1;
 };
 
-static int16_t NearestCrossing(int16_t ld1, const AxisSearch& search)
+// The linedefs a search looks at: `lines[0 .. count)` in increasing number, or
+// every linedef when `lines` is null.
+struct Candidates {
+    const int16_t* lines;
+    int32_t count;
+};
+
+// The nearest crossing linedef among the candidates, or -1.
+static int16_t NearestCrossing(int16_t ld1, const AxisSearch& search, Candidates candidates)
 {
     // The coordinate across the search line (a) and along it (b).
     auto across = [&](const Vertex& v) { return search.vertical ? v.x : v.y; };
@@ -703,7 +722,8 @@ static int16_t NearestCrossing(int16_t ld1, const AxisSearch& search)
     int32_t bestmdist = bestdist;
     int16_t bestld = -1;
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
-    for (int16_t ld2 = 0; ld2 < NumLineDefs; ld2++) {
+    for (int32_t i = 0; i < candidates.count; i++) {
+        const int16_t ld2 = candidates.lines != nullptr ? candidates.lines[i] : static_cast<int16_t>(i);
         const Vertex& s = Vertexes[LineDefs[ld2].start];
         const Vertex& e = Vertexes[LineDefs[ld2].end];
         if (ld2 == ld1 || (across(s) > a1) == (across(e) > a1))
@@ -724,7 +744,7 @@ static int16_t NearestCrossing(int16_t ld1, const AxisSearch& search)
     return bestld;
 }
 
-int16_t GetOppositeSector(int16_t ld1, Bool firstside)
+static AxisSearch SearchFrom(int16_t ld1, Bool firstside, int16_t* dx1, int16_t* dy1)
 {
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
     const Vertex& start = Vertexes[LineDefs[ld1].start];
@@ -732,14 +752,19 @@ int16_t GetOppositeSector(int16_t ld1, Bool firstside)
     const int16_t x0 = start.x, y0 = start.y;
     const auto dx0 = static_cast<int16_t>(end.x - x0);
     const auto dy0 = static_cast<int16_t>(end.y - y0);
-    const auto dx1 = static_cast<int16_t>(firstside ? dy0 : -dy0);
-    const auto dy1 = static_cast<int16_t>(firstside ? -dx0 : dx0);
+    *dx1 = static_cast<int16_t>(firstside ? dy0 : -dy0);
+    *dy1 = static_cast<int16_t>(firstside ? -dx0 : dx0);
     AxisSearch search;
     search.x1 = static_cast<int16_t>((2 * x0 + dx0) / 2);
     search.y1 = static_cast<int16_t>((2 * y0 + dy0) / 2);
-    search.vertical = std::abs(dy1) > std::abs(dx1);
-    search.forward = search.vertical ? dy1 > 0 : dx1 > 0;
-    int16_t ld2 = NearestCrossing(ld1, search);
+    search.vertical = std::abs(*dy1) > std::abs(*dx1);
+    search.forward = search.vertical ? *dy1 > 0 : *dx1 > 0;
+    return search;
+}
+
+// The sector of the side of linedef ld2 that faces back along the search.
+static int16_t SectorFacingBack(int16_t ld2, const AxisSearch& search, int16_t dx1, int16_t dy1)
+{
     if (ld2 < 0)
         return -1;
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, OBJTYPE_SIDEDEF, 0);
@@ -749,4 +774,121 @@ int16_t GetOppositeSector(int16_t ld1, Bool firstside)
     bool first = search.vertical ? ((s.x < e.x) == (dy1 > 0)) : ((s.y < e.y) != (dx1 > 0));
     int16_t sd = first ? line.sidedef1 : line.sidedef2;
     return sd < 0 ? -1 : SideDefs[sd].sector;
+}
+
+int16_t GetOppositeSector(int16_t ld1, Bool firstside)
+{
+    int16_t dx1 = 0, dy1 = 0;
+    const AxisSearch search = SearchFrom(ld1, firstside, &dx1, &dy1);
+    const int16_t ld2 = NearestCrossing(ld1, search, Candidates{nullptr, NumLineDefs});
+    return SectorFacingBack(ld2, search, dx1, dy1);
+}
+
+// The crossing index: for each axis, the map cut into strips StripWidth units
+// wide across it; a strip lists, in increasing number, every linedef whose ends
+// lie on different sides of some line of the strip. A search line crosses only
+// the linedefs of its own strip.
+
+constexpr int32_t StripWidth = 64;
+
+// The lowest and highest coordinate of the linedef's ends across the axis.
+static void LineSpan(int16_t ld, bool vertical, int32_t* lo, int32_t* hi)
+{
+    const Vertex& s = Vertexes[LineDefs[ld].start];
+    const Vertex& e = Vertexes[LineDefs[ld].end];
+    *lo = vertical ? std::min(s.x, e.x) : std::min(s.y, e.y);
+    *hi = vertical ? std::max(s.x, e.x) : std::max(s.y, e.y);
+}
+
+// Lists the strips of one axis: counts first, then the linedefs in increasing number.
+static void BuildStrips(CrossingIndex* index, int axis)
+{
+    const bool vertical = axis == 0;
+    int32_t low = 0, high = 0;
+    for (int16_t ld = 0; ld < NumLineDefs; ld++) {
+        int32_t lo = 0, hi = 0;
+        LineSpan(ld, vertical, &lo, &hi);
+        low = ld == 0 ? lo : std::min(low, lo);
+        high = ld == 0 ? hi : std::max(high, hi);
+    }
+    const int32_t strips = (high - low) / StripWidth + 1;
+    auto* first = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(strips + 1) * sizeof(int32_t)));
+    std::memset(first, 0, static_cast<size_t>(strips + 1) * sizeof(int32_t));
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    // A linedef from lo to hi is crossed by the lines lo .. hi - 1.
+    for (int pass = 0; pass < 2; pass++) {
+        for (int16_t ld = 0; ld < NumLineDefs; ld++) {
+            int32_t lo = 0, hi = 0;
+            LineSpan(ld, vertical, &lo, &hi);
+            if (lo == hi)
+                continue;
+            for (int32_t k = (lo - low) / StripWidth; k <= (hi - 1 - low) / StripWidth; k++) {
+                if (pass == 0)
+                    first[k + 1]++;
+                else
+                    index->lines[axis][first[k]++] = ld;
+            }
+        }
+        if (pass == 0) {
+            for (int32_t k = 0; k < strips; k++)
+                first[k + 1] += first[k];
+            const int32_t total = std::max<int32_t>(first[strips], 1);
+            index->lines[axis] = static_cast<int16_t*>(GetFarMemory(static_cast<uint32_t>(total) * sizeof(int16_t)));
+            ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+        }
+    }
+    // The fill moved each start to the next strip's; move them back.
+    for (int32_t k = strips; k > 0; k--)
+        first[k] = first[k - 1];
+    first[0] = 0;
+    index->low[axis] = low;
+    index->strips[axis] = strips;
+    index->first[axis] = first;
+}
+
+CrossingIndex* BuildCrossingIndex()
+{
+    auto* index = static_cast<CrossingIndex*>(GetMemory(sizeof(CrossingIndex)));
+    *index = CrossingIndex{};
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    if (NumLineDefs > 0) {
+        BuildStrips(index, 0);
+        BuildStrips(index, 1);
+    }
+    return index;
+}
+
+void ForgetCrossingIndex(CrossingIndex* index)
+{
+    for (int axis = 0; axis < 2; axis++) {
+        if (index->first[axis] != nullptr)
+            FreeFarMemory(index->first[axis]);
+        if (index->lines[axis] != nullptr)
+            FreeFarMemory(index->lines[axis]);
+    }
+    FreeMemory(index);
+}
+
+// The linedefs of the strip that holds the search line; none outside the map.
+static Candidates StripOf(const CrossingIndex* index, const AxisSearch& search)
+{
+    const int axis = search.vertical ? 0 : 1;
+    if (index->first[axis] == nullptr)
+        return Candidates{nullptr, 0};
+    const int32_t a1 = search.vertical ? search.x1 : search.y1;
+    const int32_t k = a1 < index->low[axis] ? -1 : (a1 - index->low[axis]) / StripWidth;
+    if (k < 0 || k >= index->strips[axis])
+        return Candidates{nullptr, 0};
+    const int32_t* first = index->first[axis];
+    return Candidates{index->lines[axis] + first[k], first[k + 1] - first[k]};
+}
+
+int16_t GetOppositeSectorIndexed(const CrossingIndex* index, int16_t ld1, Bool firstside)
+{
+    int16_t dx1 = 0, dy1 = 0;
+    const AxisSearch search = SearchFrom(ld1, firstside, &dx1, &dy1);
+    const Candidates strip = StripOf(index, search);
+    if (strip.count == 0)
+        return -1;
+    return SectorFacingBack(NearestCrossing(ld1, search, strip), search, dx1, dy1);
 }

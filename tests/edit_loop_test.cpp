@@ -531,13 +531,14 @@ TEST_F(EditorLoopTest, LeftClickOnTheMenuBarOpensTheMenuBelowIt)
     Start();
     struct ClickCase {
         int16_t x;
-        int16_t menux;  // left edge of the menu box, -1 when the click beeps
+        int16_t menux;  // left edge of the menu box, -1 when the click beeps (Check's
+                        // menu at 354 is moved left to stay on the screen)
         int16_t width;
     };
     const ClickCase cases[] = {
         {5, -1, 0},    {11, -1, 0},   {12, 18, 147},  {30, 18, 147},  {59, 18, 147},  {60, 66, 187},
         {107, 66, 187}, {108, 114, 179}, {171, 114, 179}, {172, 178, 203}, {227, 178, 203}, {228, -1, 0},
-        {300, -1, 0},  {405, -1, 0},  {406, -1, 0},   {595, -1, 0},   {596, 444, 195}, {639, 444, 195},
+        {300, -1, 0},  {348, 338, 301}, {405, 338, 301}, {406, -1, 0},   {595, -1, 0},   {596, 444, 195}, {639, 444, 195},
     };
     for (const ClickCase& c : cases) {
         ClearRecordedTones();
@@ -646,7 +647,7 @@ TEST_F(EditorLoopTest, MenusShowTheirCheckMarks)
 TEST_F(EditorLoopTest, AltKeysWithoutAMenuBeep)
 {
     Start();
-    for (uint16_t key : {0x1700, 0x1800, 0x2E00, 0x2D00, 0x1000}) {
+    for (uint16_t key : {0x1700, 0x1800, 0x2D00, 0x1000}) {
         ClearRecordedTones();
         Press(key, SHIFT_ALT);
         EXPECT_EQ(BeepCount(), 1) << std::hex << key;
@@ -662,7 +663,7 @@ TEST_F(EditorLoopTest, KeysOfLaterEditingActionsBeepForNow)
     AddThing(64, 64, 1);
     Start();
     st.CurObject = 0;
-    const uint16_t keys[] = {'D', 'd', 'O', 0x5300, 0x5200, 0x3D00, 0x3F00, 0x4200, 0x4300, 0x4400, 'z', 0x3E00};
+    const uint16_t keys[] = {'D', 'd', 'O', 0x5300, 0x5200, 0x3D00, 0x3F00, 0x4200, 0x4300, 'z', 0x3E00};
     for (uint16_t key : keys) {
         ClearRecordedTones();
         const float scale = Scale;
