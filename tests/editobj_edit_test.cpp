@@ -302,6 +302,71 @@ TEST_F(PropertyEditor, TheTypeMenusHoldExactlyTheirTypes)
     EXPECT_EQ(LineDefs[2].type, 125) << "the last special";
 }
 
+// What each line of a menu stores: the line's value goes into one field of every
+// listed object, through `combine` with the field's old value.
+struct LineValueCase {
+    int16_t mode;
+    std::vector<int16_t> objects;
+    std::string keys;  // from the first menu to the menu whose lines are tried
+    std::vector<int16_t> values;
+    std::function<int16_t&(LevelCopy&, int16_t)> field;
+    std::function<int16_t(int16_t, int16_t)> combine;
+};
+
+// The key choosing line n of a numbered menu: 1 to 9, then A, B, ...
+char LineKey(size_t n)
+{
+    return static_cast<char>(n <= 9 ? '0' + n : 'A' + n - 10);
+}
+
+std::vector<LineValueCase> LineValueCases()
+{
+    auto thingtype = [](LevelCopy& l, int16_t n) -> int16_t& { return l.things[n].type; };
+    auto whole = [](int16_t, int16_t value) { return value; };
+    std::vector<LineValueCase> cases = {
+        {OBJTYPE_THING, {0, 1}, "2", {90, 45, 0, 315, 270, 225, 180, 135},
+         [](LevelCopy& l, int16_t n) -> int16_t& { return l.things[n].angle; }, whole},
+        // The presets replace the three skill bits and keep every higher one
+        // (things 3 and 4 hold 28 and 60).
+        {OBJTYPE_THING, {3, 4, 0}, "3", {1, 2, 3, 4, 5, 6, 7},
+         [](LevelCopy& l, int16_t n) -> int16_t& { return l.things[n].when; },
+         [](int16_t old, int16_t value) { return static_cast<int16_t>((old & ~7) | value); }},
+        {OBJTYPE_LINEDEF, {0, 2}, "11", {1, 2, 4, 8, 16, 32, 64, 128, 256},
+         [](LevelCopy& l, int16_t n) -> int16_t& { return l.linedefs[n].flags; },
+         [](int16_t old, int16_t value) { return static_cast<int16_t>(old ^ value); }},
+        {OBJTYPE_LINEDEF, {2, 0}, "12", {0}, [](LevelCopy& l, int16_t n) -> int16_t& { return l.linedefs[n].type; },
+         whole},
+        {OBJTYPE_SECTOR, {1, 0}, "6", {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16},
+         [](LevelCopy& l, int16_t n) -> int16_t& { return l.sectors[n].special; }, whole},
+    };
+    for (size_t k = 1; k <= ThingClasses.size(); k++)
+        cases.push_back({OBJTYPE_THING, {2, 0}, std::string("1") + LineKey(k), ThingClasses[k - 1].types, thingtype,
+                         whole});
+    for (size_t k = 2; k <= 8; k++)
+        cases.push_back({OBJTYPE_LINEDEF, {0, 2}, std::string("12") + LineKey(k), LineDefTypeGroups[k - 2],
+                         [](LevelCopy& l, int16_t n) -> int16_t& { return l.linedefs[n].type; }, whole});
+    return cases;
+}
+
+TEST_F(PropertyEditor, EveryMenuLineStoresItsValue)
+{
+    for (const LineValueCase& c : LineValueCases()) {
+        for (size_t line = 1; line <= c.values.size(); line++) {
+            BuildPropertyLevel();
+            LevelCopy expected = CopyLevel();
+            for (int16_t n : c.objects)
+                c.field(expected, n) = c.combine(c.field(expected, n), c.values[line - 1]);
+            expected.changes = 1;
+            const std::string keys = c.keys + LineKey(line);
+            Edit(c.mode, c.objects, keys);
+            const LevelCopy after = CopyLevel();
+            EXPECT_TRUE(after == expected) << c.mode << " " << keys << "\ngot:\n"
+                                           << Describe(after) << "expected:\n"
+                                           << Describe(expected);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Esc at every level.
 
@@ -513,7 +578,8 @@ TEST_F(PropertyEditor, AnEditChangesOnlyItsFieldOnEveryListedObject)
 TEST_F(PropertyEditor, EditsGiveTheSameLevelWhileTheArraysSwap)
 {
     // Twenty side-less linedefs get a first side, then the room's walls a second
-    // one, with no memory to spare: every allocation swaps arrays out.
+    // one, and textures are chosen, with no memory to spare: allocations swap
+    // arrays out, and every array may leave while a browser runs.
     auto build = [] {
         BuildPropertyLevel();
         for (int16_t n = 0; n < 20; n++)
@@ -535,6 +601,8 @@ TEST_F(PropertyEditor, EditsGiveTheSameLevelWhileTheArraysSwap)
         Edit(OBJTYPE_LINEDEF, sideless, "2");
         Edit(OBJTYPE_LINEDEF, onesided, "3");
         Edit(OBJTYPE_LINEDEF, all, "261{Enter}");
+        Edit(OBJTYPE_LINEDEF, {0, 2}, "21SUPPORT2{Enter}");
+        Edit(OBJTYPE_SECTOR, {0, 1}, "3NUKAGE1{Enter}");
         Edit(OBJTYPE_THING, {0, 1, 2}, "4150{Enter}");
         if (tight) {
             EXPECT_GT(ArraysSwappedOut(), 0) << "the edits ran without swapping";
@@ -553,6 +621,8 @@ TEST_F(PropertyEditor, EditsGiveTheSameLevelWhileTheArraysSwap)
     EXPECT_EQ(plenty.sidedefs[0].sector, 1) << "the sector edit reached every first side";
     EXPECT_EQ(plenty.sidedefs[2].sector, 1);
     EXPECT_EQ(plenty.things[2].xpos, 80);
+    EXPECT_EQ(std::string(plenty.sidedefs[2].tex3, 8), std::string("SUPPORT2", 8));
+    EXPECT_EQ(std::string(plenty.sectors[1].floort, 8), std::string("NUKAGE1\0", 8));
 }
 
 // ---------------------------------------------------------------------------
@@ -598,6 +668,25 @@ TEST_F(PropertyEditor, NoSideDefIsAddedWithoutASector)
         EXPECT_EQ(BeepCount(), 1) << keys;
         EXPECT_TRUE(ShowsNotice("There is no Sector for the new SideDef")) << keys;
     }
+}
+
+TEST_F(PropertyEditor, SideDefsPastTheLastNumberAreRefused)
+{
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    constexpr int16_t Count = 32766;
+    SideDefs = static_cast<SDPtr>(ResizeFarMemory(SideDefs, Count * sizeof(SideDef)));
+    for (int16_t n = NumSideDefs; n < Count; n++)
+        SideDefs[n] = SideDefs[0];
+    NumSideDefs = Count;
+    const LevelCopy before = CopyLevel();
+    Edit(OBJTYPE_LINEDEF, {7, 0}, "3 ");  // two new sides would make 32768
+    EXPECT_TRUE(CopyLevel() == before);
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_TRUE(ShowsNotice("The level cannot hold more than 32767 SideDefs"));
+    Edit(OBJTYPE_LINEDEF, {7, 0}, "2");  // one new side makes 32767
+    EXPECT_EQ(NumSideDefs, 32767);
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    EXPECT_EQ(LineDefs[7].sidedef1, 32766);
 }
 
 TEST_F(PropertyEditor, NothingHappensWithoutObjectsOrForOtherTypes)
