@@ -342,7 +342,8 @@ static int16_t LineDefWithSide(int16_t sd, bool second)
     return -1;
 }
 
-// Whether sd is met as the other side before the chosen side, scanning linedefs up.
+// Whether sd is met as the other side before the chosen side, scanning linedefs
+// up; a sidedef that no linedef uses counts as one too, so that it is dropped.
 static bool IsOtherSide(int16_t sd, bool second)
 {
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
@@ -354,7 +355,7 @@ static bool IsOtherSide(int16_t sd, bool second)
         if (other == sd)
             return true;
     }
-    return false;
+    return true;
 }
 
 static void DropOtherSides(SelPtr* list, bool second)

@@ -490,6 +490,18 @@ TEST_F(Alignment, EscInTheOffsetFieldAndLeavingTheMenuChangeNothing)
         ForgetSelection(&list);
         EXPECT_TRUE(CopyLevel() == before) << keys;
     }
+    // A sidedef that no linedef uses is passed over.
+    ScriptKey('1');
+    SelPtr loose = ChainSides({chain[0], chain[1], chain[2]});
+    const int16_t unused = AddSideDef(0, "WALL64");
+    SelectObject(&loose, unused);
+    AlignTexturesX(&loose);
+    EXPECT_EQ(loose, nullptr);
+    EXPECT_EQ(Offsets(false), (std::vector<int16_t>{0, 64, 36}));
+    EXPECT_EQ(SideDefs[unused].xoff, 0);
+    ClearLevel();
+    vertexes.clear();
+    BuildChain();
     // Only second sides listed and the first-side variant chosen: nothing left to do.
     ScriptKey('1');
     SelPtr seconds = nullptr;
