@@ -628,6 +628,8 @@ static Bool FunctionKey(EditorState* st)
         st->RedrawMap = 1;
     } else if (ScanCode(st) == ScanOf(KEY_F2)) {
         SaveKey(st);
+    } else if (ScanCode(st) == ScanOf(KEY_F12) || ScanCode(st) == ScanOf(KEY_SHIFT_F12)) {
+        PlayLevel(st, ShiftHeld(st) || ScanCode(st) == ScanOf(KEY_SHIFT_F12));
     } else if (ScanCode(st) == ScanOf(KEY_F10)) {
         CheckKey(st);
     } else {
