@@ -12,6 +12,9 @@ void DisplayObjectInfo(int16_t objtype, int16_t objnum);
 
 // Asks about missing player and deathmatch starts; true when saving may go on.
 Bool CheckStartingPos();
+// Only the question about a missing player 1 start (asked before the game is
+// given the level); true when going on.
+Bool CheckPlayerOneStart();
 
 // The property editor (editobj_edit.cpp, editobj_lines.cpp): the cascade of menus
 // for the objects of `obj` in edit mode `objtype` (things, linedefs with their

@@ -663,7 +663,7 @@ TEST_F(EditorLoopTest, KeysOfLaterEditingActionsBeepForNow)
     AddThing(64, 64, 1);
     Start();
     st.CurObject = 0;
-    const uint16_t keys[] = {'D', 'd', 'O', 0x5300, 0x5200, 0x3D00, 0x3F00, 0x4200, 0x4300, 'z', 0x3E00};
+    const uint16_t keys[] = {0x3F00, 0x4200, 0x4300, 'z', 0x3E00};
     for (uint16_t key : keys) {
         ClearRecordedTones();
         const float scale = Scale;
@@ -795,13 +795,14 @@ TEST_F(EditorLoopTest, MouseButtonsActAsKeys)
     EditorPass(&st);
     EXPECT_EQ(Selection(), (std::set<int16_t>{0}));
     EXPECT_EQ(BeepCount(), 0);
-    // Right button: D, dragging is built later and beeps.
-    ClearRecordedTones();
+    // Right button: D starts dragging, its release ends it.
     ScriptMouse(ScrCenterX, ScrCenterY, 2);
+    EditorPass(&st);
+    EXPECT_EQ(st.DragObject, 1);
     ScriptMouse(ScrCenterX, ScrCenterY, 0);
     EditorPass(&st);
-    EditorPass(&st);
-    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_EQ(st.DragObject, 0);
+    EXPECT_EQ(BeepCount(), 0);
     // The middle button, both buttons and, with SwapButtons, the left one are
     // Enter: the thing's menu opens, left with Esc (a right button still held
     // leaves it at once).

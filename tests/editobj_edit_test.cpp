@@ -954,14 +954,14 @@ TEST_F(PropertyKeys, EnterEditsTheSelectionAndKeepsIt)
     st.CurObject = 1;
     SelectObject(&st.Selected, 2);
     SelectObject(&st.Selected, 0);
-    st.DragObject = 1;
+    st.StretchSelBox = 1;  // a selection box being stretched is closed
     Press("{Enter}27");
     ObjectsNeeded(OBJTYPE_THING, 0);
     EXPECT_EQ(Things[0].angle, 180);
     EXPECT_EQ(Things[2].angle, 180);
     EXPECT_EQ(Things[1].angle, 0);
     EXPECT_EQ(SelectionNumbers(st.Selected), (std::vector<int16_t>{0, 2}));
-    EXPECT_EQ(st.DragObject, 0);
+    EXPECT_EQ(st.StretchSelBox, 0);
 }
 
 TEST_F(PropertyKeys, EnterWithoutACurrentObjectBeeps)
