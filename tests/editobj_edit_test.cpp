@@ -915,7 +915,7 @@ TEST_F(PropertyKeys, EnterEditsTheSelectionAndKeepsIt)
     st.CurObject = 1;
     SelectObject(&st.Selected, 2);
     SelectObject(&st.Selected, 0);
-    st.StretchSelBox = 1;  // a drag would move the things first; the box does not
+    st.StretchSelBox = 1;  // a selection box being stretched is closed
     Press("{Enter}27");
     ObjectsNeeded(OBJTYPE_THING, 0);
     EXPECT_EQ(Things[0].angle, 180);
