@@ -617,8 +617,11 @@ TEST_F(EditorLoopTest, MenuChoicesActAsTheirKeys)
     Menu(0x2100, {'p', ' '});  // File: Print has nothing behind it
     EXPECT_EQ(BeepCount(), 1) << "only the notice's own beep";
     EXPECT_TRUE(ShowsText(150, 230, "This function is not implemented... Yet!", RED, LIGHTGRAY));
-    Menu(0x1200, {'a'});  // Edit: Add object, Ins, is built later
-    EXPECT_EQ(BeepCount(), 2);
+    Menu(0x1200, {'a', KEY_ESC});  // Edit: Add object, Ins: the new linedef's dialog, cancelled
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_EQ(NumLineDefs, 4) << "a cancelled linedef is taken away";
+    EXPECT_EQ(MadeChanges, 0) << "and File: Quit has nothing to save";
+    EXPECT_EQ(st.CurObject, -1);
 
     Menu(0x2100, {'q'});  // File: Quit
     EXPECT_EQ(st.Quit, 1);
