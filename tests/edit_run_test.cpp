@@ -56,11 +56,12 @@ TEST_F(EditorRun, EditAndCreateCommandsOpenTheEditor)
 TEST_F(EditorRun, SelectSaveQuitThenTheShellListsThePatchWad)
 {
     // LineDefs mode makes linedef 0 current: mark it and the next one, convert
-    // the selection to vertices and back, open and close the File menu with the
-    // mouse, save with F2 into SAVED.WAD and quit with Q.
+    // the selection to vertices and back, open the File menu with a click (it
+    // stays open) and leave it with Esc, save with F2 into SAVED.WAD and quit
+    // with Q.
     const std::string keys = TextLines("LMNM") + KeyLine(KEY_TAB) + TextLines("v") + Mouse(320, 240, 0) +
-                             Mouse(30, 5, 1) + Mouse(35, 5, 1) + Mouse(35, 5, 0) + KeyLine(KEY_F2) +
-                             TextLines("saved.wad") + KeyLine(KEY_ENTER) + TextLines("q");
+                             Mouse(30, 5, 1) + Mouse(35, 5, 1) + Mouse(35, 5, 0) + KeyLine(KEY_ESC) +
+                             KeyLine(KEY_F2) + TextLines("saved.wad") + KeyLine(KEY_ENTER) + TextLines("q");
     KroRun run = Run("e 1\nw\nq\n", keys);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Loading patch WAD file: SAVED.WAD...\n"), std::string::npos) << run.output;
@@ -95,6 +96,20 @@ TEST_F(EditorRun, QuittingWithoutChangesWritesNothing)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("PWAD"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Loading patch WAD file"), std::string::npos);
+}
+
+TEST_F(EditorRun, AButtonHeldOnABeepingMenuTitleStillReadsTheScript)
+{
+    // The button held left of "File" and then between "Check" and "Help" (places
+    // of the bar that beep): every pass still reads input, so the keys after the
+    // held states are taken and Esc leaves the editor. `timeout` turns a hang
+    // into a failure.
+    const std::string keys = Mouse(5, 5, 1) + TextLines("l") + Mouse(500, 5, 1) + TextLines("t") +
+                             Mouse(500, 5, 0) + KeyLine(KEY_ESC);
+    WriteFileBytes(dir + "/keys.txt", keys);
+    KroRun run = RunKro(dir, {"-d"}, "e 1\nq\n", {"KRO_KEYSCRIPT=keys.txt"}, "timeout 60");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CountOccurrences(ReadFileBytes(dir + "/KRO.LOG"), "Finished editing MAP01...\n"), 1);
 }
 
 // A patch level written without a node builder (SEGS, SSECTORS, NODES, REJECT
