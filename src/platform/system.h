@@ -10,6 +10,10 @@ void SetOffscreenMode(bool on);
 // The local date and time in the 24-character form "Wed Jun 30 21:49:08 1993".
 void LocalTimeText(char out[25]);
 void SleepMs(int32_t msec);
+// The timer: ticks of 1/18 s since some fixed moment. Offscreen it stands still
+// until AdvanceOffscreenClock moves it, so tests step time as they step input.
+uint32_t ClockTicks();
+void AdvanceOffscreenClock(uint32_t ticks);
 // Bytes of memory the system still has available (MemAvailable), capped to 32 bits.
 uint32_t SystemFreeMemory();
 
