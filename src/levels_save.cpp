@@ -12,6 +12,7 @@
 #include "mouse.h"
 #include "nodes.h"
 #include "objects.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "swapmem.h"
@@ -550,7 +551,9 @@ Bool SaveLevelData(const char* outfile)
     bool complete = WriteLevelLumps(&out, mapchanged, newnodes);
     if (complete)
         WriteDirectory(&out);
-    const bool written = (!complete || PatchDirectoryOffset(&out)) && std::ferror(out.file) == 0;
+    // Flushed and on the disk before it may take the old file's place.
+    const bool written = (!complete || PatchDirectoryOffset(&out)) && std::ferror(out.file) == 0 &&
+                         (!complete || SyncFile(out.file));
     if ((std::fclose(out.file) != 0 || !written) && complete) {
         // A full disk or a size limit: the old file is untouched, the level kept.
         snprintf(WriteRefusal, sizeof WriteRefusal, "Error writing to file \"%s\"", outfile);

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-static int LastFileError = 0;  // errno of the last failure CreateFileBeside met
+static int LastFileError = 0;  // errno of the last failure CreateFileBeside or SyncFile met
 
 static bool IsSeparator(char c)
 {
@@ -246,6 +246,14 @@ FILE* CreateFileBeside(const char* target, const char* prefix, char* out, size_t
     }
     memcpy(out, temp.c_str(), temp.size() + 1);
     return file;
+}
+
+bool SyncFile(FILE* file)
+{
+    if (fflush(file) == 0 && fsync(fileno(file)) == 0)
+        return true;
+    LastFileError = errno;
+    return false;
 }
 
 const char* FileErrorText()

@@ -35,5 +35,8 @@ bool FileNameAcceptable(const char* name);
 // to `out`. Null when the directory is missing or cannot be written, or when
 // the target exists and is not a writable regular file.
 FILE* CreateFileBeside(const char* target, const char* prefix, char* out, size_t size);
+// Writes what the stream still buffers and has the system put the file's data
+// on the disk; false (the reason in FileErrorText) when either fails.
+bool SyncFile(FILE* file);
 // The system's words for why the last failed file operation failed.
 const char* FileErrorText();
