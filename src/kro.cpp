@@ -45,6 +45,7 @@ int16_t DefaultCeilingHeight = 128;
 Bool Select0 = 1;
 const char* DoomPath = "DOOM2.EXE";
 const char* DoomExe = "doom2.exe";
+int16_t AutoSave = 300;
 
 FILE* logfile = nullptr;
 char olddoompath[OldDoomPathSize];
@@ -78,6 +79,7 @@ OptDesc options[] = {
     {"s0", "select0", OPT_BOOLEAN, "Select 0 by default", "No default selection", &Select0},
     {nullptr, "doompath", OPT_STRING, "Doom 2 EXE path", nullptr, &DoomPath},
     {nullptr, "doomexe", OPT_STRING, "Doom 2 EXE name", nullptr, &DoomExe},
+    {nullptr, "autosave", OPT_INTEGER, "Autosave interval in seconds", nullptr, &AutoSave},
     {nullptr, nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
@@ -408,9 +410,35 @@ static void WriteProgError(FILE* out, const char* errstr, va_list args)
     fflush(out);
 }
 
+// The last line of a fatal end, on the console and in the log.
+static void SayLastLine(const char* line)
+{
+    ConPrintf("%s\n", line);
+    fflush(stdout);
+    if (Debug && logfile != nullptr) {
+        FilePrintf(logfile, "%s\n", line);
+        fflush(logfile);
+    }
+}
+
+// Before the program ends: the level the editor holds goes to its recovery file
+// (the message names it), then the level, the name lists and the WAD files are
+// released.
+static void RecoverAndRelease()
+{
+    char line[RecoveryTextSize];
+    if (RecoverUnsavedLevel(line, sizeof line))
+        SayLastLine(line);
+    ForgetLevelData();
+    ForgetWTextureNames();
+    ForgetFTextureNames();
+    CloseWadFiles();
+}
+
+static bool Leaving = false;  // the program is on its way out after a fatal end
+
 void ProgError(const char* errstr, ...)
 {
-    static bool leaving = false;
     Beep();
     Beep();
     if (GfxMode != 0) {
@@ -428,17 +456,29 @@ void ProgError(const char* errstr, ...)
         va_end(args);
     }
     RemovePartialFile();
-    if (leaving) {
-        // A second error while releasing the level: drop the swap files unread.
+    if (Leaving) {
+        // A second error while recovering or releasing the level: drop the swap files unread.
+        if (RecoveryInterrupted())
+            SayLastLine("The unsaved changes could not be written to a recovery file.");
         DiscardSwapFiles();
         exit(5);
     }
-    leaving = true;
-    ForgetLevelData();
-    ForgetWTextureNames();
-    ForgetFTextureNames();
-    CloseWadFiles();
+    Leaving = true;
+    RecoverAndRelease();
     exit(5);
+}
+
+// A termination signal: the same clean-up as a fatal error, after which the
+// platform ends the process by the signal.
+static void TerminationHandler(const char* signame)
+{
+    if (GfxMode != 0)
+        TermGfx();
+    ConPrintf("\nKRO ended by %s.\n", signame);
+    LogMessage(": Ended by %s.\n", signame);
+    RemovePartialFile();
+    Leaving = true;
+    RecoverAndRelease();
 }
 
 void LogMessage(const char* logstr, ...)
@@ -552,8 +592,10 @@ void ReadOptionsAndOpenWads(int argc, char* argv[])
 int KroMain(int argc, char* argv[])
 {
     current_directory(olddoompath);
+    CatchTerminationSignals(TerminationHandler);
     PrintBanner();
     ReadOptionsAndOpenWads(argc - 1, argv + 1);
+    ShowRecoveryFiles();
     MainLoop();
     CloseWadFiles();
     LogMessage(": The end!\n\n\n");

@@ -44,6 +44,7 @@ extern int16_t DefaultFloorHeight, DefaultCeilingHeight;
 extern Bool Select0;
 extern const char* DoomPath;
 extern const char* DoomExe;
+extern int16_t AutoSave;  // seconds between the editor's recovery saves; 0 or less: none
 
 extern FILE* logfile;        // the debug log, none when closed
 extern char olddoompath[];   // the directory current at start-up

@@ -2,6 +2,7 @@
 // (rebuilt by the node builder, REJECT and BLOCKMAP, or copied from the old
 // level), its directory, written beside the target and put in its place, and
 // the merge of the saved file into the master directory.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,9 @@
 
 const char* SaveRefusal = nullptr;
 static char WriteRefusal[SavePathSize + 40];
+// While a save runs, the level's own vertices (the node builder adds more after
+// them); -1 at other times.
+static int16_t LevelVertexes = -1;
 
 // The lumps after the level marker, in the game's order.
 enum LumpIndex : int16_t {
@@ -142,11 +146,11 @@ static void WriteSideDefs(SaveFile* out)
     EndLump(out, LUMP_SIDEDEFS);
 }
 
-static void WriteVertexes(SaveFile* out)
+static void WriteVertexes(SaveFile* out, int16_t count)
 {
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     BeginLump(out, LUMP_VERTEXES);
-    for (int16_t n = 0; n < NumVertexes; n++) {
+    for (int16_t n = 0; n < count; n++) {
         int16_t words[2] = {Vertexes[n].x, Vertexes[n].y};
         WriteWords(out, words, 2);
     }
@@ -487,7 +491,7 @@ static bool WriteLevelLumps(SaveFile* out, bool mapchanged, bool newnodes)
     WriteLineDefs(out);
     WriteSideDefs(out);
     if (mapchanged)
-        WriteVertexes(out);
+        WriteVertexes(out, NumVertexes);
     else
         CopyOldLump(out, LUMP_VERTEXES);
     ObjectsNeeded(0);
@@ -532,6 +536,7 @@ Bool SaveLevelData(const char* outfile)
     DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
     LogMessage(": Saving data to \"%s\"...\n", outfile);
     int16_t oldvertexes = NumVertexes;
+    LevelVertexes = NumVertexes;
     SaveTarget target;
     SaveFile out = {OpenSaveTarget(outfile, &target), 0, {}, {}};
     if (out.file == nullptr) {
@@ -562,6 +567,7 @@ Bool SaveLevelData(const char* outfile)
     }
     SetPartialFile(nullptr);
     CutVertexesBack(oldvertexes);
+    LevelVertexes = -1;
     ObjectsNeeded(0);
     if (!complete)
         DropSaveTarget(&target);
@@ -575,4 +581,57 @@ Bool SaveLevelData(const char* outfile)
     OpenPatchWad(target.path);
     CloseUnusedWadFiles();
     return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The recovery file: the level as it is in memory, without its derived lumps.
+
+static void WriteEmptyLump(SaveFile* out, LumpIndex lump)
+{
+    BeginLump(out, lump);
+    EndLump(out, lump);
+}
+
+static void WriteRecoveryLumps(SaveFile* out)
+{
+    WriteHeader(out);
+    WriteThings(out);
+    WriteLineDefs(out);
+    WriteSideDefs(out);
+    WriteVertexes(out, LevelVertexes >= 0 && LevelVertexes < NumVertexes ? LevelVertexes : NumVertexes);
+    WriteEmptyLump(out, LUMP_SEGS);
+    WriteEmptyLump(out, LUMP_SSECTORS);
+    WriteEmptyLump(out, LUMP_NODES);
+    WriteSectors(out);
+    WriteEmptyLump(out, LUMP_REJECT);
+    WriteEmptyLump(out, LUMP_BLOCKMAP);
+    WriteDirectory(out);
+    ObjectsNeeded(0);
+}
+
+Bool SaveRecoveryData(const char* path, char* reason, size_t size)
+{
+    char temp[SavePathSize];
+    SaveFile out = {CreateFileBeside(path, "{KRO}", temp, sizeof temp), 0, {}, {}};
+    if (out.file == nullptr) {
+        snprintf(reason, size, "%s", FileErrorText());
+        return 0;
+    }
+    SetPartialFile(temp);
+    WriteRecoveryLumps(&out);
+    const char* failure = nullptr;
+    if (!PatchDirectoryOffset(&out) || std::ferror(out.file) != 0)
+        failure = std::strerror(errno);  // the failed write's reason
+    else if (!SyncFile(out.file))
+        failure = FileErrorText();
+    if (std::fclose(out.file) != 0 && failure == nullptr)
+        failure = "error writing to the file";
+    if (failure == nullptr && !RenameFile(temp, path))
+        failure = "the file could not be put in place";
+    if (failure != nullptr) {
+        snprintf(reason, size, "%s", failure);
+        RemoveFile(temp);
+    }
+    SetPartialFile(nullptr);
+    return failure == nullptr ? 1 : 0;
 }
