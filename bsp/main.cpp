@@ -55,6 +55,9 @@ static BspArgs SplitArguments(int argc, char* argv[])
             UsageError("missing argument after -m or -o");
         if (argv[i][1] == 'o') {
             args.outdir = argv[++i];
+            // An empty folder would put the files at the root of the file system.
+            if (args.outdir[0] == '\0')
+                UsageError("-o takes a folder; an empty name is refused");
             continue;
         }
         args.mission = LevelNumber(argv[++i]);

@@ -157,12 +157,27 @@ int16_t SwitchToVGA16()
     return 1;
 }
 
+static char PaletteMessage[160];
+
+const char* PaletteRefusal()
+{
+    MDirPtr dir = FindMasterDir(MasterDir, "PLAYPAL");
+    if (dir == nullptr || dir->dir.size >= PaletteBytes)
+        return nullptr;
+    std::snprintf(PaletteMessage, sizeof PaletteMessage,
+                  "The entry PLAYPAL of \"%s\" is %ld bytes long; a palette needs %ld.", dir->wadfile->filename,
+                  static_cast<long>(dir->dir.size), static_cast<long>(PaletteBytes));
+    return PaletteMessage;
+}
+
+// Reads no further than the entry: a palette it does not hold whole leaves the
+// current one.
 void SetDoomPalette(int16_t playpalnum)
 {
     if (playpalnum < 0 || playpalnum > 13)
         return;
     MDirPtr dir = FindMasterDir(MasterDir, "PLAYPAL");
-    if (dir == nullptr)
+    if (dir == nullptr || dir->dir.size < (playpalnum + 1) * PaletteBytes)
         return;
     uint8_t* dpal = static_cast<uint8_t*>(GetFarMemory(PaletteBytes));
     BasicWadSeek(dir->wadfile, dir->dir.start);

@@ -39,6 +39,10 @@ void TermGfx();
 int16_t SwitchToVGA256();  // 1 when it switched to the browsers' 256-colour mode
 int16_t SwitchToVGA16();   // 1 when it switched back to the 16-colour mode
 void SetDoomPalette(int16_t playpalnum);  // palette 0 to 13 of PLAYPAL
+// Why the PLAYPAL of the master directory cannot give the first palette (it is
+// shorter than one), naming the entry and its file; none when it can, or when
+// there is no PLAYPAL. The editor and the browsers do not open then.
+const char* PaletteRefusal();
 
 // Colours.
 void ClearScreen();

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "gfx.h"
 #include "levels.h"
@@ -156,8 +157,16 @@ static void SetInteger(const OptDesc* opt, const char* text)
         ConPrintf("%s: %d.\n", opt->msg_if_true, value);
 }
 
-static void SetString(const OptDesc* opt, const char* value)
+// The copies that configuration files gave the string options, by option: a
+// value set again (in a file or on the command line) frees the copy it replaces.
+static char* ConfigCopies[std::size(options)];
+
+static void SetString(const OptDesc* opt, const char* value, char* copy = nullptr)
 {
+    char*& held = ConfigCopies[opt - options];
+    if (held != nullptr)
+        FreeMemory(held);
+    held = copy;
     *static_cast<const char**>(opt->data_ptr) = value;
     PrintValue(opt, value);
 }
@@ -283,9 +292,11 @@ static void ApplyConfigOption(const char* filename, const char* name, char* valu
     case OPT_INTEGER:
         SetInteger(opt, value);
         break;
-    case OPT_STRING:
-        SetString(opt, CopyString(value));
+    case OPT_STRING: {
+        char* copy = CopyString(value);
+        SetString(opt, copy, copy);
         break;
+    }
     case OPT_STRINGACC:
         AppendString(opt, CopyString(value));
         break;

@@ -169,9 +169,20 @@ static void ListWads()
     }
 }
 
+// Whether the graphics can show the game's colours; says why not.
+static bool PaletteUsable()
+{
+    const char* refusal = PaletteRefusal();
+    if (refusal != nullptr)
+        ConPrintf("[%s]\n", refusal);
+    return refusal == nullptr;
+}
+
 // V and VIEW show the sprites in graphics mode, from the named one or the first.
 static void ViewCommand(const Words& words)
 {
+    if (!PaletteUsable())
+        return;
     InitGfx();
     LoadKeyScript();
     ChooseSprite(-1, -1, "Sprite viewer", Arg(words, 1));
@@ -191,7 +202,8 @@ static void EditCommand(const Words& words, Bool newlevel)
             return;
         }
     }
-    EditLevel(static_cast<int16_t>(mission), newlevel);
+    if (PaletteUsable())
+        EditLevel(static_cast<int16_t>(mission), newlevel);
 }
 
 static int32_t OpenWadCount()

@@ -97,8 +97,33 @@ void ForgetFTextureNames();
 // name): byte-wise and case-sensitive.
 int SortTextures(const void* a, const void* b);
 
-// Saving (levels_save.cpp, levels_blockmap.cpp).
+// Saving (levels_save.cpp, levels_blockmap.cpp, levels_oldlumps.cpp).
 struct Node;
+// The lumps after a level marker, in the game's order.
+enum LumpIndex : int16_t {
+    LUMP_THINGS,
+    LUMP_LINEDEFS,
+    LUMP_SIDEDEFS,
+    LUMP_VERTEXES,
+    LUMP_SEGS,
+    LUMP_SSECTORS,
+    LUMP_NODES,
+    LUMP_SECTORS,
+    LUMP_REJECT,
+    LUMP_BLOCKMAP,
+    LUMP_COUNT
+};
+extern const char* const LumpNames[LUMP_COUNT];
+// The master entry in the lump's position after the `Level` marker, or none.
+MDirPtr OldLump(LumpIndex lump);
+// Whether the old SEGS, SSECTORS, NODES, REJECT and BLOCKMAP of `Level` can be
+// copied into a save of the level in memory: each in its place under its name,
+// of whole records, every number in it naming something the saved level holds,
+// REJECT of the level's size, the BLOCKMAP's grid over the map bounds. With
+// `copyvertexes` the old VERTEXES is copied too: it must begin with the vertices
+// in memory, and the level must have as many linedefs, sidedefs and sectors as
+// its old lumps; otherwise the segs name the vertices in memory.
+Bool OldDerivedLumpsFit(Bool copyvertexes);
 // Writes the level to the patch WAD `outfile` (rebuilding the node data, REJECT
 // and BLOCKMAP when the geometry changed) and merges it into the master
 // directory. False when the level was refused and nothing was kept; the reason

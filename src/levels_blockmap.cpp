@@ -18,23 +18,37 @@ char BlockMapRefusal[160];
 constexpr int32_t LastListStart = 32767;
 
 struct BlockGrid {
-    int16_t xorig, yorig;
+    int32_t xorig, yorig;
     int32_t columns, rows;
 };
+
+// The grid's origin on one axis, in 32 bits: below the lowest coordinate -32768
+// it cannot be stored, and -32768 still lies at or below every point.
+static int32_t GridOrigin(int16_t minimum)
+{
+    int32_t origin = (minimum / 8 - 8) * 8;
+    return origin < -32768 ? -32768 : origin;
+}
 
 static BlockGrid GridOfMap()
 {
     BlockGrid grid;
-    grid.xorig = static_cast<int16_t>((MapMinX / 8 - 8) * 8);
-    grid.yorig = static_cast<int16_t>((MapMinY / 8 - 8) * 8);
+    grid.xorig = GridOrigin(MapMinX);
+    grid.yorig = GridOrigin(MapMinY);
     grid.columns = MapMaxX / 128 - grid.xorig / 128 + 2;
     grid.rows = MapMaxY / 128 - grid.yorig / 128 + 2;
     return grid;
 }
 
+// Whether the header can hold the grid's sizes: a map without vertices has none.
+static bool GridCanBeStored(const BlockGrid& grid)
+{
+    return grid.columns >= 1 && grid.columns <= 32767 && grid.rows >= 1 && grid.rows <= 32767;
+}
+
 static int32_t CellCount(const BlockGrid& grid)
 {
-    return grid.columns > 0 && grid.rows > 0 ? grid.columns * grid.rows : 0;
+    return grid.columns * grid.rows;
 }
 
 // The linedefs of every block as one array of linedef numbers per block, the
@@ -74,18 +88,16 @@ static int32_t Clamp(int32_t value, int32_t low, int32_t high)
     return value < low ? low : value > high ? high : value;
 }
 
-// Whether every block box and every product of the box test stays within 16 and
-// 32 bits; then a linedef can only touch the blocks that its bounding box overlaps.
-static bool GridIsSmall(const BlockGrid& grid)
+// Whether every product of the box test stays within 32 bits (no linedef spans
+// more than 32767 units); then a linedef can only touch the blocks that its
+// bounding box overlaps.
+static bool GridIsSmall()
 {
-    int32_t right = grid.xorig + 128 * grid.columns + 127;
-    int32_t top = grid.yorig + 128 * grid.rows + 127;
-    return MapMaxX - MapMinX <= 32767 && MapMaxY - MapMinY <= 32767 && right <= 32767 && top <= 32767 &&
-           (MapMinX / 8 - 8) * 8 == grid.xorig && (MapMinY / 8 - 8) * 8 == grid.yorig;
+    return MapMaxX - MapMinX <= 32767 && MapMaxY - MapMinY <= 32767;
 }
 
 // The block range [*lo, *hi] that linedef n may touch along one axis.
-static void BlockRange(int16_t a, int16_t b, int16_t orig, int32_t count, bool all, int32_t* lo, int32_t* hi)
+static void BlockRange(int16_t a, int16_t b, int32_t orig, int32_t count, bool all, int32_t* lo, int32_t* hi)
 {
     if (all) {
         *lo = 0;
@@ -97,9 +109,24 @@ static void BlockRange(int16_t a, int16_t b, int16_t orig, int32_t count, bool a
     *hi = Clamp(FloorDiv128(high - orig), 0, count - 1);
 }
 
+// Block (i, r) of the grid as a box of map coordinates; false when it lies
+// wholly past the largest coordinate, where no linedef can be. A box reaching
+// past it ends there.
+static bool BlockBox(const BlockGrid& grid, int32_t i, int32_t r, int16_t box[4])
+{
+    int32_t x0 = grid.xorig + 128 * i, y0 = grid.yorig + 128 * r;
+    if (x0 > 32767 || y0 > 32767)
+        return false;
+    box[0] = static_cast<int16_t>(x0);
+    box[1] = static_cast<int16_t>(y0);
+    box[2] = static_cast<int16_t>(x0 + 127 < 32767 ? x0 + 127 : 32767);
+    box[3] = static_cast<int16_t>(y0 + 127 < 32767 ? y0 + 127 : 32767);
+    return true;
+}
+
 static void FindTouches(const BlockGrid& grid, Touches* t)
 {
-    bool all = !GridIsSmall(grid);
+    bool all = !GridIsSmall();
     for (int16_t n = 0; n < NumLineDefs; n++) {
         Vertex s = Vertexes[LineDefs[n].start];
         Vertex e = Vertexes[LineDefs[n].end];
@@ -107,10 +134,9 @@ static void FindTouches(const BlockGrid& grid, Touches* t)
         BlockRange(s.x, e.x, grid.xorig, grid.columns, all, &c0, &c1);
         BlockRange(s.y, e.y, grid.yorig, grid.rows, all, &r0, &r1);
         for (int32_t r = r0; r <= r1; r++) {
-            int16_t y0 = static_cast<int16_t>(grid.yorig + 128 * r);
             for (int32_t i = c0; i <= c1; i++) {
-                int16_t x0 = static_cast<int16_t>(grid.xorig + 128 * i);
-                if (IsLineDefInside(n, x0, y0, static_cast<int16_t>(x0 + 127), static_cast<int16_t>(y0 + 127)))
+                int16_t box[4];
+                if (BlockBox(grid, i, r, box) && IsLineDefInside(n, box[0], box[1], box[2], box[3]))
                     AddTouch(t, r * grid.columns + i, n);
             }
         }
@@ -129,7 +155,7 @@ static BlockLists ListsFromTouches(const Touches& t, int32_t cells)
         lists.first[t.block[k] + 1]++;
     for (int32_t b = 0; b < cells; b++)
         lists.first[b + 1] += lists.first[b];
-    auto* fill = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(cells > 0 ? cells : 1) * 4));
+    auto* fill = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(cells) * 4));
     for (int32_t b = 0; b < cells; b++)
         fill[b] = lists.first[b];
     for (int32_t k = 0; k < t.count; k++)
@@ -164,7 +190,7 @@ static bool PlainLayout(const BlockLists& lists, int32_t cells, int32_t* offsets
         next += 2 + ListLength(lists, b);
     }
     *words = next;
-    return cells == 0 || offsets[cells - 1] <= LastListStart;
+    return offsets[cells - 1] <= LastListStart;
 }
 
 // The layout with identical lists stored once, each where it first occurs.
@@ -201,12 +227,11 @@ static void StepMeter(int32_t row, int32_t rows)
 // Fills in the header, the offsets and every list at its offset, row by row.
 static void LayOut(const BlockGrid& grid, const BlockLists& lists, const int32_t* offsets, int16_t* words)
 {
-    words[0] = grid.xorig;
-    words[1] = grid.yorig;
+    words[0] = static_cast<int16_t>(grid.xorig);
+    words[1] = static_cast<int16_t>(grid.yorig);
     words[2] = static_cast<int16_t>(grid.columns);
     words[3] = static_cast<int16_t>(grid.rows);
-    int32_t cells = CellCount(grid);
-    for (int32_t r = 0; r < grid.rows && cells > 0; r++) {
+    for (int32_t r = 0; r < grid.rows; r++) {
         StepMeter(r, grid.rows);
         for (int32_t i = 0; i < grid.columns; i++) {
             int32_t b = r * grid.columns + i;
@@ -223,11 +248,17 @@ static void LayOut(const BlockGrid& grid, const BlockLists& lists, const int32_t
 BlockMap BuildBlockMap()
 {
     BlockGrid grid = GridOfMap();
+    BlockMap map = {nullptr, 0};
+    if (!GridCanBeStored(grid)) {
+        std::snprintf(BlockMapRefusal, sizeof BlockMapRefusal,
+                      "BLOCKMAP of %ld columns and %ld rows: the game's header cannot hold them. Not saved.",
+                      static_cast<long>(grid.columns), static_cast<long>(grid.rows));
+        return map;
+    }
     int32_t cells = CellCount(grid);
     BlockLists lists = FindBlockLists(grid);
-    auto* offsets = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(cells > 0 ? cells : 1) * 4));
+    auto* offsets = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(cells) * 4));
     int32_t count = 0;
-    BlockMap map = {nullptr, 0};
     if (PlainLayout(lists, cells, offsets, &count) || SharedLayout(lists, cells, offsets, &count)) {
         map.words = static_cast<int16_t*>(GetFarMemory(static_cast<uint32_t>(count) * 2));
         map.count = count;

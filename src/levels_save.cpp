@@ -25,23 +25,8 @@ static char WriteRefusal[SavePathSize + 40];
 // them); -1 at other times.
 static int16_t LevelVertexes = -1;
 
-// The lumps after the level marker, in the game's order.
-enum LumpIndex : int16_t {
-    LUMP_THINGS,
-    LUMP_LINEDEFS,
-    LUMP_SIDEDEFS,
-    LUMP_VERTEXES,
-    LUMP_SEGS,
-    LUMP_SSECTORS,
-    LUMP_NODES,
-    LUMP_SECTORS,
-    LUMP_REJECT,
-    LUMP_BLOCKMAP,
-    LUMP_COUNT
-};
-
-constexpr const char* LumpNames[LUMP_COUNT] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                               "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+const char* const LumpNames[LUMP_COUNT] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                                     "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
 // The file being written, its running offset and where each lump went.
 struct SaveFile {
@@ -179,15 +164,6 @@ static void WriteSectors(SaveFile* out)
 // ---------------------------------------------------------------------------
 // The old lumps of the level, copied when the geometry did not change.
 
-// The master entry in the lump's position after the level marker, or none.
-static MDirPtr OldLump(LumpIndex lump)
-{
-    MDirPtr entry = Level;
-    for (int16_t n = 0; n <= lump && entry != nullptr; n++)
-        entry = entry->next;
-    return entry;
-}
-
 static void CopyOldLump(SaveFile* out, LumpIndex lump)
 {
     MDirPtr entry = OldLump(lump);
@@ -202,47 +178,6 @@ static void CopyOldLump(SaveFile* out, LumpIndex lump)
     }
     out->offset += entry->dir.size;
     EndLump(out, lump);
-}
-
-// Whether the vertices in memory are the old VERTEXES lump's first records, so
-// that the old SEGS and the rewritten LINEDEFS name the same points. Loading
-// renumbers the vertices when an unused one stood before a used one.
-static bool VertexesMatchOldLump(MDirPtr entry)
-{
-    if (entry->dir.size / 4 < NumVertexes)
-        return false;
-    uint32_t size = static_cast<uint32_t>(NumVertexes) * 4;
-    auto* bytes = static_cast<uint8_t*>(GetFarMemory(size > 0 ? size : 1));
-    BasicWadSeek(entry->wadfile, entry->dir.start);
-    BasicWadRead(entry->wadfile, bytes, static_cast<int32_t>(size));
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    bool same = true;
-    for (int16_t n = 0; n < NumVertexes && same; n++) {
-        int16_t x = static_cast<int16_t>(bytes[4 * n] | bytes[4 * n + 1] << 8);
-        int16_t y = static_cast<int16_t>(bytes[4 * n + 2] | bytes[4 * n + 3] << 8);
-        same = x == Vertexes[n].x && y == Vertexes[n].y;
-    }
-    FreeFarMemory(bytes);
-    return same;
-}
-
-// Whether the level in memory has as many records of a kind as its old lump.
-static bool SameCountAsOldLump(LumpIndex lump, int16_t count, int32_t recsize)
-{
-    MDirPtr entry = OldLump(lump);
-    return entry != nullptr && entry->dir.size / recsize == count;
-}
-
-// Whether the old derived lumps still belong to the level as it is in memory:
-// the same linedefs, sidedefs and sectors (a level created empty has none) and
-// the old vertices first in the old VERTEXES.
-static bool OldDerivedLumpsFit()
-{
-    for (int16_t lump = LUMP_VERTEXES; lump < LUMP_COUNT; lump++)
-        if (OldLump(static_cast<LumpIndex>(lump)) == nullptr)
-            return false;
-    return SameCountAsOldLump(LUMP_LINEDEFS, NumLineDefs, 14) && SameCountAsOldLump(LUMP_SIDEDEFS, NumSideDefs, 30) &&
-           SameCountAsOldLump(LUMP_SECTORS, NumSectors, 26) && VertexesMatchOldLump(OldLump(LUMP_VERTEXES));
 }
 
 // ---------------------------------------------------------------------------
@@ -269,7 +204,9 @@ static void ShowStepBox(int16_t y0, const char* title)
     ShowPointerIfUsed();
 }
 
-static void BuildNodes()
+// The node tree, its segs and sub-sectors in Nodes, Segs and SSectors; false
+// (with nothing left of the build) when the level needs more than its lumps hold.
+static bool BuildNodes()
 {
     HidePointerIfUsed();
     ClearScreen();
@@ -283,7 +220,13 @@ static void BuildNodes()
     LogMessage("\tNumber of Segs:     %d\n", NumSegs);
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     int16_t n;
-    if (!CreateNodes(&Nodes, &n, seglist))
+    Bool divided = CreateNodes(&Nodes, &n, seglist);
+    if (NodesRefusal[0] != '\0') {
+        ForgetNodeBuild();
+        SaveRefusal = NodesRefusal;
+        return false;
+    }
+    if (!divided)
         LogMessage(": The level is a single SSector; it is saved without nodes.\n");
     LogMessage(": Nodes created OK.\n");
     LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
@@ -291,6 +234,7 @@ static void BuildNodes()
     LogMessage("\tNumber of Segs:     %d\n", NumSegs);
     LogMessage("\tNumber of SSectors: %d\n", NumSSectors);
     ShowMeter(28, 1.0f);
+    return true;
 }
 
 static void WriteSegs(SaveFile* out)
@@ -375,39 +319,60 @@ static int32_t RejectSize(int16_t numsectors)
     return (static_cast<int32_t>(numsectors) * numsectors + 7) / 8;
 }
 
-static void WriteReject(SaveFile* out)
+// The derived lumps of a save, built in memory before the file is opened, so a
+// refused save writes nothing.
+struct DerivedData {
+    bool newnodes;       // SEGS, SSECTORS, NODES, REJECT and BLOCKMAP rebuilt, else copied
+    bool writevertexes;  // VERTEXES from memory, else copied
+    uint8_t* reject;
+    int32_t rejectsize;
+    BlockMap blockmap;
+};
+
+static void BuildReject(DerivedData* derived)
 {
     ShowStepBox(80, "Rebuilding the REJECT data...");
-    int32_t size = RejectSize(NumSectors);
-    auto* table = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(size > 0 ? size : 1)));
-    std::memset(table, 0, static_cast<size_t>(size));
+    derived->rejectsize = RejectSize(NumSectors);
+    int32_t size = derived->rejectsize > 0 ? derived->rejectsize : 1;
+    derived->reject = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(size)));
+    std::memset(derived->reject, 0, static_cast<size_t>(derived->rejectsize));
     for (int16_t n = 0; n < NumSectors; n++)
         ShowMeter(108, static_cast<float>(n) / static_cast<float>(NumSectors));
     ShowMeter(108, 1.0f);
+}
+
+static void WriteReject(SaveFile* out, DerivedData* derived)
+{
     BeginLump(out, LUMP_REJECT);
-    Write(out, table, size);
+    Write(out, derived->reject, derived->rejectsize);
     EndLump(out, LUMP_REJECT);
-    FreeFarMemory(table);
+    FreeFarMemory(derived->reject);
+    derived->reject = nullptr;
 }
 
 // ---------------------------------------------------------------------------
 // BLOCKMAP.
 
-static bool WriteBlockMap(SaveFile* out)
+static bool BuildBlockMapLump(DerivedData* derived)
 {
     ShowStepBox(160, "Rebuilding the BLOCKMAP...");
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
-    BlockMap map = BuildBlockMap();
-    if (map.words == nullptr) {
+    derived->blockmap = BuildBlockMap();
+    if (derived->blockmap.words == nullptr) {
         SaveRefusal = BlockMapRefusal;
         return false;
     }
     ShowMeter(188, 1.0f);
-    BeginLump(out, LUMP_BLOCKMAP);
-    WriteWords(out, map.words, map.count);
-    EndLump(out, LUMP_BLOCKMAP);
-    FreeFarMemory(map.words);
     return true;
+}
+
+static void WriteBlockMap(SaveFile* out, DerivedData* derived)
+{
+    BeginLump(out, LUMP_BLOCKMAP);
+    WriteWords(out, derived->blockmap.words, derived->blockmap.count);
+    EndLump(out, LUMP_BLOCKMAP);
+    FreeFarMemory(derived->blockmap.words);
+    derived->blockmap.words = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -483,19 +448,54 @@ static bool AskRebuild(bool mapchanged)
                    "WARNING: You won't be able to use your level if you don't do this...") != 0;
 }
 
-// Everything after THINGS; false when the BLOCKMAP cannot be laid out.
-static bool WriteLevelLumps(SaveFile* out, bool mapchanged, bool newnodes)
+// Copied derived lumps must fit the level as it is saved: without a change of
+// geometry the old VERTEXES goes with them; after one (the user declined the
+// rebuild) the vertices in memory do. Lumps that do not fit (missing, empty,
+// damaged, or left from another state of the level) are rebuilt without asking.
+static void DecideDerivedLumps(DerivedData* derived)
 {
-    if (newnodes)
-        BuildNodes();
+    bool fit = OldDerivedLumpsFit(MadeMapChanges ? 0 : 1) != 0;
+    derived->newnodes = !fit || AskRebuild(MadeMapChanges);
+    derived->writevertexes = MadeMapChanges || derived->newnodes;
+}
+
+// Frees what BuildDerivedLumps made, for a save that writes nothing.
+static void ForgetDerivedLumps(DerivedData* derived)
+{
+    if (derived->newnodes)
+        ForgetNodeBuild();
+    FreeFarMemory(derived->reject);
+    derived->reject = nullptr;
+    FreeFarMemory(derived->blockmap.words);
+    derived->blockmap.words = nullptr;
+}
+
+// Builds what is rebuilt; false when the level is refused (the reason in
+// SaveRefusal), with nothing of the build kept.
+static bool BuildDerivedLumps(DerivedData* derived)
+{
+    if (!derived->newnodes)
+        return true;
+    if (!BuildNodes())
+        return false;
+    BuildReject(derived);
+    if (BuildBlockMapLump(derived))
+        return true;
+    ForgetDerivedLumps(derived);
+    return false;
+}
+
+// Everything after THINGS.
+static void WriteLevelLumps(SaveFile* out, DerivedData* derived)
+{
     WriteLineDefs(out);
     WriteSideDefs(out);
-    if (mapchanged)
+    if (derived->writevertexes)
         WriteVertexes(out, NumVertexes);
     else
         CopyOldLump(out, LUMP_VERTEXES);
     ObjectsNeeded(0);
-    if (newnodes) {
+    if (derived->newnodes) {
         WriteSegs(out);
         WriteSSectors(out);
         WriteNodes(out);
@@ -505,13 +505,57 @@ static bool WriteLevelLumps(SaveFile* out, bool mapchanged, bool newnodes)
         CopyOldLump(out, LUMP_NODES);
     }
     WriteSectors(out);
-    if (!newnodes) {
+    if (derived->newnodes) {
+        WriteReject(out, derived);
+        WriteBlockMap(out, derived);
+    } else {
         CopyOldLump(out, LUMP_REJECT);
         CopyOldLump(out, LUMP_BLOCKMAP);
-        return true;
     }
-    WriteReject(out);
-    return WriteBlockMap(out);
+}
+
+static char LevelRefusal[160];
+
+// Why linedef n cannot be saved (a vertex missing, longer along x or y than a
+// partition line can be), or none.
+static const char* LineDefRefusal(int16_t n)
+{
+    const LineDef& ld = LineDefs[n];
+    if (ld.start < 0 || ld.start >= NumVertexes || ld.end < 0 || ld.end >= NumVertexes) {
+        std::snprintf(LevelRefusal, sizeof LevelRefusal,
+                      "LineDef #%d refers to a vertex that does not exist (%d, %d). Not saved.", n, ld.start, ld.end);
+        return LevelRefusal;
+    }
+    int32_t dx = Vertexes[ld.end].x - Vertexes[ld.start].x;
+    int32_t dy = Vertexes[ld.end].y - Vertexes[ld.start].y;
+    bool widex = dx > 32767 || dx < -32767;
+    if (!widex && dy <= 32767 && dy >= -32767)
+        return nullptr;
+    std::snprintf(LevelRefusal, sizeof LevelRefusal,
+                  "LineDef #%d spans more than 32767 units along %s: the game's nodes cannot hold it. Not saved.", n,
+                  widex ? "x" : "y");
+    return LevelRefusal;
+}
+
+// What the game's formats cannot hold at all: a level without linedefs (or
+// without a side to build segs from), a linedef that LineDefRefusal names.
+static bool LevelFitsTheFormats()
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    if (NumLineDefs == 0) {
+        SaveRefusal = "The level has no LineDefs: there is nothing to build its nodes from. Not saved.";
+        return false;
+    }
+    bool sided = false;
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        SaveRefusal = LineDefRefusal(n);
+        if (SaveRefusal != nullptr)
+            return false;
+        sided = sided || LineDefs[n].sidedef1 >= 0 || LineDefs[n].sidedef2 >= 0;
+    }
+    if (!sided)
+        SaveRefusal = "The level has no LineDef with a SideDef: there is nothing to build its nodes from. Not saved.";
+    return sided;
 }
 
 static void RefuseSave()
@@ -533,33 +577,42 @@ Bool SaveLevelData(const char* outfile)
         ReadKey();
         return 0;
     }
+    if (!LevelFitsTheFormats()) {
+        RefuseSave();
+        return 0;
+    }
     DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
     LogMessage(": Saving data to \"%s\"...\n", outfile);
     int16_t oldvertexes = NumVertexes;
     LevelVertexes = NumVertexes;
+    SetBoundsFromVertexes();
+    DerivedData derived = {};
+    DecideDerivedLumps(&derived);
+    if (!BuildDerivedLumps(&derived)) {
+        CutVertexesBack(oldvertexes);
+        LevelVertexes = -1;
+        ObjectsNeeded(0);
+        RefuseSave();
+        return 0;
+    }
     SaveTarget target;
     SaveFile out = {OpenSaveTarget(outfile, &target), 0, {}, {}};
     if (out.file == nullptr) {
+        ForgetDerivedLumps(&derived);
+        CutVertexesBack(oldvertexes);
+        LevelVertexes = -1;
+        ObjectsNeeded(0);
         RefuseSave();
         return 0;
     }
     SetPartialFile(target.temp);
     WriteHeader(&out);
     WriteThings(&out);
-    SetBoundsFromVertexes();
-    // Without a change of geometry the old derived lumps are copied, unless they
-    // do not belong to the level in memory (its vertices were renumbered on
-    // loading, or it was created empty): then they are rebuilt without asking.
-    bool stale = !MadeMapChanges && !OldDerivedLumpsFit();
-    bool mapchanged = MadeMapChanges || stale;
-    bool newnodes = stale || AskRebuild(MadeMapChanges);
-    bool complete = WriteLevelLumps(&out, mapchanged, newnodes);
-    if (complete)
-        WriteDirectory(&out);
+    WriteLevelLumps(&out, &derived);
+    WriteDirectory(&out);
     // Flushed and on the disk before it may take the old file's place.
-    const bool written = (!complete || PatchDirectoryOffset(&out)) && std::ferror(out.file) == 0 &&
-                         (!complete || SyncFile(out.file));
-    if ((std::fclose(out.file) != 0 || !written) && complete) {
+    bool complete = PatchDirectoryOffset(&out) && std::ferror(out.file) == 0 && SyncFile(out.file);
+    if (std::fclose(out.file) != 0 || !complete) {
         // A full disk or a size limit: the old file is untouched, the level kept.
         snprintf(WriteRefusal, sizeof WriteRefusal, "Error writing to file \"%s\"", outfile);
         SaveRefusal = WriteRefusal;
@@ -576,7 +629,7 @@ Bool SaveLevelData(const char* outfile)
         return 0;
     }
     MadeChanges = 0;
-    if (newnodes)
+    if (derived.newnodes)
         MadeMapChanges = 0;
     OpenPatchWad(target.path);
     CloseUnusedWadFiles();

@@ -4,6 +4,8 @@
 #include "nodes.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "gfx.h"
 #include "levels.h"
@@ -21,7 +23,28 @@ int16_t NumSSectors = 0;
 NPtr Nodes = nullptr;
 int16_t NumNodes = 0;
 
+char NodesRefusal[160] = "";
+
 static int16_t StartVertexCount = 0;  // vertices before the first split, for the meter
+
+// The most records of each kind: the lumps number them in signed 16 bits.
+constexpr int32_t MaxRecords = 32767;
+
+// Gives up the build with the first reason found; later reasons are dropped.
+static void RefuseBuild(const char* format, ...)
+{
+    if (NodesRefusal[0] != '\0')
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(NodesRefusal, sizeof NodesRefusal, format, args);
+    va_end(args);
+}
+
+static bool BuildRefused()
+{
+    return NodesRefusal[0] != '\0';
+}
 
 static int16_t Diff16(int16_t to, int16_t from)
 {
@@ -58,6 +81,7 @@ SEPtr MakeInitialSegList()
     SEPtr list = nullptr;
     SEPtr last = nullptr;
     ForgetLastNodeLine();
+    NodesRefusal[0] = '\0';
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
     for (int16_t n = 0; n < NumLineDefs; n++) {
         CheckLineDefVertices(n);
@@ -152,10 +176,33 @@ Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2)
 // ---------------------------------------------------------------------------
 // The tree.
 
+// Appends the list to the global seg chain; returns how many segs it holds.
+static int32_t ChainSegs(SEPtr seglist)
+{
+    if (seglist == nullptr)
+        return 0;
+    if (Segs == nullptr)
+        Segs = seglist;
+    else
+        LastSeg->next = seglist;
+    int32_t count = 0;
+    for (SEPtr seg = seglist; seg != nullptr; seg = seg->next) {
+        count++;
+        LastSeg = seg;
+    }
+    return count;
+}
+
+// Sub-sectors never outnumber segs (each holds at least one), so the seg limit
+// is the one a level reaches. A refused build only chains the segs, to be freed.
 int16_t CreateSSector(SEPtr seglist)
 {
-    if (NumSSectors == 32767)
-        ProgError("too many SSectors (more than 32767)");
+    int32_t count = ChainSegs(seglist);
+    if (NumSegs + count > MaxRecords)
+        RefuseBuild("The level needs more than %ld Segs; the game's SEGS lump cannot number them. Not saved.",
+                    static_cast<long>(MaxRecords));
+    if (BuildRefused())
+        return 0;
     NumSSectors++;
     auto* ssector = static_cast<SSPtr>(GetMemory(sizeof(SSector)));
     ssector->next = nullptr;
@@ -165,19 +212,30 @@ int16_t CreateSSector(SEPtr seglist)
         LastSSector->next = ssector;
     LastSSector = ssector;
     ssector->first = NumSegs;
-    if (Segs == nullptr)
-        Segs = seglist;
-    else
-        LastSeg->next = seglist;
-    for (SEPtr seg = seglist; seg != nullptr; seg = seg->next) {
-        if (NumSegs == 32767)
-            ProgError("too many Segs (more than 32767)");
-        NumSegs++;
-        LastSeg = seg;
-    }
-    ssector->num = static_cast<int16_t>(NumSegs - ssector->first);
+    ssector->num = static_cast<int16_t>(count);
+    NumSegs = static_cast<int16_t>(NumSegs + count);
     ShowProgress(OBJTYPE_SSECTOR);
     return static_cast<int16_t>(NumSSectors - 1);
+}
+
+void ForgetNodeBuild()
+{
+    for (SEPtr seg = Segs; seg != nullptr;) {
+        SEPtr next = seg->next;
+        FreeFarMemory(seg);
+        seg = next;
+    }
+    for (SSPtr ssector = SSectors; ssector != nullptr;) {
+        SSPtr next = ssector->next;
+        FreeMemory(ssector);
+        ssector = next;
+    }
+    if (Nodes != nullptr)
+        ForgetNodes(Nodes);
+    Segs = LastSeg = nullptr;
+    SSectors = LastSSector = nullptr;
+    Nodes = nullptr;
+    NumSegs = NumSSectors = NumNodes = 0;
 }
 
 // The side test of the tree building, with its differences formed in 16 bits.
@@ -229,6 +287,16 @@ struct SegLists {
     SEPtr right, rightend, left, leftend;
 };
 
+// Whether a split may add its vertex; refuses the build when the level has all it can number.
+static bool VertexCanBeAdded()
+{
+    if (NumVertexes < MaxRecords)
+        return true;
+    RefuseBuild("The level needs more than %ld Vertices with the splits of its Segs. Not saved.",
+                static_cast<long>(MaxRecords));
+    return false;
+}
+
 static void DivideSeg(SEPtr part, const SegEnds& p, SEPtr seg, SegLists* lists)
 {
     SegEnds s = EndsOf(seg);
@@ -236,11 +304,11 @@ static void DivideSeg(SEPtr part, const SegEnds& p, SEPtr seg, SegLists* lists)
     int16_t x, y;
     if (OnRightSide(p, s, t)) {
         StoreInSegList(seg, &lists->right, &lists->rightend);
-        if (t.c < t.d && ComputeIntersection(&x, &y, part, seg))
+        if (t.c < t.d && ComputeIntersection(&x, &y, part, seg) && VertexCanBeAdded())
             StoreInSegList(SplitSeg(seg, x, y), &lists->left, &lists->leftend);
     } else {
         StoreInSegList(seg, &lists->left, &lists->leftend);
-        if (t.c > t.d && ComputeIntersection(&x, &y, part, seg))
+        if (t.c > t.d && ComputeIntersection(&x, &y, part, seg) && VertexCanBeAdded())
             StoreInSegList(SplitSeg(seg, x, y), &lists->right, &lists->rightend);
     }
 }
@@ -256,15 +324,31 @@ static NPtr NewNode(const SegEnds& p)
     return node;
 }
 
+// The list as one sub-sector (or, in a refused build, only chained to be freed).
+static Bool MakeLeaf(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
+{
+    *node_r = nullptr;
+    *ssector_r = static_cast<int16_t>(CreateSSector(seglist) | SSectorBit);
+    return 0;
+}
+
+// The search forms its differences in 32 bits, the division in 16: on a level
+// more than 32767 units across they can disagree, and the partition then leaves
+// one side empty. The game's node format cannot divide such a level there.
+static Bool RefuseDivision(NPtr node, SEPtr part, const SegLists& lists, NPtr* node_r, int16_t* ssector_r)
+{
+    RefuseBuild("LineDef #%d cannot divide the level: its points lie more than 32767 units apart. Not saved.",
+                part->linedef);
+    FreeMemory(node);
+    return MakeLeaf(node_r, ssector_r, lists.right != nullptr ? lists.right : lists.left);
+}
+
 Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
 {
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    SEPtr part = FindNodeLine(seglist);
-    if (part == nullptr) {
-        *node_r = nullptr;
-        *ssector_r = static_cast<int16_t>(CreateSSector(seglist) | SSectorBit);
-        return 0;
-    }
+    SEPtr part = BuildRefused() ? nullptr : FindNodeLine(seglist);
+    if (part == nullptr)
+        return MakeLeaf(node_r, ssector_r, seglist);
     SegEnds p = EndsOf(part);
     NPtr node = NewNode(p);
     SegLists lists = {nullptr, nullptr, nullptr, nullptr};
@@ -274,7 +358,7 @@ Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
         seg = next;
     }
     if (lists.right == nullptr || lists.left == nullptr)
-        ProgError("could not split the Segs list (this is a BUG!)");
+        return RefuseDivision(node, part, lists, node_r, ssector_r);
     ComputeBoundingBox(lists.right, &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
     CreateNodes(&node->node1, &node->child1, lists.right);
     ObjectsNeeded(OBJTYPE_VERTEX, 0);

@@ -46,12 +46,21 @@ extern int16_t NumSSectors;
 extern NPtr Nodes;
 extern int16_t NumNodes;
 
+// Why the build was given up, empty when it was not: the level needs more
+// segs or vertices than the lumps can number, or a partition line that the
+// node format cannot hold. A refused build stops searching; its segs, sub-sectors
+// and nodes are still chained in Segs, SSectors and Nodes, for ForgetNodeBuild.
+extern char NodesRefusal[160];
+
 // The initial seg list: one seg per existing side of every linedef, in linedef
-// order. Also forgets the partition seg remembered from an earlier build.
+// order. Also forgets the partition seg remembered from an earlier build and
+// the refusal of an earlier build.
 SEPtr MakeInitialSegList();
 // Partitions `seglist`: true with a new node in *node_r and 0 in *ssector_r, or
 // false with the list turned into a sub-sector whose number (bit 15 set) is in *ssector_r.
 Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist);
+// Releases every seg, sub-sector and node of a build and sets the counts to 0.
+void ForgetNodeBuild();
 // The partition seg of the list, or none when no seg has segs on both sides.
 SEPtr FindNodeLine(SEPtr seglist);
 // The intersection of the lines through both segs, refused when parallel or

@@ -243,6 +243,27 @@ static int32_t AddNewLevel(WadPtr wad, int32_t n, const char* entryname, MDirPtr
     return k;
 }
 
+// The master entry that patch entry n, lump `index` of a replaced level, takes
+// over: the master level's lump of that name next after `mdir`, or a new entry
+// inserted there when the master level lacks it (a main WAD level without its
+// node lumps, which saving rebuilds). A patch lump out of the game's order is
+// not understood.
+static MDirPtr NextLevelLump(WadPtr wad, int32_t n, int16_t index, MDirPtr mdir, MDirPtr* last)
+{
+    const char* name = wad->directory[n].name;
+    if (std::strncmp(name, LevelLumpName[index], 8) != 0)
+        return nullptr;
+    MDirPtr next = mdir->next;
+    if (next != nullptr && std::strncmp(next->dir.name, name, 8) == 0)
+        return next;
+    MDirPtr entry = NewMasterEntry(wad, &wad->directory[n]);
+    entry->next = next;
+    mdir->next = entry;
+    if (*last == mdir)
+        *last = entry;
+    return entry;
+}
+
 void OpenPatchWad(const char* filename)
 {
     if (!Exists(filename)) {
@@ -265,8 +286,8 @@ void OpenPatchWad(const char* filename)
             continue;
         }
         if (levelcounter > 0) {
-            mdir = mdir->next;
-            if (mdir == nullptr || std::strncmp(mdir->dir.name, entryname, 8) != 0)
+            mdir = NextLevelLump(wad, n, static_cast<int16_t>(LevelLumps - levelcounter), mdir, &last);
+            if (mdir == nullptr)
                 ProgError("%s\" is not an understandable PWAD file (error with %s)", filename, entryname);
             levelcounter--;
         } else {

@@ -50,12 +50,12 @@ for name in sprites texture-start texture; do
     "$convert" "$refs/$name.png" -depth 8 "rgb:$work/$name.offscreen.rgb"
 done
 
-# Waits until the newest KRO window shows the offscreen picture `name` (up to 15
+# Waits until the newest KRO window shows the offscreen picture `name` (up to 50
 # seconds, for a slow machine) and leaves its id in `window`.
 window=
 await_picture() {
     local name=$1 differing size
-    for _ in $(seq 75); do
+    for _ in $(seq 250); do
         window=$(xdotool search --onlyvisible --name '^KRO$' 2>/dev/null | tail -1) || true
         if [ -n "$window" ] && xwd -id "$window" -silent >"$work/$name.xwd" 2>/dev/null; then
             size=$("$convert" "$work/$name.xwd" -format '%wx%h' info: 2>/dev/null) || size=

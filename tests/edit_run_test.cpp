@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bsp_reference.h"
 #include "keys.h"
 #include "kro_run.h"
+#include "level_builder.h"
 #include "wadwriter.h"
 
 namespace {
@@ -107,6 +110,71 @@ TEST_F(EditorRun, QuittingWithoutChangesWritesNothing)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("PWAD"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Loading patch WAD file"), std::string::npos);
+}
+
+// A patch level written without a node builder (SEGS, SSECTORS, NODES, REJECT
+// and BLOCKMAP empty): F2 with nothing changed saves it with those lumps
+// rebuilt, the same bytes as the test's own rebuild, and the records unchanged.
+TEST_F(EditorRun, AnUnchangedLevelWithEmptyNodesIsSavedWithThemRebuilt)
+{
+    BuildTwoRooms();
+    AddThing(64, 64);
+    const DerivedLumps expected = ReferenceRebuild();
+    const std::vector<TestEntry> entries = EntriesOfLevel(1);
+    ClearLevel();
+    WriteWad(dir + "/BARE.WAD", {"PWAD", entries});
+    KroRun run = Run("e 1\nq\n", Key(KEY_F2) + Text("out.wad") + Key(KEY_ENTER) + Text("q"),
+                     {"-e", "-file", "BARE.WAD"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const SavedLevel saved = ReadSavedLevel(dir + "/OUT.WAD");
+    for (int n : {1, 2, 3, 8})
+        EXPECT_EQ(saved.lumps[n], entries[static_cast<size_t>(n)].data) << entries[static_cast<size_t>(n)].name;
+    const DerivedLumps rebuilt = DerivedOf(saved);
+    EXPECT_FALSE(rebuilt.segs.empty());
+    EXPECT_FALSE(rebuilt.blockmap.empty());
+    EXPECT_EQ(rebuilt.vertexes, expected.vertexes);
+    EXPECT_EQ(rebuilt.segs, expected.segs);
+    EXPECT_EQ(rebuilt.ssectors, expected.ssectors);
+    EXPECT_EQ(rebuilt.nodes, expected.nodes);
+    EXPECT_EQ(rebuilt.reject, expected.reject);
+    EXPECT_EQ(rebuilt.blockmap, expected.blockmap);
+}
+
+// Levels whose node build needs more segs than SEGS can number, or whose
+// BLOCKMAP no layout fits: F2 is refused with the reason in the log, no file is
+// written, and the editor goes on with the level (a second F2 meets the same
+// refusal) until Q leaves it normally.
+TEST_F(EditorRun, ASaveTheFormatsCannotHoldIsRefusedAndTheEditorGoesOn)
+{
+    struct Case {
+        const char* what;
+        void (*build)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"more than 32767 segs", [] { BuildGridOfLines(40, 64, 210); }, "more than 32767 Segs"},
+        {"a BLOCKMAP that no layout fits",
+         [] {
+             ClearLevel();
+             AddRoom(0, 0, 256, 256, AddSector());
+             AddRoom(28000, 28000, 28256, 28256, AddSector());
+         },
+         "BLOCKMAP too large"},
+    };
+    const std::string f2 = Key(KEY_F2) + Text("out.wad") + Key(KEY_ENTER);
+    for (const Case& c : cases) {
+        c.build();
+        AddThing(64, 32);
+        WriteWad(dir + "/BIG.WAD", {"PWAD", EntriesOfLevel(1)});
+        ClearLevel();
+        std::remove((dir + "/KRO.LOG").c_str());
+        KroRun run = Run("e 1\nq\n", f2 + f2 + Text("q"), {"-e", "-d", "-file", "BIG.WAD"});
+        ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
+        const std::string log = ReadFileBytes(dir + "/KRO.LOG");
+        EXPECT_EQ(CountOccurrences(log, c.message), 2) << c.what << "\n" << log;
+        EXPECT_NE(log.find("Finished editing MAP01"), std::string::npos) << c.what << "\n" << log;
+        EXPECT_FALSE(std::ifstream(dir + "/OUT.WAD").good()) << c.what << ": nothing is written";
+    }
 }
 
 TEST_F(EditorRun, AKeyScriptLineThatIsNeitherStopsTheProgram)

@@ -1,4 +1,4 @@
-// Runs the kro binary for end-to-end tests.
+// Runs the kro binary (or kro-bsp) for end-to-end tests.
 #include "kro_run.h"
 
 #include <sys/wait.h>
@@ -66,14 +66,14 @@ static std::string Quote(const std::string& s)
     return q + "'";
 }
 
-KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
-              const std::vector<std::string>& env, const std::string& shellPrefix)
+KroRun RunProgram(const std::string& program, const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& input, const std::vector<std::string>& env, const std::string& shellPrefix)
 {
     WriteFileBytes(dir + "/.stdin", input);
     std::string cmd = "cd " + Quote(dir) + " && " + shellPrefix + " env -u DOOMWADDIR KRO_OFFSCREEN=1";
     for (const std::string& e : env)
         cmd += " " + Quote(e);
-    cmd += " " + Quote(KRO_BINARY);
+    cmd += " " + Quote(program);
     for (const std::string& a : args)
         cmd += " " + Quote(a);
     cmd += " < .stdin > .stdout 2>&1";
@@ -82,4 +82,10 @@ KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, cons
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.output = ReadFileBytes(dir + "/.stdout");
     return run;
+}
+
+KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
+              const std::vector<std::string>& env, const std::string& shellPrefix)
+{
+    return RunProgram(KRO_BINARY, dir, args, input, env, shellPrefix);
 }

@@ -17,6 +17,10 @@ std::string MakeScratchDir();
 // in the shell first (for example a file size limit).
 KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
               const std::vector<std::string>& env = {}, const std::string& shellPrefix = "");
+// The same for another program of the build (kro-bsp).
+KroRun RunProgram(const std::string& program, const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& input, const std::vector<std::string>& env = {},
+                  const std::string& shellPrefix = "");
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 int CountOccurrences(const std::string& text, const std::string& what);

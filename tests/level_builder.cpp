@@ -3,6 +3,7 @@
 #include "level_builder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -153,6 +154,47 @@ void BuildTwoRooms()
     AddWall(v5, v3, right, -1);
 }
 
+void BuildGridOfLines(int16_t n, int16_t spacing, int16_t pieces)
+{
+    ClearLevel();
+    int16_t front = AddSideDef(AddSector()), back = AddSideDef(AddSector());
+    int32_t far = spacing * (n + 1);
+    for (int16_t k = 1; k <= n; k++) {
+        auto at = static_cast<int16_t>(spacing * k);
+        for (bool horizontal : {true, false}) {
+            int16_t previous = horizontal ? AddVertex(0, at) : AddVertex(at, 0);
+            for (int32_t j = 1; j <= pieces; j++) {
+                auto p = static_cast<int16_t>(far * j / pieces);
+                int16_t next = horizontal ? AddVertex(p, at) : AddVertex(at, p);
+                AddLineDef(previous, next, front, back);
+                previous = next;
+            }
+        }
+    }
+}
+
+void BuildWallsTooFarApart()
+{
+    ClearLevel();
+    int16_t a = AddSector(), b = AddSector();
+    AddLineDef(AddVertex(17000, 0), AddVertex(17000, 100), AddSideDef(a), -1);
+    AddLineDef(AddVertex(-17000, 200), AddVertex(-17000, 300), AddSideDef(b), -1);
+}
+
+void BuildGridBehindUnusedVertices()
+{
+    BuildGridOfLines(4, 64, 1);
+    while (NumVertexes < 32760)
+        AddVertex(0, 0);
+}
+
+void BuildLineDefLongAlong(bool x)
+{
+    BuildTwoRooms();
+    int16_t far = AddVertex(x ? -32700 : 0, x ? 0 : -32700);
+    AddLineDef(far, 4, AddSideDef(1), -1);
+}
+
 template <typename T>
 static std::vector<T> CopyArray(int objtype, const T* const& array, int16_t count)
 {
@@ -280,4 +322,62 @@ SelPtr SelectionOf(const std::vector<int16_t>& numbers)
     for (auto n = numbers.rbegin(); n != numbers.rend(); ++n)
         SelectObject(&list, *n);
     return list;
+}
+
+template <typename T, typename Put>
+static std::string RecordBytes(const T* array, int16_t count, Put put)
+{
+    std::string bytes;
+    for (int16_t n = 0; n < count; n++)
+        put(&bytes, array[n]);
+    return bytes;
+}
+
+static void PutWord(std::string* bytes, int16_t value)
+{
+    bytes->push_back(static_cast<char>(value & 0xFF));
+    bytes->push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+static void PutName(std::string* bytes, const char* field)
+{
+    bytes->append(field, 8);
+}
+
+std::vector<TestEntry> EntriesOfLevel(int map)
+{
+    ObjectsNeeded(OBJTYPE_THING, OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, OBJTYPE_SECTOR, 0);
+    char name[8];
+    std::snprintf(name, sizeof name, "MAP%02d", map);
+    std::string things = RecordBytes(Things, NumThings, [](std::string* b, const Thing& t) {
+        for (int16_t v : {t.xpos, t.ypos, t.angle, t.type, t.when})
+            PutWord(b, v);
+    });
+    std::string linedefs = RecordBytes(LineDefs, NumLineDefs, [](std::string* b, const LineDef& l) {
+        for (int16_t v : {l.start, l.end, l.flags, l.type, l.tag, l.sidedef1, l.sidedef2})
+            PutWord(b, v);
+    });
+    std::string sidedefs = RecordBytes(SideDefs, NumSideDefs, [](std::string* b, const SideDef& s) {
+        PutWord(b, s.xoff);
+        PutWord(b, s.yoff);
+        PutName(b, s.tex1);
+        PutName(b, s.tex2);
+        PutName(b, s.tex3);
+        PutWord(b, s.sector);
+    });
+    std::string vertexes = RecordBytes(Vertexes, NumVertexes, [](std::string* b, const Vertex& v) {
+        PutWord(b, v.x);
+        PutWord(b, v.y);
+    });
+    std::string sectors = RecordBytes(Sectors, NumSectors, [](std::string* b, const Sector& s) {
+        PutWord(b, s.floorh);
+        PutWord(b, s.ceilh);
+        PutName(b, s.floort);
+        PutName(b, s.ceilt);
+        for (int16_t v : {s.light, s.special, s.tag})
+            PutWord(b, v);
+    });
+    return {{name, ""},     {"THINGS", things}, {"LINEDEFS", linedefs}, {"SIDEDEFS", sidedefs},
+            {"VERTEXES", vertexes}, {"SEGS", ""},     {"SSECTORS", ""},       {"NODES", ""},
+            {"SECTORS", sectors}, {"REJECT", ""},   {"BLOCKMAP", ""}};
 }

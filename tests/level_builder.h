@@ -9,6 +9,7 @@
 
 #include "levels.h"
 #include "objects.h"
+#include "wadwriter.h"
 
 // Empties the level: no objects, the map bounds and change flags at their initial values.
 void ClearLevel();
@@ -38,6 +39,26 @@ void BuildRoomInRoom();
 // sector 0, second side 3 facing sector 1), 3 bottom of room 0, 4 top of room 1
 // (2 to 4), 5 right (4 to 5), 6 bottom of room 1 (5 to 3).
 void BuildTwoRooms();
+
+// Levels the game's formats cannot hold, each with two sectors:
+// n horizontal and n vertical two-sided lines crossing each other, each a chain
+// of `pieces` linedefs on the same two sidedefs: every partition splits the
+// lines across it, and the chains give twice as many segs as linedefs.
+void BuildGridOfLines(int16_t n, int16_t spacing, int16_t pieces);
+// Two one-sided walls 34000 units apart. The search (32-bit differences) finds
+// the wall at x 17000 dividing them; the division (16-bit differences, as the
+// game's own side test wraps) puts both walls on its right.
+void BuildWallsTooFarApart();
+// A small grid behind unused vertices: its splits need more vertices than the
+// lumps can number.
+void BuildGridBehindUnusedVertices();
+// The two rooms and linedef 7, more than 32767 units long along x or y.
+void BuildLineDefLongAlong(bool x);
+
+// The level in memory as a WAD's entries: the marker MAPnn, then the ten lumps
+// in the game's order, the five record lumps from the arrays and the derived
+// ones empty.
+std::vector<TestEntry> EntriesOfLevel(int map);
 
 // The whole level as plain copies of its records, for comparing two runs.
 struct LevelCopy {

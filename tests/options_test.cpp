@@ -54,22 +54,19 @@ protected:
             }
         }
     }
-    // Parses the arguments and returns what was printed.
-    // Releases the lists and copied strings the test's parsing made.
+    // Releases the lists and copied list items the test's parsing made (the
+    // copies of single string values belong to the parser, which frees them
+    // when the option is set again).
     void FreeTestLists()
     {
         for (const Saved& s : saved) {
-            if (s.opt->opt_type == OPT_STRINGLIST) {
-                char** list = *static_cast<char***>(s.opt->data_ptr);
-                for (char** p = list; p != nullptr && *p != nullptr; p++)
-                    if (!FromArguments(*p))
-                        FreeMemory(*p);
-                FreeMemory(list);
-            } else if (s.opt->opt_type == OPT_STRING) {
-                const char* value = *static_cast<const char**>(s.opt->data_ptr);
-                if (value != s.text && !FromArguments(value))
-                    FreeMemory(const_cast<char*>(value));
-            }
+            if (s.opt->opt_type != OPT_STRINGLIST)
+                continue;
+            char** list = *static_cast<char***>(s.opt->data_ptr);
+            for (char** p = list; p != nullptr && *p != nullptr; p++)
+                if (!FromArguments(*p))
+                    FreeMemory(*p);
+            FreeMemory(list);
         }
     }
     bool FromArguments(const char* text) const
@@ -228,6 +225,24 @@ TEST_F(OptionsTest, ConfigurationFileLines)
     EXPECT_EQ(Expert, 0);
     EXPECT_STREQ(DefaultWallTexture, "");
     EXPECT_EQ(Select0, 0);
+}
+
+// A string option set again frees the copy a configuration file gave it, in the
+// file or from the command line; the heap ends as it began.
+TEST_F(OptionsTest, AStringOptionSetTwiceKeepsOneCopy)
+{
+    Parse({"-w", "FIRST.WAD", "-bgi", "VGA"});
+    uint32_t start = HeapInUse();
+    ParseConfig("main = A.WAD\nbgi = VESA\n");
+    uint32_t once = HeapInUse();
+    ASSERT_GT(once, start);
+    ParseConfig("main = B.WAD\nmain = C.WAD\nbgi = VGA\nbgi = VESA\n");
+    EXPECT_STREQ(MainWad, "C.WAD");
+    EXPECT_STREQ(BGIDriver, "VESA");
+    EXPECT_EQ(HeapInUse(), once);
+    Parse({"-w", "LAST.WAD", "-bgi", "VGA"});
+    EXPECT_STREQ(MainWad, "LAST.WAD");
+    EXPECT_EQ(HeapInUse(), start);
 }
 
 TEST_F(OptionsTest, MissingConfigurationFileIsAWarning)

@@ -19,6 +19,7 @@
 #include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
+#include "memory.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sound.h"
@@ -323,7 +324,9 @@ TEST_F(SaveTargetTest, AFileThatCannotBeCreatedIsRefusedAndTheLevelKept)
     const LevelCopy level = CopyLevel();
     for (const OpenCase& c : cases) {
         ScriptKey(' ');
+        const uint32_t heap = HeapInUse();
         EXPECT_EQ(SaveLevelData(c.typed), 0) << c.typed;
+        EXPECT_EQ(HeapInUse(), heap) << c.typed << ": the rebuilt lumps were not released";
         EXPECT_EQ(ScriptEventsLeft(), 0) << "the notice waits for a key";
         ASSERT_NE(SaveRefusal, nullptr);
         EXPECT_STREQ(SaveRefusal, c.refusal);

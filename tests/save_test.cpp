@@ -3,7 +3,9 @@
 // layout and its limits, and what the level looks like afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
+#include "memory.h"
+#include "nodes.h"
 #include "objects.h"
 #include "platform/input.h"
 #include "swapmem.h"
@@ -132,6 +136,64 @@ TEST_F(SaveTest, TheBlockMapOriginAndColumnsFollowTheMapBounds)
     EXPECT_EQ(Word(map, 4), 4 + cells);
 }
 
+// The linedefs listed in block (column, row) of a saved BLOCKMAP.
+std::vector<int16_t> BlockList(const std::string& map, int32_t column, int32_t row)
+{
+    size_t at = static_cast<size_t>(Word(map, 4 + static_cast<size_t>(row * Word(map, 2) + column)));
+    std::vector<int16_t> listed;
+    for (size_t k = at + 1; Word(map, k) != -1; k++)
+        listed.push_back(Word(map, k));
+    return listed;
+}
+
+// Whether the list holds every one of the walls.
+bool ListsAll(const std::vector<int16_t>& list, std::initializer_list<int16_t> walls)
+{
+    for (int16_t wall : walls)
+        if (std::find(list.begin(), list.end(), wall) == list.end())
+            return false;
+    return true;
+}
+
+// At the ends of the coordinate range the grid's origin is clamped to -32768
+// (it would wrap in 16 bits), and the last block ends at 32767: the walls there
+// are in their blocks' lists.
+TEST_F(SaveTest, TheBlockMapGridStaysInsideTheCoordinateRange)
+{
+    ClearLevel();
+    int16_t outer = AddSector();
+    int16_t low = AddRoom(-32768, -32768, -32300, -32300, outer);
+    AddRoom(-32600, -32600, -32500, -32500, AddSector(), outer);
+    std::string map = SaveChanged(Path("LOW.WAD")).lumps[10];
+    EXPECT_EQ(Word(map, 0), -32768);
+    EXPECT_EQ(Word(map, 1), -32768);
+    EXPECT_EQ(Word(map, 2), -32300 / 128 + 256 + 2);
+    EXPECT_EQ(Word(map, 3), -32300 / 128 + 256 + 2);
+    EXPECT_TRUE(ListsAll(BlockList(map, 0, 0), {low, static_cast<int16_t>(low + 3)})) << "left and bottom walls";
+    CloseWadFiles();
+
+    ClearLevel();
+    outer = AddSector();
+    int16_t high = AddRoom(32300, 32300, 32760, 32760, outer);
+    AddRoom(32400, 32400, 32500, 32500, AddSector(), outer);
+    map = SaveChanged(Path("HIGH.WAD")).lumps[10];
+    ASSERT_EQ(Word(map, 0), 32232);
+    ASSERT_EQ(Word(map, 2), 6);
+    // Block 4 covers 32744 to 32767, block 5 lies past the coordinates.
+    EXPECT_TRUE(ListsAll(BlockList(map, 4, 4), {static_cast<int16_t>(high + 1), static_cast<int16_t>(high + 2)}))
+        << "top and right walls";
+    EXPECT_TRUE(BlockList(map, 5, 5).empty());
+}
+
+TEST_F(SaveTest, ABlockMapOfAMapWithoutVerticesIsRefused)
+{
+    ClearLevel();
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    BlockMap map = BuildBlockMap();
+    EXPECT_EQ(map.words, nullptr);
+    EXPECT_NE(std::string(BlockMapRefusal).find("header cannot hold"), std::string::npos) << BlockMapRefusal;
+}
+
 // Two rooms far apart: one list per block would start past word 32767, so the
 // empty blocks share one list.
 TEST_F(SaveTest, ABlockMapTooLargeForOwnListsSharesIdenticalOnes)
@@ -168,21 +230,81 @@ TEST_F(SaveTest, ABlockMapTooLargeForOwnListsSharesIdenticalOnes)
     EXPECT_GT(empties, 1);
 }
 
-TEST_F(SaveTest, ABlockMapThatNoLayoutFitsIsRefusedAndNothingIsWritten)
+// What the game's formats cannot hold is refused in the editor with a message:
+// the level stays as it was (its vertex count too), the change flags stay set,
+// nothing of the build stays allocated, and the file already there is untouched.
+TEST_F(SaveTest, RefusedLevelsKeepTheEditorsLevelAndWriteNothing)
 {
-    ClearLevel();
-    AddRoom(0, 0, 256, 256, AddSector());
-    AddRoom(28000, 28000, 28256, 28256, AddSector());
+    struct Case {
+        const char* what;
+        void (*build)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no linedefs",
+         [] {
+             ClearLevel();
+             AddSector();
+             AddSector();
+             AddThing(0, 0);
+         },
+         "The level has no LineDefs"},
+        {"linedefs without sidedefs",
+         [] {
+             BuildTwoRooms();
+             ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+             for (int16_t n = 0; n < NumLineDefs; n++)
+                 LineDefs[n].sidedef1 = LineDefs[n].sidedef2 = -1;
+         },
+         "no LineDef with a SideDef"},
+        {"a linedef 32956 units long along x", [] { BuildLineDefLongAlong(true); },
+         "LineDef #7 spans more than 32767 units along x"},
+        {"a linedef 32828 units long along y", [] { BuildLineDefLongAlong(false); },
+         "LineDef #7 spans more than 32767 units along y"},
+        {"walls too far apart to divide", BuildWallsTooFarApart, "LineDef #0 cannot divide the level"},
+        {"more than 32767 segs", [] { BuildGridOfLines(40, 64, 210); }, "more than 32767 Segs"},
+        {"more than 32767 vertices", BuildGridBehindUnusedVertices, "more than 32767 Vertices"},
+        {"a BLOCKMAP that no layout fits",
+         [] {
+             ClearLevel();
+             AddRoom(0, 0, 256, 256, AddSector());
+             AddRoom(28000, 28000, 28256, 28256, AddSector());
+         },
+         "BLOCKMAP too large"},
+    };
+    const std::string earlier = "the file saved before";
+    for (const Case& c : cases) {
+        c.build();
+        WriteFileBytes(Path("OUT.WAD"), earlier);
+        MadeChanges = 1;
+        MadeMapChanges = 1;
+        LevelCopy before = CopyLevel();
+        uint32_t heap = HeapInUse();
+        EXPECT_EQ(SaveLevelData(Path("OUT.WAD").c_str()), 0) << c.what;
+        ASSERT_NE(SaveRefusal, nullptr) << c.what;
+        EXPECT_NE(std::string(SaveRefusal).find(c.message), std::string::npos) << c.what << ": " << SaveRefusal;
+        EXPECT_EQ(std::string(SaveRefusal).find("BUG"), std::string::npos) << SaveRefusal;
+        EXPECT_EQ(ReadFileBytes(Path("OUT.WAD")), earlier) << c.what;
+        EXPECT_TRUE(CopyLevel() == before) << c.what;
+        EXPECT_EQ(HeapInUse(), heap) << c.what << ": the build was not released";
+        EXPECT_EQ(Segs, nullptr);
+        EXPECT_EQ(Nodes, nullptr);
+        EXPECT_EQ(NumSegs + NumSSectors + NumNodes, 0);
+    }
+}
+
+// Without Expert the refusal waits for a key in its message box.
+TEST_F(SaveTest, ARefusalInTheEditorIsNotifiedAndWaitsForAKey)
+{
+    BuildWallsTooFarApart();
+    Expert = 0;
+    ScriptKey(' ');
     MadeChanges = 1;
     MadeMapChanges = 1;
-    int16_t vertexes = NumVertexes;
-    EXPECT_EQ(SaveLevelData(Path("HUGE.WAD").c_str()), 0);
-    EXPECT_FALSE(Exists(Path("HUGE.WAD").c_str()));
-    ASSERT_NE(SaveRefusal, nullptr);
-    EXPECT_NE(std::string(SaveRefusal).find("BLOCKMAP"), std::string::npos) << SaveRefusal;
-    EXPECT_EQ(MadeChanges, 1);
+    EXPECT_EQ(SaveLevelData(Path("WIDE.WAD").c_str()), 0);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_FALSE(Exists(Path("WIDE.WAD").c_str()));
     EXPECT_EQ(MadeMapChanges, 1);
-    EXPECT_EQ(NumVertexes, vertexes);
 }
 
 TEST_F(SaveTest, ALevelOfOneSectorIsRefusedAfterAKey)
@@ -329,6 +451,148 @@ TEST_F(SaveTest, ARenumberedLevelIsRebuiltWithoutAQuestion)
     EXPECT_EQ(saved.segs, expected.segs);
 }
 
+void SetWord(std::string* lump, size_t index, int16_t value)
+{
+    (*lump)[2 * index] = static_cast<char>(value & 0xFF);
+    (*lump)[2 * index + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+// The entries of a main WAD holding MAP01 as `saved` has it: marker and ten lumps.
+std::vector<TestEntry> EntriesOf(const SavedLevel& saved)
+{
+    std::vector<TestEntry> entries;
+    for (int n = 0; n < 11; n++)
+        entries.push_back({saved.names[n], saved.lumps[n]});
+    return entries;
+}
+
+// The first seg of the one-sided linedef 0, as a word index into SEGS.
+size_t SegOfLineDefZero(const std::string& segs)
+{
+    for (size_t n = 0; 12 * n < segs.size(); n++)
+        if (Word(segs, 6 * n + 3) == 0)
+            return 6 * n;
+    return 0;
+}
+
+// Opens `entries` as the main WAD and loads its MAP01 in place of the level in
+// memory.
+void LoadMainWad(const std::string& path, const std::vector<TestEntry>& entries)
+{
+    ClearLevel();
+    TestWad wad;
+    wad.type = "IWAD";
+    wad.entries = entries;
+    WriteWad(path, wad);
+    Level = nullptr;
+    std::fflush(stdout);
+    OpenMainWad(path.c_str());
+    ReadLevelData(1);
+}
+
+// A level whose old derived lumps are missing, empty, cut inside a record, name
+// something that does not exist or do not cover the level is saved with them
+// rebuilt after a thing change, without a question; undamaged ones are copied.
+TEST_F(SaveTest, OldDerivedLumpsAreCopiedOnlyWhenTheyFitTheLevel)
+{
+    BuildTwoRooms();
+    AddThing(64, 64);
+    const SavedLevel good = SaveChanged(Path("GOOD.WAD"));
+    CloseWadFiles();
+    const int32_t vertexes = static_cast<int32_t>(good.lumps[4].size() / 4);
+    const int32_t segs = static_cast<int32_t>(good.lumps[5].size() / 12);
+    const int32_t ssectors = static_cast<int32_t>(good.lumps[6].size() / 4);
+    ASSERT_GE(good.lumps[7].size(), 28u) << "the level needs a node";
+    using Damage = std::function<void(std::vector<TestEntry>*)>;
+    struct Case {
+        const char* what;
+        Damage damage;
+        bool copied;
+    };
+    auto lump = [](std::vector<TestEntry>* e, int n) { return &(*e)[static_cast<size_t>(n)].data; };
+    const Case cases[] = {
+        {"nothing damaged", [](std::vector<TestEntry>*) {}, true},
+        {"SEGS, SSECTORS and NODES missing", [](auto* e) { e->erase(e->begin() + 5, e->begin() + 8); }, false},
+        {"REJECT and BLOCKMAP missing", [](auto* e) { e->erase(e->begin() + 9, e->end()); }, false},
+        {"SEGS empty", [&](auto* e) { lump(e, 5)->clear(); }, false},
+        {"SEGS cut inside a record", [&](auto* e) { lump(e, 5)->resize(lump(e, 5)->size() - 6); }, false},
+        {"a seg names a vertex past VERTEXES", [&](auto* e) { SetWord(lump(e, 5), 0, static_cast<int16_t>(vertexes)); },
+         false},
+        {"a seg names a linedef that does not exist", [&](auto* e) { SetWord(lump(e, 5), 3, 7); }, false},
+        {"a seg runs on the side its linedef lacks",
+         [&](auto* e) { SetWord(lump(e, 5), SegOfLineDefZero(*lump(e, 5)) + 4, 1); }, false},
+        {"a seg's side is neither 0 nor 1", [&](auto* e) { SetWord(lump(e, 5), 4, 2); }, false},
+        {"SSECTORS empty", [&](auto* e) { lump(e, 6)->clear(); }, false},
+        {"a sub-sector without segs", [&](auto* e) { SetWord(lump(e, 6), 0, 0); }, false},
+        {"a sub-sector running past SEGS",
+         [&](auto* e) { SetWord(lump(e, 6), 2 * static_cast<size_t>(ssectors - 1) + 1, static_cast<int16_t>(segs)); },
+         false},
+        {"NODES empty for several sub-sectors", [&](auto* e) { lump(e, 7)->clear(); }, false},
+        {"NODES cut inside a record", [&](auto* e) { lump(e, 7)->resize(lump(e, 7)->size() - 2); }, false},
+        {"a node names a sub-sector that does not exist",
+         [&](auto* e) { SetWord(lump(e, 7), 12, static_cast<int16_t>(0x8000 | ssectors)); }, false},
+        {"a node names itself", [&](auto* e) { SetWord(lump(e, 7), 12, 0); }, false},
+        {"REJECT empty", [&](auto* e) { lump(e, 9)->clear(); }, false},
+        {"REJECT one byte too long", [&](auto* e) { lump(e, 9)->push_back('\0'); }, false},
+        {"BLOCKMAP empty", [&](auto* e) { lump(e, 10)->clear(); }, false},
+        {"a block offset past the BLOCKMAP",
+         [&](auto* e) { SetWord(lump(e, 10), 4, static_cast<int16_t>(lump(e, 10)->size() / 2)); }, false},
+        {"a block list names a linedef that does not exist",
+         [&](auto* e) { SetWord(lump(e, 10), static_cast<size_t>(Word(*lump(e, 10), 4)), 7); }, false},
+        {"the last block list has no end",
+         [&](auto* e) { SetWord(lump(e, 10), lump(e, 10)->size() / 2 - 1, 0); }, false},
+        {"the grid starts right of the map", [&](auto* e) { SetWord(lump(e, 10), 0, 8); }, false},
+        {"VERTEXES ending in half a record", [&](auto* e) { lump(e, 4)->append(2, '\0'); }, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<TestEntry> entries = EntriesOf(good);
+        c.damage(&entries);
+        LoadMainWad(Path("MAIN.WAD"), entries);
+        Expert = 0;
+        ScriptKey('n');  // would decline a question, if one were asked
+        ObjectsNeeded(OBJTYPE_THING, 0);
+        Things[0].type = 2;
+        MadeChanges = 1;
+        MadeMapChanges = 0;
+        DerivedLumps expected = c.copied ? DerivedOf(good) : ReferenceRebuild();
+        ASSERT_EQ(SaveLevelData(Path("OUT.WAD").c_str()), 1) << c.what;
+        EXPECT_EQ(ScriptEventsLeft(), 1) << c.what << ": a question was asked";
+        DerivedLumps saved = DerivedOf(ReadSavedLevel(Path("OUT.WAD")));
+        EXPECT_EQ(saved.vertexes, expected.vertexes) << c.what;
+        EXPECT_EQ(saved.segs, expected.segs) << c.what;
+        EXPECT_EQ(saved.ssectors, expected.ssectors) << c.what;
+        EXPECT_EQ(saved.nodes, expected.nodes) << c.what;
+        EXPECT_EQ(saved.reject, expected.reject) << c.what;
+        EXPECT_EQ(saved.blockmap, expected.blockmap) << c.what;
+        ClearScript();
+        ClearLevel();
+        CloseWadFiles();
+    }
+}
+
+// After a change of geometry the question is asked only when declining could
+// copy lumps that fit; a linedef removed leaves segs naming it, so the lumps
+// are rebuilt without asking.
+TEST_F(SaveTest, TheRebuildIsNotAskedWhenTheOldLumpsNameARemovedLineDef)
+{
+    BuildTwoRooms();
+    const SavedLevel good = SaveChanged(Path("GOOD.WAD"));
+    CloseWadFiles();
+    LoadMainWad(Path("MAIN.WAD"), EntriesOf(good));
+    NumLineDefs--;  // the last linedef, 6, is gone; the old SEGS still name it
+    Expert = 0;
+    ScriptKey('n');
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+    DerivedLumps expected = ReferenceRebuild();
+    ASSERT_EQ(SaveLevelData(Path("OUT.WAD").c_str()), 1);
+    EXPECT_EQ(ScriptEventsLeft(), 1);
+    DerivedLumps saved = DerivedOf(ReadSavedLevel(Path("OUT.WAD")));
+    EXPECT_EQ(saved.segs, expected.segs);
+    EXPECT_EQ(saved.blockmap, expected.blockmap);
+    EXPECT_EQ(MadeMapChanges, 0);
+}
+
 class FreedoomSaveTest : public SaveTest {
 protected:
     ReadBackWad raw;
@@ -373,21 +637,34 @@ TEST_F(FreedoomSaveTest, AThingOnlyChangeCopiesTheDerivedLumpsAndAsksNothing)
     EXPECT_EQ(std::string(marker->wadfile->filename), Path("MAP01.WAD"));
 }
 
-// A level created empty keeps the old level's marker; the old derived lumps do
-// not belong to it, so saving rebuilds them even without a geometry change.
-TEST_F(FreedoomSaveTest, ALevelCreatedEmptyNeverKeepsTheOldDerivedLumps)
+// A level created empty keeps the old level's marker; with nothing drawn it has
+// no linedefs, so it is refused rather than saved with the old level's nodes or
+// with empty ones.
+TEST_F(FreedoomSaveTest, ALevelCreatedEmptyIsRefusedWhileItHasNoLineDefs)
 {
     Expert = 1;
     ReadLevelData(1);
     ForgetLevelData();
+    AddThing(0, 0);
     MadeChanges = 1;
     MadeMapChanges = 0;
-    ASSERT_EQ(SaveLevelData(Path("MAP01.WAD").c_str()), 1);
-    SavedLevel saved = ReadSavedLevel(Path("MAP01.WAD"));
-    for (int n : {4, 5, 7})
-        EXPECT_TRUE(saved.lumps[n].empty()) << saved.names[n];
-    EXPECT_LE(saved.lumps[6].size(), 4u);  // at most the one empty sub-sector
-    EXPECT_NE(saved.lumps[10], OldLump("MAP01", 10));
+    EXPECT_EQ(SaveLevelData(Path("MAP01.WAD").c_str()), 0);
+    EXPECT_FALSE(Exists(Path("MAP01.WAD").c_str()));
+    ASSERT_NE(SaveRefusal, nullptr);
+    EXPECT_NE(std::string(SaveRefusal).find("no LineDefs"), std::string::npos) << SaveRefusal;
+    EXPECT_EQ(MadeChanges, 1);
+    EXPECT_EQ(NumThings, 1);
+}
+
+// The checks accept what a real node builder wrote: every level of freedoom2
+// as loaded keeps its derived lumps on a thing change.
+TEST_F(FreedoomSaveTest, EveryLevelsOwnDerivedLumpsFitIt)
+{
+    for (int16_t map = 1; map <= 32; map++) {
+        ReadLevelData(map);
+        EXPECT_EQ(OldDerivedLumpsFit(1), 1) << "MAP" << map;
+        ForgetLevelData();
+    }
 }
 
 TEST_F(FreedoomSaveTest, RebuildingKeepsTheVertexCountAndRejectOfMoreThan511Sectors)

@@ -197,6 +197,21 @@ TEST_F(ShellTest, ArgumentErrorsAreRefusedWithOneLine)
     EXPECT_EQ(iwad, ReadFileBytes(FreedoomPath));
 }
 
+// A PLAYPAL shorter than one palette is refused with a message naming it before
+// the editor, the new-level editor or the sprite viewer switches to graphics;
+// the shell goes on.
+TEST_F(ShellTest, AShortPaletteIsRefusedBeforeTheGraphicsOpen)
+{
+    WriteFileBytes(dir + "/PAL.WAD", MakeWad("PWAD", {{"PLAYPAL", std::string(767, '\x3F')}}));
+    KroRun run = Run("e 1\nc 2\nv\nw\nq\n", {"-file", "PAL.WAD"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CountOccurrences(run.output, "[The entry PLAYPAL of \"PAL.WAD\" is 767 bytes long; a palette needs 768.]\n"),
+              3)
+        << run.output;
+    EXPECT_EQ(run.output.find("Switching to graphics mode"), std::string::npos);
+    EXPECT_NE(run.output.find("PWAD  (Patch wad file for PLAYPAL)"), std::string::npos) << "the shell goes on";
+}
+
 TEST_F(ShellTest, MasterDirectoryToFileIsNotPaged)
 {
     KroRun run = Run("m MASTER.TXT\nq\n");
@@ -366,6 +381,21 @@ TEST_F(ShellTest, StartUpFailuresAndExitCodes)
     KroRun patch = Run("q\n", {"-pw", "GONE.WAD"});
     EXPECT_EQ(patch.exitCode, 0);
     EXPECT_NE(patch.output.find("Warning: patch WAD file \"GONE.WAD\" doesn't exist.  Ignored.\n"), std::string::npos);
+}
+
+// String options set twice in KRO.INI and again on the command line: the last
+// value holds and the run ends cleanly (under the sanitizers, a copy left
+// behind would end it with LeakSanitizer's report).
+TEST_F(ShellTest, StringOptionsSetTwiceKeepTheLastValue)
+{
+    WriteFileBytes(dir + "/KRO.INI", "doomexe = first\ndoomexe = second\nwalltexture = A\nwalltexture = B\n");
+    KroRun run = Run("q\n", {"-doomexe", "third"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Doom 2 EXE name: first.\nDoom 2 EXE name: second.\nDefault wall texture: A.\n"
+                              "Default wall texture: B.\nDoom 2 EXE name: third.\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("LeakSanitizer"), std::string::npos) << run.output;
 }
 
 TEST_F(ShellTest, ConfigurationFileAndDebugLog)

@@ -128,23 +128,37 @@ TEST_F(WadTest, LevelPatchWithLumpsMissingIsNotUnderstandable)
               "\nProgram Error: *** P5.WAD\" is not an understandable PWAD file (error with DSPISTOL) ***\n");
 }
 
-TEST_F(WadTest, LevelPatchEndingInsideTheMainWadsLastLevelIsNotUnderstandable)
+// A main WAD level without some of its lumps (no node lumps in MAP03, no
+// BLOCKMAP at the end of the file's last level, MAP05) takes a patch's whole
+// level: the lumps it lacks are inserted in their places, so the level reads
+// as marker and ten lumps, all the patch's, and the next level stays as it was.
+TEST_F(WadTest, ALevelPatchFillsInTheLumpsTheMainWadsLevelLacks)
 {
     TestWad main = SmallIwad();
-    main.entries.resize(main.entries.size() - 2);  // MAP05's BLOCKMAP is the last entry
-    main.entries.pop_back();
+    main.entries.resize(main.entries.size() - 3);  // MAP05's BLOCKMAP is the last entry
+    const size_t map03 = 1 + 2 * 11;
+    main.entries.erase(main.entries.begin() + map03 + 5, main.entries.begin() + map03 + 8);
     WriteWad("MAIN.WAD", main);
     TestWad patch;
-    patch.entries = LevelEntries(5, 7, 4);
-    WriteWad("P5.WAD", patch);
-    ChildRun run = RunInChild([] {
-        OpenMainWad("MAIN.WAD");
-        OpenPatchWad("P5.WAD");
-    });
-    EXPECT_EQ(run.exitCode, 5);
-    EXPECT_NE(run.output.find("*** P5.WAD\" is not an understandable PWAD file (error with BLOCKMAP) ***\n"),
-              std::string::npos)
-        << run.output;
+    for (int map : {3, 5})
+        for (const TestEntry& entry : LevelEntries(map, static_cast<uint8_t>(map), 4))
+            patch.entries.push_back(entry);
+    WriteWad("P.WAD", patch);
+    OpenMain();
+    Printed([] { OpenPatchWad("P.WAD"); });
+    const std::vector<MDirPtr> master = Master();
+    ASSERT_EQ(master.size(), 1 + 5 * 11u);
+    for (int map : {3, 5}) {
+        const size_t at = 1 + 11 * static_cast<size_t>(map - 1);
+        const std::vector<TestEntry> expected = LevelEntries(map, static_cast<uint8_t>(map), 4);
+        for (size_t n = 0; n < 11; n++) {
+            EXPECT_EQ(Name(master[at + n]), expected[n].name) << map << " " << n;
+            EXPECT_EQ(master[at + n]->wadfile->filename, std::string("P.WAD")) << expected[n].name;
+            EXPECT_EQ(Data(master[at + n]), expected[n].data) << expected[n].name;
+        }
+    }
+    EXPECT_EQ(Name(master[1 + 3 * 11]), "MAP04");
+    EXPECT_EQ(master[1 + 3 * 11]->wadfile, WadFileList);
 }
 
 TEST_F(WadTest, PatchEntriesOutsideALevelAreMatchedByName)

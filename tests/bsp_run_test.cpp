@@ -1,0 +1,121 @@
+// kro-bsp on small levels built in the test: what the game's formats cannot hold
+// is refused with a message naming it and a non-zero exit, and nothing is
+// written; a level at the end of the coordinate range gets a BLOCKMAP whose grid
+// covers it; an empty output folder is refused before anything is read.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "bsp_reference.h"
+#include "kro_run.h"
+#include "level_builder.h"
+
+namespace {
+
+class BspRunTest : public testing::Test {
+protected:
+    std::string dir = MakeScratchDir();
+
+    void TearDown() override { ClearLevel(); }
+
+    // Writes the level in memory as MAP01 of MAIN.WAD and runs kro-bsp on it.
+    KroRun Rebuild(const std::vector<std::string>& output = {})
+    {
+        WriteWad(dir + "/MAIN.WAD", {"IWAD", EntriesOfLevel(1)});
+        std::vector<std::string> args = {"-w", "MAIN.WAD", "-m", "MAP01"};
+        args.insert(args.end(), output.begin(), output.end());
+        return RunProgram(KRO_BSP_BINARY, dir, args, "");
+    }
+
+    bool Wrote(const std::string& path) const
+    {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0;
+    }
+};
+
+TEST_F(BspRunTest, WhatTheFormatsCannotHoldIsRefusedAndNothingIsWritten)
+{
+    struct Case {
+        const char* what;
+        void (*build)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no linedefs",
+         [] {
+             ClearLevel();
+             AddSector();
+             AddSector();
+             AddThing(0, 0);
+             AddVertex(0, 0);
+         },
+         "MAP01 not saved: The level has no LineDefs"},
+        {"a linedef 32956 units long along x", [] { BuildLineDefLongAlong(true); },
+         "MAP01 not saved: LineDef #7 spans more than 32767 units along x"},
+        {"a linedef 32828 units long along y", [] { BuildLineDefLongAlong(false); },
+         "MAP01 not saved: LineDef #7 spans more than 32767 units along y"},
+        {"a BLOCKMAP that no layout fits",
+         [] {
+             ClearLevel();
+             AddRoom(0, 0, 256, 256, AddSector());
+             AddRoom(28000, 28000, 28256, 28256, AddSector());
+         },
+         "MAP01 not saved: BLOCKMAP too large"},
+    };
+    for (const Case& c : cases) {
+        c.build();
+        KroRun run = Rebuild({"-o", dir});
+        EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_EQ(run.output.find("BUG"), std::string::npos) << run.output;
+        EXPECT_FALSE(Wrote(dir + "/MAP01.WAD")) << c.what;
+    }
+}
+
+// A vertex at x = -32768: the grid's origin stays -32768 (it wrapped to 32760
+// in 16 bits, giving a negative column count); every block's offset points
+// into the lump at a list that starts with 0 and ends with -1.
+TEST_F(BspRunTest, ALevelAtTheLowestCoordinateGetsAWholeBlockMap)
+{
+    ClearLevel();
+    int16_t outer = AddSector();
+    AddRoom(-32768, 0, -32000, 512, outer);
+    AddRoom(-32600, 100, -32400, 300, AddSector(), outer);
+    KroRun run = Rebuild({"-o", dir});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string map = ReadSavedLevel(dir + "/MAP01.WAD").lumps[10];
+    ASSERT_GE(map.size(), 8u);
+    EXPECT_EQ(Word(map, 0), -32768);
+    EXPECT_EQ(Word(map, 1), -64);
+    int16_t columns = Word(map, 2), rows = Word(map, 3);
+    EXPECT_EQ(columns, -32000 / 128 + 256 + 2);
+    EXPECT_EQ(rows, 512 / 128 - (-64 / 128) + 2);
+    size_t words = map.size() / 2;
+    ASSERT_GT(words, 4u + static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    for (size_t b = 0; b < static_cast<size_t>(columns) * static_cast<size_t>(rows); b++) {
+        auto at = static_cast<size_t>(Word(map, 4 + b));
+        ASSERT_LT(at, words) << "block " << b;
+        EXPECT_EQ(Word(map, at), 0) << "block " << b;
+        size_t end = at + 1;
+        while (end < words && Word(map, end) != -1)
+            end++;
+        EXPECT_LT(end, words) << "block " << b << ": the list runs past the lump";
+    }
+}
+
+// With an empty output folder the files would go to the root of the file system.
+TEST_F(BspRunTest, AnEmptyOutputFolderIsRefused)
+{
+    BuildTwoRooms();
+    KroRun run = Rebuild({"-o", ""});
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("kro-bsp: -o takes a folder; an empty name is refused"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("MAP01:"), std::string::npos) << run.output;
+    EXPECT_FALSE(Wrote("/MAP01.WAD"));
+}
+
+}  // namespace
