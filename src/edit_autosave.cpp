@@ -7,6 +7,7 @@
 #include "menus.h"
 #include "platform/system.h"
 
+static Bool Changed = 0;           // the level had unsaved changes in the last pass
 static int64_t ChangedSince = 0;  // the clock when the changes began or were last written
 static Bool FailureShown = 0;     // a failed autosave was told (once in a session)
 
@@ -22,13 +23,17 @@ static void TellFailure(EditorState* st)
 
 void AutosaveBetweenPasses(EditorState* st)
 {
-    const int64_t now = MonotonicMs();
-    if (!LevelNeedsRecovery()) {
+    if (!LevelNeedsRecovery() || st->Quit) {
         DropRecoveryFile();  // saved since: the file is out of date
-        ChangedSince = now;
+        Changed = 0;
         return;
     }
-    if (AutoSave <= 0 || st->DragObject || st->StretchSelBox || st->Quit)
+    const int64_t now = MonotonicMs();
+    if (!Changed) {
+        Changed = 1;
+        ChangedSince = now;
+    }
+    if (AutoSave <= 0 || st->DragObject || st->StretchSelBox)
         return;
     if (now - ChangedSince < static_cast<int64_t>(AutoSave) * 1000)
         return;

@@ -37,19 +37,20 @@ const char* RecoveryFileName()
     return Written;
 }
 
-void DropRecoveryFile()
-{
-    if (Written[0] != '\0')
-        RemoveFile(Written);
-    Written[0] = '\0';
-}
-
 static bool IsOpenWad(const char* name)
 {
     for (WadPtr wad = WadFileList; wad != nullptr; wad = wad->next)
         if (SameFile(wad->filename, name))
             return true;
     return false;
+}
+
+// A file the level was saved into under this name is the user's, not ours.
+void DropRecoveryFile()
+{
+    if (Written[0] != '\0' && !IsOpenWad(Written))
+        RemoveFile(Written);
+    Written[0] = '\0';
 }
 
 // The first name of the level's sequence that this run wrote, or that is free:
@@ -61,7 +62,8 @@ static bool ChooseRecoveryName(char* out, size_t size)
             snprintf(out, size, "%s%.8s.WAD", RecoveryPrefix, Level->dir.name);
         else
             snprintf(out, size, "%s%.8s-%d.WAD", RecoveryPrefix, Level->dir.name, static_cast<int>(n));
-        if (strcmp(out, Written) == 0 || (!Exists(out) && !IsRegularFile(out) && !IsOpenWad(out)))
+        const bool ours = strcmp(out, Written) == 0;
+        if (!IsOpenWad(out) && (ours || (!Exists(out) && !IsRegularFile(out))))
             return true;
     }
     return false;
