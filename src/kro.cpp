@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iterator>
 
 #include "gfx.h"
@@ -513,6 +514,13 @@ static void PlatformFatalHandler(const char* message)
     ProgError("%s", message);
 }
 
+// An exception that nothing caught (the C++ library out of memory, say) ends
+// the program as a fatal error does, so the editor's changes are recovered.
+[[noreturn]] static void UnexpectedEnd()
+{
+    ProgError("unexpected internal error (an uncaught exception)");
+}
+
 static void PrintBanner()
 {
     ConPrintf("\nWelcome to the *NEW* KRO for DooM ][ v6.66\341.\n\n");
@@ -604,6 +612,7 @@ int KroMain(int argc, char* argv[])
 {
     current_directory(olddoompath);
     CatchTerminationSignals(TerminationHandler);
+    std::set_terminate(UnexpectedEnd);
     PrintBanner();
     ReadOptionsAndOpenWads(argc - 1, argv + 1);
     ShowRecoveryFiles();
