@@ -8,28 +8,9 @@
 #include "gfx.h"
 #include "kro.h"
 #include "levels.h"
-#include "wads.h"
-#include "platform/system.h"
+#include "map12.h"
 
 namespace {
-
-constexpr const char* Freedoom = "/usr/share/games/doom/freedoom2.wad";
-
-// Opens the WAD, the screen and the level once for every benchmark.
-void LoadMap12()
-{
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    SetOffscreenMode(true);
-    OpenMainWad(Freedoom);
-    InitGfx();
-    ReadLevelData(12);
-    Scale = 0.125f;
-    CenterMapAroundCoords(static_cast<int16_t>((MapMinX + MapMaxX) / 2),
-                          static_cast<int16_t>((MapMinY + MapMaxY) / 2));
-}
 
 void BM_DrawMap12(benchmark::State& state)
 {

@@ -51,6 +51,19 @@ void EditorPass(EditorState* st);
 // Runs passes until the user quits, then lets go of the selection and the pointer.
 void EditorLoop(int16_t mission);
 
+// The play keys (edit_play.cpp): F12 plays the level as it is in the editor;
+// with `atpointer` (Shift+F12) player 1 starts at the pointer's map position.
+// Nothing in memory, no open WAD and no file of the user's changes.
+void PlayLevel(EditorState* st, Bool atpointer);
+
+// The editing actions (edit_actions.cpp).
+// One pass while dragging: the selection (or the current object) follows the pointer.
+void DragStep(EditorState* st);
+// D and the right button: starts dragging, or stops it with the vertex clean-up.
+void ToggleDragging(EditorState* st);
+// D, O, Del, Ins and F3; false when the key is none of them or its condition fails.
+Bool EditingKey(EditorState* st);
+
 // The autosave (edit_autosave.cpp), called between passes: while the level has
 // unsaved changes, writes its recovery file every AutoSave seconds, never in a
 // drag or with a selection box open; once the level is saved, removes the file.

@@ -603,6 +603,8 @@ static Bool FunctionKey(EditorState* st)
         st->RedrawMap = 1;
     } else if (ScanCode(st) == ScanOf(KEY_F2)) {
         SaveKey(st);
+    } else if (ScanCode(st) == ScanOf(KEY_F12) || ScanCode(st) == ScanOf(KEY_SHIFT_F12)) {
+        PlayLevel(st, ShiftHeld(st) || ScanCode(st) == ScanOf(KEY_SHIFT_F12));
     } else if (ScanCode(st) == ScanOf(KEY_F10)) {
         CheckKey(st);
     } else {
@@ -611,13 +613,13 @@ static Bool FunctionKey(EditorState* st)
     return 1;
 }
 
-// Keys whose actions are built later (Enter, D, O, Del, Ins, F3, F5, F8, F9,
-// J, #) are not bound yet and beep like any unbound key. The groups bind
-// different keys, so only the order within a group matters.
+// Keys whose actions are built later (Enter, F5, F8, F9, J, #) are not bound
+// yet and beep like any unbound key. The groups bind different keys, so only the
+// order within a group matters.
 static void KeyAction(EditorState* st)
 {
     if (FunctionKey(st) || SimpleKey(st) || ZoomKey(st) || PointerKey(st) || ViewKey(st) || ModeKey(st) ||
-        GridKey(st) || NextPreviousKey(st) || MarkKey(st))
+        GridKey(st) || NextPreviousKey(st) || MarkKey(st) || EditingKey(st))
         return;
     if (st->key != 0)
         Beep();
@@ -701,7 +703,9 @@ void EditorPass(EditorState* st)
     st->altkey = 0;
     if (UseMouse)
         ReadMouse(st);
-    if (st->StretchSelBox)
+    if (st->DragObject)
+        DragStep(st);
+    else if (st->StretchSelBox)
         FlashSelectionBox(st);
     else if (!st->RedrawObj)
         PickCurrentObject(st);

@@ -44,6 +44,7 @@ static uint16_t FileMenu()
                                               "Save As MAPxx F3", KEY_F3, 'A', 6,
                                               "Print          ", KEY_NOTHING_BEHIND, 'P', -1,
                                               "Quit          Q", 'Q', 'Q', 1,
+                                              "Play level   F12", KEY_F12, 'L', 6,
                                               nullptr));
 }
 

@@ -67,14 +67,20 @@ static Bool ConfirmDeathMatchStarts(int16_t count)
     return !ReturnToEditor(prompt1, "starting points to play DeathMatch games.  Press Y to return to the editor.");
 }
 
+Bool CheckPlayerOneStart()
+{
+    if (CountStartingPoints().player[1])
+        return 1;
+    Beep();
+    return Confirm(-1, -1, "Warning: there is no player 1 starting point!  DOOM will crash if",
+                   "you play with this level.  Do you really want to save it?");
+}
+
 Bool CheckStartingPos()
 {
     StartingPoints starts = CountStartingPoints();
-    if (!starts.player[1]) {
-        Beep();
-        return Confirm(-1, -1, "Warning: there is no player 1 starting point!  DOOM will crash if",
-                       "you play with this level.  Do you really want to save it?");
-    }
+    if (!starts.player[1])
+        return CheckPlayerOneStart();
     if (Expert)
         return 1;
     int16_t missing = MissingMultiPlayerStart(starts);

@@ -11,6 +11,9 @@ void DisplayObjectInfo(int16_t objtype, int16_t objnum);
 
 // Asks about missing player and deathmatch starts; true when saving may go on.
 Bool CheckStartingPos();
+// Only the question about a missing player 1 start (asked before the game is
+// given the level); true when going on.
+Bool CheckPlayerOneStart();
 
 // The level checks (editobj_check.cpp). Positions below 0 centre the box.
 // The Check menu; its title shows only when x0 is -1.

@@ -45,8 +45,11 @@ const char* DefaultCeilingTexture = "FLAT18";
 int16_t DefaultFloorHeight = 0;
 int16_t DefaultCeilingHeight = 128;
 Bool Select0 = 1;
-const char* DoomPath = "DOOM2.EXE";
-const char* DoomExe = "doom2.exe";
+const char DefaultDoomPath[] = "DOOM2.EXE";
+const char DefaultDoomExe[] = "doom2.exe";
+const char* DoomPath = DefaultDoomPath;
+const char* DoomExe = DefaultDoomExe;
+const char* DoomArgs = "";
 int16_t AutoSave = 300;
 
 FILE* logfile = nullptr;
@@ -81,6 +84,7 @@ OptDesc options[] = {
     {"s0", "select0", OPT_BOOLEAN, "Select 0 by default", "No default selection", &Select0},
     {nullptr, "doompath", OPT_STRING, "Doom 2 EXE path", nullptr, &DoomPath},
     {nullptr, "doomexe", OPT_STRING, "Doom 2 EXE name", nullptr, &DoomExe},
+    {nullptr, "doomargs", OPT_STRING, "Doom 2 arguments", nullptr, &DoomArgs},
     {nullptr, "autosave", OPT_INTEGER, "Autosave interval in seconds", nullptr, &AutoSave},
     {nullptr, nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
@@ -616,6 +620,7 @@ int KroMain(int argc, char* argv[])
     PrintBanner();
     ReadOptionsAndOpenWads(argc - 1, argv + 1);
     ShowRecoveryFiles();
+    LogGameProgram();
     MainLoop();
     CloseWadFiles();
     LogMessage(": The end!\n\n\n");

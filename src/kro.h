@@ -44,6 +44,11 @@ extern int16_t DefaultFloorHeight, DefaultCeilingHeight;
 extern Bool Select0;
 extern const char* DoomPath;
 extern const char* DoomExe;
+extern const char* DoomArgs;  // further arguments for the game, split at white space
+// The initial values of DoomPath and DoomExe: left at these, the game is a
+// source port looked for on the PATH when there is no such program.
+extern const char DefaultDoomPath[];
+extern const char DefaultDoomExe[];
 extern int16_t AutoSave;  // seconds between the editor's recovery saves; 0 or less: none
 
 extern FILE* logfile;        // the debug log, none when closed
@@ -71,3 +76,30 @@ void LogMessage(const char* logstr, ...) __attribute__((format(printf, 1, 2)));
 
 // The text command prompt; returns when the user quits.
 void MainLoop();
+
+// The game (kro_game.cpp).
+struct ProgramResult;
+// The program that plays the levels: DoomPath joined with DoomExe; with
+// DoomPath left at its default and no such program there, DoomExe looked for
+// on the PATH and in /usr/games, or, with DoomExe at its default too, the first
+// of the source ports found there (the PATH first).
+struct GameProgram {
+    char path[OldDoomPathSize];  // what is run (the joined name when nothing was found)
+    Bool found;                  // an executable file is there
+    Bool searched;               // looked up by name rather than in DoomPath
+    Bool port;                   // one of the source ports, DoomExe being at its default
+};
+void ChooseGameProgram(GameProgram* game);
+// One line on the choice, without a line feed: "/usr/games/dsda-doom (...)".
+void DescribeGameProgram(const GameProgram* game, char* out, size_t size);
+// Writes the choice to the debug log.
+void LogGameProgram();
+// The path under which the game finds a WAD file named relative to the start directory.
+void GameWadPath(const char* name, char* path, size_t size);
+// Runs the game on level `levelword` with `wadpath` (from GameWadPath): the
+// program, "-iwad" and the main WAD, "-file" and the patch WAD (unless it is
+// the main WAD), "-warp" and the level, "-skill" "4", then the words of
+// DoomArgs, each a separate argument, never through a shell. A program found
+// in DoomPath runs in that directory; afterwards the current directory is the
+// start directory again.
+void RunGame(const GameProgram* game, const char* wadpath, const char* levelword, ProgramResult* result);

@@ -156,6 +156,11 @@ static void PrintInformation()
     for (MDirPtr entry = MasterDir; entry != nullptr; entry = entry->next)
         entries++;
     ConPrintf("Main WAD file: %s; %d entries in the master directory.\n", WadFileList->filename, entries);
+    GameProgram game;
+    ChooseGameProgram(&game);
+    char described[2 * OldDoomPathSize];
+    DescribeGameProgram(&game, described, sizeof described);
+    ConPrintf("Game program: %s.\n", described);
 }
 
 static void ListWads()
@@ -412,18 +417,7 @@ static void ExtractCommand(const Words& words)
     CloseOutput(file);
 }
 
-// The path under which the game finds a WAD file named relative to the start directory.
-static void GameWadPath(const char* name, char* path, size_t size)
-{
-    char joined[WadFilePathSize];
-    if (IsAbsolutePath(name))
-        snprintf(joined, sizeof joined, "%s", name);
-    else
-        snprintf(joined, sizeof joined, "%s/%s", olddoompath, name);
-    if (!ResolvePath(joined, path, size))
-        snprintf(path, size, "%s", joined);
-}
-
+// T and TEST run the game on a level of an open WAD file.
 static void TestCommand(const Words& words)
 {
     const char* name = Arg(words, 1);
@@ -435,8 +429,6 @@ static void TestCommand(const Words& words)
         ConPrintf("[Wad file \"%s\" is not open.]\n", name);
         return;
     }
-    char program[WadFilePathSize];
-    snprintf(program, sizeof program, "%s/%s", DoomPath, DoomExe);
     char wadpath[WadFilePathSize];
     GameWadPath(name, wadpath, sizeof wadpath);
     const char* level = Arg(words, 2);
@@ -449,18 +441,15 @@ static void TestCommand(const Words& words)
         ConPrintf("[Invalid level number %d!]\n", value);
         return;
     }
-    char resolved[WadFilePathSize];
-    if (!ResolvePath(program, resolved, sizeof resolved))
-        snprintf(resolved, sizeof resolved, "%s", program);
-    const char* argv[] = {resolved, "-file", wadpath, "-warp", level, nullptr};
-    LogMessage(": Running %s -file %s -warp %s\n", resolved, wadpath, level);
-    ChangeDir(DoomPath);
+    GameProgram game;
+    ChooseGameProgram(&game);
     ConPrintf("Swapping out....\n");
-    if (!RunProgram(argv))
+    ProgramResult result;
+    RunGame(&game, wadpath, level, &result);
+    if (!result.started || !result.exited)
         ConPrintf("Swap out failure!\n");
     else
         ConPrintf("Swapping In\n");
-    ChangeDir(olddoompath);
 }
 
 static bool Is(const char* com, const char* a, const char* b = nullptr, const char* c = nullptr)

@@ -129,6 +129,12 @@ Bool OldDerivedLumpsFit(Bool copyvertexes);
 // directory. False when the level was refused and nothing was kept; the reason
 // is in SaveRefusal then.
 Bool SaveLevelData(const char* outfile);
+// Writes the level as it is in memory to the new file `outfile` for the game,
+// the derived lumps rebuilt without asking when the geometry changed; the level,
+// its change flags, the open WAD files and the master directory stay as they
+// are. With `start`, that record takes the place of thing `startthing` in the
+// file (NumThings adds it). False when refused, as SaveLevelData.
+Bool SaveLevelCopy(const char* outfile, int16_t startthing, const Thing* start);
 extern const char* SaveRefusal;
 // The file a save writes (levels_target.cpp). An existing file is written over
 // under its real name; the old file is kept under its backup name (".BAK" or

@@ -28,6 +28,13 @@ static int16_t LevelVertexes = -1;
 const char* const LumpNames[LUMP_COUNT] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                                      "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
+// How the save differs when it writes the copy of the level given to the game.
+struct SaveMode {
+    bool copy;           // the game's copy: the level, its flags and the master directory stay
+    int16_t startthing;  // the thing whose record `start` replaces (NumThings adds it), or -1
+    Thing start;
+};
+
 // The file being written, its running offset and where each lump went.
 struct SaveFile {
     FILE* file;
@@ -89,15 +96,20 @@ static void EndLump(SaveFile* out, LumpIndex lump)
 // ---------------------------------------------------------------------------
 // Records, written field by field in little-endian order.
 
-static void WriteThings(SaveFile* out)
+static void WriteThing(SaveFile* out, const Thing& t)
+{
+    int16_t words[5] = {t.xpos, t.ypos, t.angle, t.type, t.when};
+    WriteWords(out, words, 5);
+}
+
+static void WriteThings(SaveFile* out, const SaveMode& mode)
 {
     ObjectsNeeded(OBJTYPE_THING, 0);
     BeginLump(out, LUMP_THINGS);
-    for (int16_t n = 0; n < NumThings; n++) {
-        const Thing& t = Things[n];
-        int16_t words[5] = {t.xpos, t.ypos, t.angle, t.type, t.when};
-        WriteWords(out, words, 5);
-    }
+    for (int16_t n = 0; n < NumThings; n++)
+        WriteThing(out, n == mode.startthing ? mode.start : Things[n]);
+    if (mode.startthing == NumThings)
+        WriteThing(out, mode.start);
     EndLump(out, LUMP_THINGS);
 }
 
@@ -438,11 +450,12 @@ static void CutVertexesBack(int16_t oldcount)
     Vertexes = static_cast<VPtr>(ResizeFarMemory(Vertexes, static_cast<uint32_t>(oldcount) * sizeof(Vertex)));
 }
 
-static bool AskRebuild(bool mapchanged)
+// The game's copy is rebuilt without asking: a level with stale nodes cannot be played.
+static bool AskRebuild(bool mapchanged, const SaveMode& mode)
 {
     if (!mapchanged)
         return false;
-    if (Expert)
+    if (Expert || mode.copy)
         return true;
     return Confirm(-1, 270, "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP?",
                    "WARNING: You won't be able to use your level if you don't do this...") != 0;
@@ -452,10 +465,10 @@ static bool AskRebuild(bool mapchanged)
 // geometry the old VERTEXES goes with them; after one (the user declined the
 // rebuild) the vertices in memory do. Lumps that do not fit (missing, empty,
 // damaged, or left from another state of the level) are rebuilt without asking.
-static void DecideDerivedLumps(DerivedData* derived)
+static void DecideDerivedLumps(DerivedData* derived, const SaveMode& mode)
 {
     bool fit = OldDerivedLumpsFit(MadeMapChanges ? 0 : 1) != 0;
-    derived->newnodes = !fit || AskRebuild(MadeMapChanges);
+    derived->newnodes = !fit || AskRebuild(MadeMapChanges, mode);
     derived->writevertexes = MadeMapChanges || derived->newnodes;
 }
 
@@ -568,7 +581,9 @@ static void RefuseSave()
         Notify(-1, -1, SaveRefusal, nullptr);
 }
 
-Bool SaveLevelData(const char* outfile)
+// Writes the file and puts it in place as `target`; false (the refusal shown)
+// when the level was refused. *newnodes tells whether the derived lumps were rebuilt.
+static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget* target, bool* newnodes)
 {
     SaveRefusal = nullptr;
     if (NumSectors == 1) {
@@ -587,7 +602,7 @@ Bool SaveLevelData(const char* outfile)
     LevelVertexes = NumVertexes;
     SetBoundsFromVertexes();
     DerivedData derived = {};
-    DecideDerivedLumps(&derived);
+    DecideDerivedLumps(&derived, mode);
     if (!BuildDerivedLumps(&derived)) {
         CutVertexesBack(oldvertexes);
         LevelVertexes = -1;
@@ -595,8 +610,7 @@ Bool SaveLevelData(const char* outfile)
         RefuseSave();
         return 0;
     }
-    SaveTarget target;
-    SaveFile out = {OpenSaveTarget(outfile, &target), 0, {}, {}};
+    SaveFile out = {OpenSaveTarget(outfile, target), 0, {}, {}};
     if (out.file == nullptr) {
         ForgetDerivedLumps(&derived);
         CutVertexesBack(oldvertexes);
@@ -605,9 +619,9 @@ Bool SaveLevelData(const char* outfile)
         RefuseSave();
         return 0;
     }
-    SetPartialFile(target.temp);
+    SetPartialFile(target->temp);
     WriteHeader(&out);
-    WriteThings(&out);
+    WriteThings(&out, mode);
     WriteLevelLumps(&out, &derived);
     WriteDirectory(&out);
     // Flushed and on the disk before it may take the old file's place.
@@ -623,17 +637,54 @@ Bool SaveLevelData(const char* outfile)
     LevelVertexes = -1;
     ObjectsNeeded(0);
     if (!complete)
-        DropSaveTarget(&target);
-    if (!complete || !PutSaveTargetInPlace(&target)) {
+        DropSaveTarget(target);
+    if (!complete || !PutSaveTargetInPlace(target)) {
         RefuseSave();
         return 0;
     }
+    *newnodes = derived.newnodes;
+    return 1;
+}
+
+// The map bounds, which saving sets from the vertices.
+struct MapBounds {
+    int16_t minx, maxx, miny, maxy;
+};
+
+static Bool SaveLevel(const char* outfile, const SaveMode& mode)
+{
+    const MapBounds bounds = {MapMinX, MapMaxX, MapMinY, MapMaxY};
+    SaveTarget target;
+    bool newnodes = false;
+    const Bool saved = WriteLevelFile(outfile, mode, &target, &newnodes);
+    if (mode.copy) {
+        MapMinX = bounds.minx;
+        MapMaxX = bounds.maxx;
+        MapMinY = bounds.miny;
+        MapMaxY = bounds.maxy;
+        return saved;
+    }
+    if (!saved)
+        return 0;
     MadeChanges = 0;
-    if (derived.newnodes)
+    if (newnodes)
         MadeMapChanges = 0;
     OpenPatchWad(target.path);
     CloseUnusedWadFiles();
     return 1;
+}
+
+Bool SaveLevelData(const char* outfile)
+{
+    return SaveLevel(outfile, SaveMode{false, -1, {}});
+}
+
+Bool SaveLevelCopy(const char* outfile, int16_t startthing, const Thing* start)
+{
+    SaveMode mode{true, start != nullptr ? startthing : static_cast<int16_t>(-1), {}};
+    if (start != nullptr)
+        mode.start = *start;
+    return SaveLevel(outfile, mode);
 }
 
 // ---------------------------------------------------------------------------
@@ -648,7 +699,7 @@ static void WriteEmptyLump(SaveFile* out, LumpIndex lump)
 static void WriteRecoveryLumps(SaveFile* out)
 {
     WriteHeader(out);
-    WriteThings(out);
+    WriteThings(out, SaveMode{false, -1, {}});
     WriteLineDefs(out);
     WriteSideDefs(out);
     WriteVertexes(out, LevelVertexes >= 0 && LevelVertexes < NumVertexes ? LevelVertexes : NumVertexes);

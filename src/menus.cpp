@@ -611,6 +611,32 @@ void Notify(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2)
     PromptBox(x0, y0, prompt1, prompt2, 30, "Press any key to continue...");
 }
 
+void NotifyLines(int16_t x0, int16_t y0, const char* const lines[], int16_t count)
+{
+    const int16_t maxchars = static_cast<int16_t>((ScrMaxX - 22) / 8);
+    const int16_t maxlines = static_cast<int16_t>((ScrMaxY - 43) / 10);
+    count = count < maxlines ? count : maxlines;
+    const char* lastline = "Press any key to continue...";
+    int16_t maxlen = Length(lastline);
+    for (int16_t n = 0; n < count; n++)
+        maxlen = Length(lines[n]) > maxlen ? Length(lines[n]) : maxlen;
+    maxlen = maxlen < maxchars ? maxlen : maxchars;
+    const int16_t height = static_cast<int16_t>(count * 10 + 33);
+    if (x0 < 0)
+        x0 = (ScrMaxX - 22 - maxlen * 8) / 2;
+    if (y0 < 0)
+        y0 = (ScrMaxY - height) / 2;
+    HidePointerIfUsed();
+    DrawScreenBox3D(x0, y0, x0 + maxlen * 8 + 22, y0 + height);
+    SetColor(WHITE);
+    for (int16_t n = 0; n < count; n++)
+        DrawScreenText(x0 + 10, y0 + 8 + n * 10, "%.*s", maxlen, lines[n]);
+    SetColor(YELLOW);
+    DrawScreenText(x0 + 10, y0 + 18 + count * 10, "%s", lastline);
+    ReadKey();
+    ShowPointerIfUsed();
+}
+
 void DisplayMessage(int16_t x0, int16_t y0, const char* msg, ...)
 {
     char prompt[120];

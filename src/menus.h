@@ -45,6 +45,9 @@ Bool Confirm(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2);
 // Confirm's box; the key that answered it, for questions that Esc cancels.
 uint16_t ConfirmKey(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2);
 void Notify(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2);
+// Notify's box with `count` lines (at most the screen's height allows), each
+// cut to the screen's width.
+void NotifyLines(int16_t x0, int16_t y0, const char* const lines[], int16_t count);
 // Clears the screen, shows the formatted message in a box and returns at once.
 void DisplayMessage(int16_t x0, int16_t y0, const char* msg, ...) __attribute__((format(printf, 3, 4)));
 void NotImplemented();

@@ -399,8 +399,61 @@ void HighlightObject(int objtype, int16_t objnum, int16_t color)
     SetWriteMode(WRITE_COPY);
 }
 
+// How often each sector is listed, one byte per sector (freed by the caller).
+static uint8_t* SectorCounts(SelPtr list)
+{
+    auto* counts = static_cast<uint8_t*>(GetMemory(static_cast<uint32_t>(NumSectors > 0 ? NumSectors : 1)));
+    for (int16_t s = 0; s < NumSectors; s++)
+        counts[s] = 0;
+    for (SelPtr cur = list; cur != nullptr; cur = cur->next)
+        if (cur->objnum < NumSectors)
+            counts[cur->objnum]++;
+    return counts;
+}
+
+static int32_t TimesListed(const uint8_t* counts, int16_t sd)
+{
+    if (sd < 0 || sd >= NumSideDefs)
+        return 0;
+    const int16_t s = SideDefs[sd].sector;
+    return s >= 0 && s < NumSectors ? counts[s] : 0;
+}
+
+// The same picture as highlighting sector after sector, in one pass over the
+// linedefs: a linedef is drawn once for each listed sector on one of its sides,
+// and in exclusive-or an even number of drawings leaves nothing.
+static void HighlightSectors(SelPtr list)
+{
+    uint8_t* counts = SectorCounts(list);
+    SetWriteMode(WRITE_XOR);
+    SetColor(GREEN);
+    SetThickLines(true);
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, 0);
+    for (int16_t ld = 0; ld < NumLineDefs; ld++) {
+        const LineDef& line = LineDefs[ld];
+        const bool samesector = line.sidedef1 >= 0 && line.sidedef2 >= 0 &&
+                                SideDefs[line.sidedef1].sector == SideDefs[line.sidedef2].sector;
+        const int32_t times = TimesListed(counts, line.sidedef1) + (samesector ? 0 : TimesListed(counts, line.sidedef2));
+        if (times % 2 == 1)
+            DrawMapLine(Vertexes[line.start].x, Vertexes[line.start].y, Vertexes[line.end].x, Vertexes[line.end].y);
+    }
+    SetThickLines(false);
+    SetWriteMode(WRITE_COPY);
+    FreeMemory(counts);
+    for (SelPtr cur = list; cur != nullptr; cur = cur->next) {
+        ObjectsNeeded(OBJTYPE_SECTOR, 0);
+        const int16_t tag = Sectors[cur->objnum].tag;
+        if (tag > 0)
+            HighlightTaggedLineDefs(tag);
+    }
+}
+
 void HighlightSelection(int objtype, SelPtr list)
 {
+    if (objtype == OBJTYPE_SECTOR) {
+        HighlightSectors(list);
+        return;
+    }
     for (SelPtr cur = list; cur != nullptr; cur = cur->next)
         HighlightObject(objtype, cur->objnum, GREEN);
 }

@@ -33,10 +33,21 @@ void HighlightSelection(int objtype, SelPtr list);
 // Elementary edits. copyfrom: an object number, -1 for defaults, -2 for a vertex
 // placed exactly at (xpos, ypos) without touching the map bounds.
 void InsertObject(int objtype, int16_t copyfrom, int16_t xpos, int16_t ypos);
+// Whether `count` more objects of the kind fit (a level holds at most 32767 of
+// each); otherwise beeps and says so.
+Bool RoomForObjects(int objtype, int32_t count);
 void DeleteObject(int objtype, int16_t objnum);
 void DeleteObjects(int objtype, SelPtr* list);
+// Refused with a message (nothing copied) when the copies would not fit.
 void CopyObjects(int objtype, SelPtr obj);
+// Whether copies of the listed objects fit in the level; otherwise says so.
+Bool RoomForCopies(int objtype, SelPtr obj);
+// The distinct start and end vertices of the linedefs, as a new list.
+SelPtr VertexesOfLineDefs(SelPtr lines);
+// A move that would take an object out of -32768..32767 is refused with a
+// message: nothing moves, the result is 0 and MoveRefused is set.
 Bool MoveObjectsToCoords(int objtype, SelPtr obj, int16_t newx, int16_t newy, int16_t grid);
+extern Bool MoveRefused;
 void GetObjectCoords(int objtype, int16_t objnum, int16_t* xpos, int16_t* ypos);
 void RotateAndScaleObjects(int objtype, SelPtr obj, double angle, double scale);
 int16_t GetOppositeSector(int16_t ld1, Bool firstside);
@@ -52,3 +63,25 @@ struct CrossingIndex {
 CrossingIndex* BuildCrossingIndex();
 void ForgetCrossingIndex(CrossingIndex* index);
 int16_t GetOppositeSectorIndexed(const CrossingIndex* index, int16_t ld1, Bool firstside);
+
+// Topology (objects_topo.cpp). Refusals beep and show why; lists are taken with
+// each number once.
+int16_t FindFreeTag();  // the smallest tag from 1 that no linedef or sector uses
+void FlipLineDefs(SelPtr obj, Bool swapvertices);
+// At each vertex, the linedef ending there takes over the one starting there.
+void DeleteVerticesJoinLineDefs(SelPtr obj);
+void MergeVertices(SelPtr* list);  // into the first; the list ends empty
+// The clean-up after vertices moved: merges coincident vertices, splits the
+// linedefs they lie on and merges superimposed linedefs, one question per kind
+// unless Expert. The list follows the renumbering (merged vertices give way to
+// the ones they went into). 1 when the map must be redrawn.
+Bool AutoMergeVertices(SelPtr* list);
+extern Bool CleanUpMerged;  // the last clean-up merged vertices or linedefs (numbers changed)
+void SplitLineDefs(SelPtr obj);  // each at a new vertex near its middle
+// Divides the sector between the two vertices by a new two-sided linedef.
+void SplitSector(int16_t vertex1, int16_t vertex2);
+void SplitLineDefsAndSector(int16_t linedef1, int16_t linedef2);
+// Into the first; the list ends holding it, under its number after the deletions.
+void MergeSectors(SelPtr* list);
+// Deletes the linedefs, merging the sectors on their two sides; the list ends empty.
+void DeleteLineDefsJoinSectors(SelPtr* list);

@@ -10,6 +10,7 @@
 
 #include "gfx.h"
 #include "memory.h"
+#include "menus.h"
 #include "swapmem.h"
 
 // The map position the objects being dragged are at (MoveObjectsToCoords).
@@ -153,6 +154,16 @@ void InsertObject(int objtype, int16_t copyfrom, int16_t xpos, int16_t ypos)
     }
 }
 
+Bool RoomForObjects(int objtype, int32_t count)
+{
+    const int32_t have = static_cast<int32_t>(GetMaxObjectNum(objtype)) + 1;
+    if (have + count <= 32767)
+        return 1;
+    Beep();
+    Notify(-1, -1, "There is no room for more objects of this kind", "(a level holds at most 32767 of each)");
+    return 0;
+}
+
 // Deletion: each removes record n with its dependants and renumbers the references
 // to later records.
 
@@ -288,42 +299,62 @@ void DeleteObject(int objtype, int16_t objnum)
 
 // Gathering the vertices of linedefs, each vertex once.
 
-static void SelectOnce(SelPtr* list, int16_t objnum)
+// One flag per object of an array of `count`, all clear (freed by the caller).
+static uint8_t* NewFlags(int16_t count)
 {
-    if (!IsSelected(*list, objnum))
-        SelectObject(list, objnum);
+    auto* flags = static_cast<uint8_t*>(GetMemory(static_cast<uint32_t>(count > 0 ? count : 1)));
+    std::memset(flags, 0, static_cast<size_t>(count > 0 ? count : 1));
+    return flags;
 }
 
-static SelPtr VertexesOfLineDefs(SelPtr lines)
+// Adds objnum in front unless its flag says it is listed already.
+static void SelectOnce(SelPtr* list, uint8_t* listed, int16_t objnum)
+{
+    if (listed[objnum])
+        return;
+    listed[objnum] = 1;
+    SelectObject(list, objnum);
+}
+
+SelPtr VertexesOfLineDefs(SelPtr lines)
 {
     SelPtr vertexes = nullptr;
+    uint8_t* listed = NewFlags(NumVertexes);
     for (SelPtr cur = lines; cur != nullptr; cur = cur->next) {
         ObjectsNeeded(OBJTYPE_LINEDEF, 0);
         int16_t start = LineDefs[cur->objnum].start;
         int16_t end = LineDefs[cur->objnum].end;
-        SelectOnce(&vertexes, start);
-        SelectOnce(&vertexes, end);
+        SelectOnce(&vertexes, listed, start);
+        SelectOnce(&vertexes, listed, end);
     }
+    FreeMemory(listed);
     return vertexes;
 }
 
-static bool SideFacesSelected(int16_t sd, SelPtr sectors)
+static bool SideFacesSelected(int16_t sd, const uint8_t* selected)
 {
-    return sd >= 0 && IsSelected(sectors, SideDefs[sd].sector);
+    if (sd < 0)
+        return false;
+    const int16_t s = SideDefs[sd].sector;
+    return s >= 0 && s < NumSectors && selected[s];
 }
 
 // The linedefs with an existing sidedef facing one of the sectors, added in
 // increasing number to `lines` and, where given, to the parallel list `twin`.
 static void SelectLineDefsOfSectors(SelPtr sectors, SelPtr* lines, SelPtr* twin)
 {
+    uint8_t* selected = NewFlags(NumSectors);
+    for (SelPtr cur = sectors; cur != nullptr; cur = cur->next)
+        selected[cur->objnum] = 1;
     for (int16_t ld = 0; ld < NumLineDefs; ld++) {
         ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
-        if (!SideFacesSelected(LineDefs[ld].sidedef1, sectors) && !SideFacesSelected(LineDefs[ld].sidedef2, sectors))
+        if (!SideFacesSelected(LineDefs[ld].sidedef1, selected) && !SideFacesSelected(LineDefs[ld].sidedef2, selected))
             continue;
         SelectObject(lines, ld);
         if (twin != nullptr)
             SelectObject(twin, ld);
     }
+    FreeMemory(selected);
 }
 
 static SelPtr VertexesOfSectors(SelPtr sectors)
@@ -452,9 +483,41 @@ static void CopySectors(SelPtr obj)
     ForgetSelection(&list2);
 }
 
+static int32_t ListLength(SelPtr list)
+{
+    int32_t n = 0;
+    for (; list != nullptr; list = list->next)
+        n++;
+    return n;
+}
+
+// Copies of n linedefs need n linedefs and at most 2n vertices.
+static Bool RoomForLineDefCopies(int32_t n)
+{
+    return RoomForObjects(OBJTYPE_LINEDEF, n) && RoomForObjects(OBJTYPE_VERTEX, 2 * n);
+}
+
+Bool RoomForCopies(int objtype, SelPtr obj)
+{
+    const int32_t n = ListLength(obj);
+    switch (objtype) {
+    case OBJTYPE_THING:
+    case OBJTYPE_VERTEX: return RoomForObjects(objtype, n);
+    case OBJTYPE_LINEDEF: return RoomForLineDefCopies(n);
+    case OBJTYPE_SECTOR: {
+        SelPtr lines = nullptr;
+        SelectLineDefsOfSectors(obj, &lines, nullptr);
+        const int32_t k = ListLength(lines);
+        ForgetSelection(&lines);
+        return RoomForObjects(OBJTYPE_SECTOR, n) && RoomForLineDefCopies(k) && RoomForObjects(OBJTYPE_SIDEDEF, 2 * k);
+    }
+    default: return 1;
+    }
+}
+
 void CopyObjects(int objtype, SelPtr obj)
 {
-    if (obj == nullptr)
+    if (obj == nullptr || !RoomForCopies(objtype, obj))
         return;
     switch (objtype) {
     case OBJTYPE_THING: CopyThings(obj); break;
@@ -467,10 +530,36 @@ void CopyObjects(int objtype, SelPtr obj)
 
 // Moving.
 
-// Rounds to the nearest multiple of a power-of-two grid.
+Bool MoveRefused = 0;
+
+// Rounds to the nearest multiple of a power-of-two grid, within the map's range.
 static int16_t SnapToGrid(int16_t c, int16_t grid)
 {
-    return static_cast<int16_t>((c + grid / 2) & ~(grid - 1));
+    const int32_t snapped = (static_cast<int32_t>(c) + grid / 2) & ~static_cast<int32_t>(grid - 1);
+    return static_cast<int16_t>(snapped > 32767 ? snapped - grid : snapped);
+}
+
+static bool InRange(int32_t c)
+{
+    return c >= -32768 && c <= 32767;
+}
+
+static bool ThingsStay(SelPtr obj, int32_t dx, int32_t dy)
+{
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next)
+        if (!InRange(Things[cur->objnum].xpos + dx) || !InRange(Things[cur->objnum].ypos + dy))
+            return false;
+    return true;
+}
+
+static bool VertexesStay(SelPtr obj, int32_t dx, int32_t dy)
+{
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next)
+        if (!InRange(Vertexes[cur->objnum].x + dx) || !InRange(Vertexes[cur->objnum].y + dy))
+            return false;
+    return true;
 }
 
 static void MoveThings(SelPtr obj, int16_t dx, int16_t dy)
@@ -483,26 +572,39 @@ static void MoveThings(SelPtr obj, int16_t dx, int16_t dy)
     MadeChanges = 1;
 }
 
+// Moved vertices widen the map bounds, as inserted ones do.
 static void MoveVertexes(SelPtr obj, int16_t dx, int16_t dy)
 {
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
-        Vertexes[cur->objnum].x = static_cast<int16_t>(Vertexes[cur->objnum].x + dx);
-        Vertexes[cur->objnum].y = static_cast<int16_t>(Vertexes[cur->objnum].y + dy);
+        Vertex& v = Vertexes[cur->objnum];
+        v.x = static_cast<int16_t>(v.x + dx);
+        v.y = static_cast<int16_t>(v.y + dy);
+        WidenMapBounds(v.x, v.y);
     }
     MadeChanges = 1;
     MadeMapChanges = 1;
 }
 
-// Moves the gathered vertices by the vertex rule and frees the list.
-static void MoveVertexList(SelPtr vertexes, int16_t newx, int16_t newy, int16_t grid)
+static Bool RefuseMove()
 {
-    MoveObjectsToCoords(OBJTYPE_VERTEX, vertexes, newx, newy, grid);
+    MoveRefused = 1;
+    Beep();
+    Notify(-1, -1, "The object would leave the map's coordinate range", nullptr);
+    return 0;
+}
+
+// Moves the gathered vertices by the vertex rule and frees the list.
+static Bool MoveVertexList(SelPtr vertexes, int16_t newx, int16_t newy, int16_t grid)
+{
+    const Bool moved = MoveObjectsToCoords(OBJTYPE_VERTEX, vertexes, newx, newy, grid);
     ForgetSelection(&vertexes);
+    return moved || !MoveRefused;
 }
 
 Bool MoveObjectsToCoords(int objtype, SelPtr obj, int16_t newx, int16_t newy, int16_t grid)
 {
+    MoveRefused = 0;
     if (grid > 0) {
         newx = SnapToGrid(newx, grid);
         newy = SnapToGrid(newy, grid);
@@ -512,25 +614,27 @@ Bool MoveObjectsToCoords(int objtype, SelPtr obj, int16_t newx, int16_t newy, in
         refy = newy;
         return 1;
     }
-    auto dx = static_cast<int16_t>(newx - refx);
-    auto dy = static_cast<int16_t>(newy - refy);
+    const int32_t dx = newx - refx;
+    const int32_t dy = newy - refy;
     if (dx == 0 && dy == 0)
         return 0;
     switch (objtype) {
     case OBJTYPE_THING:
-        MoveThings(obj, dx, dy);
-        refx = newx;
-        refy = newy;
+        if (!ThingsStay(obj, dx, dy))
+            return RefuseMove();
+        MoveThings(obj, static_cast<int16_t>(dx), static_cast<int16_t>(dy));
         break;
     case OBJTYPE_VERTEX:
-        MoveVertexes(obj, dx, dy);
-        refx = newx;
-        refy = newy;
+        if (!VertexesStay(obj, dx, dy))
+            return RefuseMove();
+        MoveVertexes(obj, static_cast<int16_t>(dx), static_cast<int16_t>(dy));
         break;
-    case OBJTYPE_LINEDEF: MoveVertexList(VertexesOfLineDefs(obj), newx, newy, grid); break;
-    case OBJTYPE_SECTOR: MoveVertexList(VertexesOfSectors(obj), newx, newy, grid); break;
-    default: break;
+    case OBJTYPE_LINEDEF: return MoveVertexList(VertexesOfLineDefs(obj), newx, newy, grid);
+    case OBJTYPE_SECTOR: return MoveVertexList(VertexesOfSectors(obj), newx, newy, grid);
+    default: return 1;
     }
+    refx = newx;
+    refy = newy;
     return 1;
 }
 

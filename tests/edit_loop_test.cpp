@@ -663,8 +663,7 @@ TEST_F(EditorLoopTest, KeysOfLaterEditingActionsBeepForNow)
     AddThing(64, 64, 1);
     Start();
     st.CurObject = 0;
-    const uint16_t keys[] = {KEY_ENTER, 'D', 'd', 'O', 0x5300, 0x5200, 0x3D00, 0x3F00, 0x4200,
-                             0x4300,    'J', '#', 'z', 0x3E00};
+    const uint16_t keys[] = {KEY_ENTER, 0x3F00, 0x4200, 0x4300, 'J', '#', 'z', 0x3E00};
     for (uint16_t key : keys) {
         ClearRecordedTones();
         const float scale = Scale;
@@ -796,9 +795,17 @@ TEST_F(EditorLoopTest, MouseButtonsActAsKeys)
     EditorPass(&st);
     EXPECT_EQ(Selection(), (std::set<int16_t>{0}));
     EXPECT_EQ(BeepCount(), 0);
-    // Right button: D, dragging is built later and beeps; so do Enter from the
-    // middle button and, with SwapButtons, from the left one.
-    for (int16_t buttons : {2, 4, 3}) {
+    // Right button: D starts dragging, its release ends it.
+    ScriptMouse(ScrCenterX, ScrCenterY, 2);
+    EditorPass(&st);
+    EXPECT_EQ(st.DragObject, 1);
+    ScriptMouse(ScrCenterX, ScrCenterY, 0);
+    EditorPass(&st);
+    EXPECT_EQ(st.DragObject, 0);
+    EXPECT_EQ(BeepCount(), 0);
+    // Enter from the middle button and, with SwapButtons, from the left one, is
+    // built later and beeps.
+    for (int16_t buttons : {4, 3}) {
         ClearRecordedTones();
         ScriptMouse(ScrCenterX, ScrCenterY, buttons);
         ScriptMouse(ScrCenterX, ScrCenterY, 0);

@@ -3,11 +3,10 @@
 // or crash, in dsda-doom and in Chocolate Doom (the original renderer's limits).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <string>
 
+#include "engine_run.h"
 #include "kro_run.h"
 #include "wadwriter.h"
 
@@ -57,29 +56,11 @@ protected:
         ASSERT_TRUE(Prepare(&why)) << why;
     }
 
-    // Runs the engine headless with its own home; returns its exit status and output.
-    static KroRun Play(const std::string& engine, const std::string& options) {
-        std::string command = "cd " + Dir + " && HOME=" + Dir + " XDG_DATA_HOME=" + Dir + " XDG_CONFIG_HOME=" + Dir +
-                              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 " + engine + " -iwad " +
-                              FreedoomPath + " -file " + Dir + "/MAP02.WAD " + options + " " + Dir +
-                              "/DEMO3.LMP -nosound -nomusic > " + Dir + "/engine.txt 2>&1";
-        int status = std::system(command.c_str());
-        return {status, ReadFileBytes(Dir + "/engine.txt")};
+    static KroRun Play(const std::string& engine, const std::string& options)
+    {
+        return PlayDemo(engine, options, Dir, Dir + "/MAP02.WAD", Dir + "/DEMO3.LMP");
     }
 };
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-void ExpectNoTrouble(const std::string& output)
-{
-    std::string text = Lower(output);
-    for (const char* word : {"warning", "error", "signal", "segmentation", "abort", "overflow", "bad "})
-        EXPECT_EQ(text.find(word), std::string::npos) << "\"" << word << "\" in:\n" << output;
-}
 
 TEST_F(EngineTest, DsdaDoomPlaysTheDemoToItsEnd)
 {

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "kro_run.h"
+#include "wads.h"
+#include "wadwriter.h"
 #include "memory.h"
 #include "swapmem.h"
 
@@ -268,6 +270,34 @@ std::string Describe(const LevelCopy& level)
     return out.str();
 }
 
+static std::string LineDefProblem(int16_t n)
+{
+    const LineDef& l = LineDefs[n];
+    const std::string name = "linedef " + std::to_string(n);
+    if (l.start < 0 || l.start >= NumVertexes || l.end < 0 || l.end >= NumVertexes)
+        return name + " names a missing vertex";
+    if (Vertexes[l.start].x == Vertexes[l.end].x && Vertexes[l.start].y == Vertexes[l.end].y)
+        return name + " has no length";
+    for (int16_t sd : {l.sidedef1, l.sidedef2})
+        if (sd < -1 || sd >= NumSideDefs)
+            return name + " names a missing sidedef";
+    return "";
+}
+
+std::string LevelProblem()
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, OBJTYPE_SIDEDEF, 0);
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        std::string problem = LineDefProblem(n);
+        if (!problem.empty())
+            return problem;
+    }
+    for (int16_t n = 0; n < NumSideDefs; n++)
+        if (SideDefs[n].sector < 0 || SideDefs[n].sector >= NumSectors)
+            return "sidedef " + std::to_string(n) + " names a missing sector";
+    return "";
+}
+
 int ArraysSwappedOut()
 {
     return (NumThings > 0 && Things == nullptr) + (NumLineDefs > 0 && LineDefs == nullptr) +
@@ -380,4 +410,47 @@ std::vector<TestEntry> EntriesOfLevel(int map)
     return {{name, ""},     {"THINGS", things}, {"LINEDEFS", linedefs}, {"SIDEDEFS", sidedefs},
             {"VERTEXES", vertexes}, {"SEGS", ""},     {"SSECTORS", ""},       {"NODES", ""},
             {"SECTORS", sectors}, {"REJECT", ""},   {"BLOCKMAP", ""}};
+}
+
+// The level as a file gives it back: vertices by position (loading keeps only
+// the used ones, renumbered), the other records by number.
+static std::string LevelText()
+{
+    LevelCopy level = CopyLevel();
+    std::ostringstream out;
+    for (const LineDef& l : level.linedefs) {
+        const Vertex s = level.vertexes[static_cast<size_t>(l.start)], e = level.vertexes[static_cast<size_t>(l.end)];
+        out << "linedef " << s.x << "," << s.y << "->" << e.x << "," << e.y << " flags " << l.flags << " type "
+            << l.type << " tag " << l.tag << " sides " << l.sidedef1 << "," << l.sidedef2 << "\n";
+    }
+    level.linedefs.clear();
+    level.vertexes.clear();
+    level.minx = level.maxx = level.miny = level.maxy = 0;
+    level.changes = level.mapchanges = 0;
+    return out.str() + Describe(level);
+}
+
+std::string ReloadProblem()
+{
+    if (!LevelProblem().empty())
+        return LevelProblem();
+    TestWad wad;
+    wad.type = "IWAD";
+    wad.entries = EntriesOfLevel(1);
+    const std::string path = MakeScratchDir() + "/RELOAD.WAD";
+    WriteWad(path, wad);
+    const std::string expected = LevelText();
+    ChildRun run = RunInChild([&] {
+        Level = nullptr;
+        CloseWadFiles();
+        OpenMainWad(path.c_str());
+        ReadLevelData(1);
+        std::printf("LEVEL\n%s", LevelText().c_str());
+        std::fflush(stdout);
+    });
+    const size_t at = run.output.find("LEVEL\n");
+    if (run.exitCode != 0 || at == std::string::npos)
+        return "the level does not load again:\n" + run.output;
+    const std::string loaded = run.output.substr(at + 6);
+    return loaded == expected ? "" : "the level loads differently:\n" + loaded + "instead of\n" + expected;
 }

@@ -75,6 +75,14 @@ bool operator==(const LevelCopy& a, const LevelCopy& b);
 // One line per record, for failure messages.
 std::string Describe(const LevelCopy& level);
 
+// The first broken reference of the level (a linedef naming a missing vertex
+// or sidedef, a linedef of no length, a sidedef naming a missing sector), or an
+// empty text when every reference holds.
+std::string LevelProblem();
+// LevelProblem, or whether the level written as MAP01 of a WAD of its own and
+// read back (in a child process) is what it was; an empty text when it is.
+std::string ReloadProblem();
+
 // The number of level arrays that are on disk now (pointer empty, count above 0).
 int ArraysSwappedOut();
 // Writes every level array to its swap file, as when memory runs out while no

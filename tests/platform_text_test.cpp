@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -347,24 +348,73 @@ TEST(TempFiles, DistinctNewFilesWithThePrefixInTmpdir)
 
 // ---- child programs ----
 
-TEST(ChildProgram, TrueWhenItRanWhateverItsExitCode)
+TEST(TempDirs, PrivateUnderTmpdirAndRemovedWithoutFollowingLinks)
+{
+    TempDir outside;
+    const std::string keep = (outside.path / "keep.txt").string();
+    WriteWholeFile(keep, "stays");
+    TempDir tmp;
+    const char* old = getenv("TMPDIR");
+    const std::string oldvalue = old != nullptr ? old : "";
+    setenv("TMPDIR", tmp.path.c_str(), 1);
+    char dir[512];
+    const bool made = MakeTempDir("{KRO}", dir, sizeof dir);
+    if (old != nullptr)
+        setenv("TMPDIR", oldvalue.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(fs::path(dir).parent_path(), tmp.path);
+    EXPECT_EQ(fs::path(dir).filename().string().rfind("{KRO}", 0), 0u);
+    EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(IsDirectory(dir));
+    fs::create_directory(fs::path(dir) / "sub");
+    WriteWholeFile((fs::path(dir) / "sub" / "a.wad").string(), "x");
+    fs::create_directory_symlink(outside.path, fs::path(dir) / "link");
+    EXPECT_TRUE(RemoveDirTree(dir));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir)));
+    EXPECT_EQ(ReadWholeFile(keep), "stays") << "the link was removed, not followed";
+    char small[8];
+    EXPECT_FALSE(MakeTempDir("{KRO}", small, sizeof small));
+}
+
+TEST(ChildProgram, HowItEnded)
 {
     struct Case {
         std::vector<const char*> argv;
-        bool ran;
+        bool started, exited;
+        int32_t status;  // exit status or signal
+        const char* error;
     };
     const std::vector<Case> cases = {
-        {{"/bin/true"}, true},
-        {{"/bin/false"}, true},
-        {{"true"}, true},  // found through PATH
-        {{"/no/such/program"}, false},
-        {{"no-such-program-anywhere"}, false},
-        {{"/bin/sh", "-c", "kill -9 $$"}, false},  // killed by a signal
+        {{"/bin/true"}, true, true, 0, ""},
+        {{"/bin/false"}, true, true, 1, ""},
+        {{"true"}, true, true, 0, ""},  // found through PATH
+        {{"/no/such/program"}, false, false, 0, "No such file or directory"},
+        {{"no-such-program-anywhere"}, false, false, 0, "No such file or directory"},
+        {{"/bin/sh", "-c", "kill -9 $$"}, true, false, 9, ""},  // killed by a signal
+        {{"/bin/sh", "-c", "echo first >&2; echo second >&2; exit 3"}, true, true, 3, "first\nsecond\n"},
     };
     for (Case c : cases) {
         c.argv.push_back(nullptr);
-        EXPECT_EQ(RunProgram(c.argv.data()), c.ran) << c.argv[0];
+        ProgramResult result;
+        RunProgramFor(c.argv.data(), &result);
+        EXPECT_EQ(result.started, c.started) << c.argv[0];
+        EXPECT_EQ(result.exited, c.exited) << c.argv[0];
+        EXPECT_EQ(result.status, c.status) << c.argv[0];
+        EXPECT_STREQ(result.error, c.error) << c.argv[0];
     }
+}
+
+TEST(ChildProgram, OnlyTheStartOfALongErrorOutputIsKept)
+{
+    const char* argv[] = {"/bin/sh", "-c", "i=0; while [ $i -lt 500 ]; do echo 0123456789 >&2; i=$((i+1)); done",
+                          nullptr};
+    ProgramResult result;
+    RunProgramFor(argv, &result);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(strlen(result.error), ProgramErrorSize - 1);
+    EXPECT_EQ(std::string(result.error, 22), "0123456789\n0123456789\n");
 }
 
 TEST(ChildProgram, ArgumentsArriveUnsplit)
@@ -373,7 +423,9 @@ TEST(ChildProgram, ArgumentsArriveUnsplit)
     const std::string out = (dir.path / "args with space.txt").string();
     const char* argv[] = {"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", out.c_str(),
                           "a b", "c", "$HOME;*", nullptr};
-    ASSERT_TRUE(RunProgram(argv));
+    ProgramResult result;
+    RunProgramFor(argv, &result);
+    ASSERT_TRUE(result.started && result.exited);
     EXPECT_EQ(ReadWholeFile(out), "a b|c|$HOME;*|");
 }
 

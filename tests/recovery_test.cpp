@@ -171,14 +171,14 @@ protected:
 TEST_F(AutosaveTest, TheAutosaveWaitsForTheDragToEndAndGoesAfterASave)
 {
     BuildTwoRooms();
+    AddThing(64, 64);
     EditorState st{};
     StartEditor(&st, 1);
     HoldLevelForRecovery(1);
     EditorPass(&st);
-    Vertexes[0].x = -64;
+    st.CurObject = 0;
+    st.DragObject = 1;  // thing 0 follows the pointer from the next pass on
     MadeChanges = 1;
-    MadeMapChanges = 1;
-    st.DragObject = 1;
     ScriptPause(1300);
     ScriptKey(KEY_ESC);  // ends the drag
     int32_t passes = 0;
@@ -193,7 +193,6 @@ TEST_F(AutosaveTest, TheAutosaveWaitsForTheDragToEndAndGoesAfterASave)
     ASSERT_TRUE(std::filesystem::exists("KRO-RECOVER-MAP01.WAD"));
     ExpectRecoveryOf(EntriesOfLevel(1), "KRO-RECOVER-MAP01.WAD");
     MadeChanges = 0;  // as a save leaves them
-    MadeMapChanges = 0;
     EditorPass(&st);
     EXPECT_FALSE(std::filesystem::exists("KRO-RECOVER-MAP01.WAD"));
     ForgetSelection(&st.Selected);

@@ -489,4 +489,37 @@ TEST_F(ObjectHighlight, SelectionIsDrawnInGreen)
     ForgetSelection(&list);
 }
 
+// Sectors are highlighted in one pass; the picture is that of highlighting them
+// one by one: the wall between two selected sectors is drawn twice (so erased),
+// a sector's own tagged linedef is shown too.
+TEST_F(ObjectHighlight, ASelectionOfSectorsIsTheirHighlightsOneByOne)
+{
+    BuildRoomInRoom();
+    AddRoom(512, 0, 640, 128, AddSector());
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SECTOR, 0);
+    LineDefs[0].tag = 7;
+    Sectors[2].tag = 7;
+    for (int16_t y = 0; y <= ScrMaxY; y += 3)
+        for (int16_t x = 0; x <= ScrMaxX; x++)
+            PutPixel(x, y, static_cast<int16_t>((x / 3) % 16));
+    const std::vector<uint8_t> background = Screen();
+    for (std::vector<int16_t> sectors : {std::vector<int16_t>{1, 0}, {2}, {0, 2, 1}}) {
+        for (int16_t n : sectors)
+            HighlightObject(OBJTYPE_SECTOR, n, GREEN);
+        const std::vector<uint8_t> onebyone = Screen();
+        for (int16_t n : sectors)
+            HighlightObject(OBJTYPE_SECTOR, n, GREEN);
+        ASSERT_EQ(Differences(background, Screen()), 0u);
+        SelPtr list = nullptr;
+        for (int16_t n : sectors)
+            SelectObject(&list, n);
+        HighlightSelection(OBJTYPE_SECTOR, list);
+        EXPECT_GT(Differences(background, onebyone), 100u);
+        EXPECT_EQ(Differences(onebyone, Screen()), 0u) << sectors.size() << " sectors";
+        HighlightSelection(OBJTYPE_SECTOR, list);
+        EXPECT_EQ(Differences(background, Screen()), 0u);
+        ForgetSelection(&list);
+    }
+}
+
 }  // namespace

@@ -346,7 +346,8 @@ TEST_F(ShellTest, TestRunsTheGameWithoutAShell)
     EXPECT_NE(run.output.find("[Invalid level number 40!]\n"), std::string::npos);
     EXPECT_NE(run.output.find("[Level number to jump to argument missing.]\n"), std::string::npos);
     EXPECT_NE(run.output.find("Swapping out....\nSwapping In\n"), std::string::npos);
-    EXPECT_EQ(File("game dir/args.txt"), game + "\n-file\n" + dir + "/MAP05.WAD\n-warp\n05\n");
+    EXPECT_EQ(File("game dir/args.txt"),
+              game + "\n-iwad\n" + FreedoomPath + "\n-file\n" + dir + "/MAP05.WAD\n-warp\n05\n-skill\n4\n");
     // Back in the start directory: the listing of open files still works with relative names.
     EXPECT_NE(run.output.find("MAP05.WAD             PWAD  (Patch wad file for THINGS)\n"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <ftw.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,14 +122,44 @@ bool RenameFile(const char* from, const char* to)
     return rename(Resolved(from).c_str(), Resolved(to).c_str()) == 0;
 }
 
-bool MakeTempFileName(const char* prefix, char* out, size_t size)
+// The template of a temporary name: the temporary directory, the prefix, XXXXXX.
+static std::string TempTemplate(const char* prefix)
 {
     const char* dir = getenv("TMPDIR");
     std::string path = (dir && *dir) ? dir : "/tmp";
     if (path.back() != '/')
         path += '/';
-    path += prefix;
-    path += "XXXXXX";
+    return path + prefix + "XXXXXX";
+}
+
+bool MakeTempDir(const char* prefix, char* out, size_t size)
+{
+    std::string path = TempTemplate(prefix);
+    if (path.size() + 1 > size || mkdtemp(path.data()) == nullptr)
+        return false;
+    memcpy(out, path.c_str(), path.size() + 1);
+    return true;
+}
+
+static int RemoveEntry(const char* path, const struct stat*, int, FTW*)
+{
+    return remove(path) == 0 ? 0 : -1;
+}
+
+bool RemoveDirTree(const char* path)
+{
+    return nftw(path, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+bool IsDirectory(const char* name)
+{
+    struct stat st;
+    return stat(Resolved(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeTempFileName(const char* prefix, char* out, size_t size)
+{
+    std::string path = TempTemplate(prefix);
     const int fd = mkstemp(path.data());
     if (fd < 0)
         return false;

@@ -15,6 +15,13 @@ bool RenameFile(const char* from, const char* to);
 // Creates a new empty file with a unique name beginning with `prefix` in the
 // temporary directory ($TMPDIR, else /tmp) and writes its full name to `out`.
 bool MakeTempFileName(const char* prefix, char* out, size_t size);
+// Creates a new directory that only this user may enter, with a unique name
+// beginning with `prefix` in the temporary directory; its full name in `out`.
+bool MakeTempDir(const char* prefix, char* out, size_t size);
+// Removes the directory and all it holds (links are removed, never followed).
+bool RemoveDirTree(const char* path);
+// Whether the name leads to an existing directory.
+bool IsDirectory(const char* name);
 // The current directory as an absolute path.
 bool GetCurrentDir(char* out, size_t size);
 bool ChangeDir(const char* path);

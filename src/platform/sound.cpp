@@ -84,6 +84,16 @@ void PlayTone(int32_t freq, int32_t msec)
     PlayOnDevice(freq, msec);
 }
 
+void ReleaseSoundDevice()
+{
+    if (Audio == AUDIO_READY) {
+        SDL_CloseAudioDevice(AudioDevice);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        AudioDevice = 0;
+    }
+    Audio = AUDIO_UNTRIED;
+}
+
 int32_t RecordedToneCount()
 {
     return static_cast<int32_t>(RecordedTones.size());

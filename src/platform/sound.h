@@ -6,6 +6,10 @@
 // in offscreen mode the tone is only recorded.
 void PlayTone(int32_t freq, int32_t msec);
 
+// Closes the audio device so that another program may have it; the next tone
+// opens it again.
+void ReleaseSoundDevice();
+
 struct Tone {
     int32_t freq;
     int32_t msec;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/sound.h"
 #include "platform/screen.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -556,6 +557,17 @@ void PresentScreen()
 {
     if (WindowIsOpen())
         PresentIfChanged();
+}
+
+void HideScreen()
+{
+    ReleaseSoundDevice();
+    HideTheWindow();
+}
+
+void ShowScreen()
+{
+    ShowTheWindow();
 }
 
 int32_t ScreenWidth()

@@ -56,3 +56,7 @@ void SetPalette(const uint8_t* rgb6);
 bool SaveScreenPng(const char* path);
 // Shows the framebuffer in the window now if it changed (polls and waits do it by themselves).
 void PresentScreen();
+// While another program (the game) has the screen: the window is hidden and
+// the sound device let go; ShowScreen brings the window back with its picture.
+void HideScreen();
+void ShowScreen();

@@ -90,6 +90,26 @@ SDL_Renderer* TheRenderer()
     return Renderer;
 }
 
+static void Present();
+
+void HideTheWindow()
+{
+    if (Window)
+        SDL_HideWindow(Window);
+}
+
+// Input that arrived while the window was away is not the editor's.
+void ShowTheWindow()
+{
+    if (!Window)
+        return;
+    SDL_ShowWindow(Window);
+    SDL_RaiseWindow(Window);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    Present();
+}
+
 static void Present()
 {
     void* pixels = nullptr;

@@ -10,6 +10,9 @@ void CloseWindow();
 bool WindowIsOpen();
 SDL_Window* TheWindow();
 SDL_Renderer* TheRenderer();
+// Takes the window off the desktop, and puts it back raised with its picture.
+void HideTheWindow();
+void ShowTheWindow();
 // Presents the framebuffer if it changed and the last frame is old enough.
 void PresentIfDue();
 // Presents the framebuffer if it changed and nothing was shown for a long time:
