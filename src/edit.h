@@ -41,6 +41,7 @@ struct EditorState {
     uint16_t altkey;       // the shift state read with the key
     char keychar;          // the key's character in upper case, 0 when none
     int16_t buttons, oldbuttons;
+    uint32_t ScrollTick;   // the timer tick of the last edge scroll step
     Bool Quit;             // the loop ends after this pass
 };
 

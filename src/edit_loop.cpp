@@ -1,6 +1,7 @@
 // The editor loop: one pass reads the mouse, picks the object under the pointer,
 // redraws what changed and performs one key or button action from the binding
-// table or the menu bar; then the map scrolls when the pointer is at an edge.
+// table or the menu bar; then the map scrolls, one step per timer tick, while
+// the pointer is at an edge.
 #include <cctype>
 #include <cmath>
 
@@ -94,6 +95,7 @@ void StartEditor(EditorState* st, int16_t mission)
     if (InitialScale > 20)
         InitialScale = 20;
     Scale = static_cast<float>(1.0 / InitialScale);
+    st->ScrollTick = ClockTicks();
     CenterMapAroundCoords(static_cast<int16_t>((MapMinX + MapMaxX) / 2),
                           static_cast<int16_t>((MapMinY + MapMaxY) / 2));
     if (UseMouse) {
@@ -108,9 +110,15 @@ void StartEditor(EditorState* st, int16_t mission)
 // ---------------------------------------------------------------------------
 // The mouse buttons as keys.
 
+// Only the left button, held on the menu bar.
+static Bool HeldOnMenuBar(const EditorState* st)
+{
+    return st->buttons == 1 && PointerY < 17;
+}
+
 static void TranslateButtons(EditorState* st)
 {
-    if (st->buttons == 1 && PointerY < 17) {
+    if (HeldOnMenuBar(st)) {
         st->altkey = SHIFT_ALT;
         st->key = MenuBarKey(PointerX);
         if (st->key == 0)
@@ -659,7 +667,7 @@ static void PushPointerBack(const EditorState* st, int16_t dx, int16_t dy)
     ToggleOwnPointer(st);
 }
 
-static void EdgeScroll(EditorState* st)
+static void EdgeScrollStep(EditorState* st)
 {
     const int16_t top = UseMouse ? 2 : 20;
     const int16_t margin = UseMouse ? 8 : 20;
@@ -697,6 +705,19 @@ static void EdgeScroll(EditorState* st)
 // ---------------------------------------------------------------------------
 // The pass and the loop.
 
+// One step of edge scrolling per tick of the timer, whatever the number of
+// passes; never while the pointer is outside the window.
+static void EdgeScroll(EditorState* st)
+{
+    const uint32_t now = ClockTicks();
+    if (now == st->ScrollTick || (UseMouse && !MouseOnScreen()))
+        return;
+    const int16_t x = PointerX, y = PointerY, origx = OrigX, origy = OrigY;
+    EdgeScrollStep(st);
+    if (PointerX != x || PointerY != y || OrigX != origx || OrigY != origy)
+        st->ScrollTick = now;
+}
+
 void EditorPass(EditorState* st)
 {
     st->key = 0;
@@ -711,13 +732,15 @@ void EditorPass(EditorState* st)
         PickCurrentObject(st);
     RedrawScreen(st);
     st->RedrawMap = 0;
-    if (st->key != 0 || KeyWaiting()) {
-        if (st->key == 0) {
-            st->key = ReadKey();
-            st->altkey = ShiftState();
-        }
-        HandleKey(st);
+    // The keyboard is read in every pass: a key typed while the button is held
+    // on the menu bar is taken instead of the bar's key, which would otherwise
+    // come again in every pass.
+    if ((st->key == 0 || HeldOnMenuBar(st)) && KeyWaiting()) {
+        st->key = ReadKey();
+        st->altkey = KeyShiftState();
     }
+    if (st->key != 0)
+        HandleKey(st);
     if (!st->Quit && (ShiftState() & SHIFT_SCROLL_LOCK) == 0)
         EdgeScroll(st);
     AutosaveBetweenPasses(st);

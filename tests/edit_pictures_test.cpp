@@ -12,6 +12,7 @@
 #include "edit.h"
 #include "editor_screen.h"
 #include "gfx.h"
+#include "keys.h"
 #include "kro_run.h"
 #include "levels.h"
 #include "mouse.h"
@@ -102,7 +103,8 @@ TEST_F(EditorPictures, RealWindowShowsTheOffscreenPictures)
 {
     // The state the window test drives the real program into: the pointer at
     // the centre, LineDefs mode, one step of zoom, the pointer on "File" with
-    // the left button held (the menu open), then released.
+    // the left button held (the menu open), then released (the menu stays
+    // open) and Esc (it closes with nothing chosen).
     ScriptMouse(ScrCenterX, ScrCenterY, 0);
     EditorPass(&st);
     Key('l');
@@ -112,7 +114,8 @@ TEST_F(EditorPictures, RealWindowShowsTheOffscreenPictures)
     ScriptMouse(30, 8, 1);
     ScriptMouse(30, 8, 1);
     ScriptMouse(30, 8, 0);
-    EditorPass(&st);  // the File menu opens and closes again with nothing chosen
+    ScriptKey(KEY_ESC);
+    EditorPass(&st);  // the File menu opens, stays open after the release and is left with Esc
     const std::string dir = MakeScratchDir();
     ASSERT_TRUE(SaveScreenPng((dir + "/menu.png").c_str()));
     EditorPass(&st);

@@ -71,11 +71,12 @@ TEST_F(EditorRun, EditAndCreateCommandsOpenTheEditor)
 TEST_F(EditorRun, SelectSaveQuitThenTheShellListsThePatchWad)
 {
     // LineDefs mode makes linedef 0 current: mark it and the next one, convert
-    // the selection to vertices and back, open and close the File menu with the
-    // mouse, save with F2 into SAVED.WAD and quit with Q.
+    // the selection to vertices and back, open the File menu with a click (it
+    // stays open) and leave it with Esc, save with F2 into SAVED.WAD and quit
+    // with Q.
     const std::string keys = Text("LMNM") + Key(KEY_TAB) + Text("v") + Mouse(320, 240, 0) + Mouse(30, 5, 1) +
-                             Mouse(35, 5, 1) + Mouse(35, 5, 0) + Key(KEY_F2) + Text("saved.wad") + Key(KEY_ENTER) +
-                             Text("q");
+                             Mouse(35, 5, 1) + Mouse(35, 5, 0) + Key(KEY_ESC) + Key(KEY_F2) + Text("saved.wad") +
+                             Key(KEY_ENTER) + Text("q");
     KroRun run = Run("e 1\nw\nq\n", keys);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Loading patch WAD file: SAVED.WAD...\n"), std::string::npos) << run.output;
@@ -110,6 +111,19 @@ TEST_F(EditorRun, QuittingWithoutChangesWritesNothing)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("PWAD"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Loading patch WAD file"), std::string::npos);
+}
+
+TEST_F(EditorRun, AButtonHeldOnABeepingMenuTitleStillReadsTheScript)
+{
+    // The button held on "Misc." and then on "Objects" (titles whose entries
+    // beep): every pass still reads input, so the keys after the held states
+    // are taken and Esc leaves the editor. `timeout` turns a hang into a failure.
+    const std::string keys = Mouse(250, 5, 1) + Text("l") + Mouse(300, 5, 1) + Text("t") + Mouse(300, 5, 0) +
+                             Key(KEY_ESC);
+    WriteFileBytes(dir + "/keys.txt", keys);
+    KroRun run = RunKro(dir, {"-d"}, "e 1\nq\n", {"KRO_KEYSCRIPT=keys.txt"}, "timeout 60");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CountOccurrences(ReadFileBytes(dir + "/KRO.LOG"), "Finished editing MAP01...\n"), 1);
 }
 
 // A patch level written without a node builder (SEGS, SSECTORS, NODES, REJECT

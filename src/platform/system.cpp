@@ -1,4 +1,4 @@
-// Process-wide platform facts: the offscreen switch, local time, pauses, the
+// Process-wide platform facts: the offscreen switch, local time, pauses, the timer, the
 // system's free memory and the fatal way out.
 #include "platform/system.h"
 
@@ -15,6 +15,8 @@ enum OffscreenState { OFFSCREEN_UNKNOWN, OFFSCREEN_ON, OFFSCREEN_OFF };
 
 static OffscreenState Offscreen = OFFSCREEN_UNKNOWN;
 static void (*FatalHandler)(const char* message) = nullptr;
+static uint32_t OffscreenTicks = 0;
+static constexpr uint64_t TicksPerSecond = 18;
 
 static bool OffscreenFromEnvironment()
 {
@@ -60,6 +62,21 @@ int64_t MonotonicMs()
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+uint32_t ClockTicks()
+{
+    if (OffscreenMode())
+        return OffscreenTicks;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms * TicksPerSecond / 1000u);
+}
+
+void AdvanceOffscreenClock(uint32_t ticks)
+{
+    OffscreenTicks += ticks;
 }
 
 // MemAvailable of /proc/meminfo in bytes; false when it cannot be read.

@@ -12,6 +12,10 @@ void LocalTimeText(char out[25]);
 void SleepMs(int32_t msec);
 // Milliseconds on a clock that only runs forward, from an arbitrary start.
 int64_t MonotonicMs();
+// The timer: ticks of 1/18 s since some fixed moment. Offscreen it stands still
+// until AdvanceOffscreenClock moves it, so tests step time as they step input.
+uint32_t ClockTicks();
+void AdvanceOffscreenClock(uint32_t ticks);
 // Bytes of memory the system still has available (MemAvailable), capped to 32 bits.
 uint32_t SystemFreeMemory();
 
