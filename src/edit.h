@@ -69,6 +69,11 @@ Bool EditingKey(EditorState* st);
 // false for any other key.
 Bool ConstructionKey(EditorState* st);
 
+// The autosave (edit_autosave.cpp), called between passes: while the level has
+// unsaved changes, writes its recovery file every AutoSave seconds, never in a
+// drag or with a selection box open; once the level is saved, removes the file.
+void AutosaveBetweenPasses(EditorState* st);
+
 // The menu bar (edit_menus.cpp).
 // The Alt key of the menu under a left click at x on the menu bar; 0 where
 // there is none.

@@ -768,6 +768,7 @@ void EditorPass(EditorState* st)
         HandleKey(st);
     if (!st->Quit && (ShiftState() & SHIFT_SCROLL_LOCK) == 0)
         EdgeScroll(st);
+    AutosaveBetweenPasses(st);
 }
 
 void EditorLoop(int16_t mission)

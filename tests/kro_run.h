@@ -22,6 +22,18 @@ KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, cons
 KroRun RunProgram(const std::string& program, const std::string& dir, const std::vector<std::string>& args,
                   const std::string& input, const std::vector<std::string>& env = {},
                   const std::string& shellPrefix = "");
+// Starts kro as RunKro does without waiting for it; the process id is kro's own.
+int StartKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
+             const std::vector<std::string>& env = {}, const std::string& shellPrefix = "");
+// Waits for a kro that StartKro started in `dir`. `signal` is the signal that
+// ended it, 0 when it exited (with exitCode).
+struct KroEnd {
+    KroRun run;
+    int signal;
+};
+KroEnd WaitKro(int pid, const std::string& dir);
+// Waits up to `seconds` for `path` to exist or, with `text`, to contain it.
+bool WaitForFile(const std::string& path, const std::string& text, double seconds);
 std::string ReadFileBytes(const std::string& path);
 // Lines of a key script (KRO_KEYSCRIPT): one key code in hex, and one per
 // character of `text`.
