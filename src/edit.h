@@ -41,6 +41,7 @@ struct EditorState {
     uint16_t altkey;       // the shift state read with the key
     char keychar;          // the key's character in upper case, 0 when none
     int16_t buttons, oldbuttons;
+    uint32_t ScrollTick;   // the timer tick of the last edge scroll step
     Bool Quit;             // the loop ends after this pass
 };
 
@@ -80,14 +81,23 @@ void ToggleDragging(EditorState* st);
 // D, O, Del, Ins and F3; false when the key is none of them or its condition fails.
 Bool EditingKey(EditorState* st);
 
+// The construction keys (edit_construct.cpp): F5, F8, F9, Alt+I and Alt+O;
+// false for any other key.
+Bool ConstructionKey(EditorState* st);
+
+// The autosave (edit_autosave.cpp), called between passes: while the level has
+// unsaved changes, writes its recovery file every AutoSave seconds, never in a
+// drag or with a selection box open; once the level is saved, removes the file.
+void AutosaveBetweenPasses(EditorState* st);
+
 // The menu bar (edit_menus.cpp).
 // The Alt key of the menu under a left click at x on the menu bar; 0 where
 // there is none.
 uint16_t MenuBarKey(int16_t x);
 // Runs the pull-down menu of an Alt key and returns the key of the chosen line
-// (FFFFh for a line with nothing behind it), 0 when cancelled. Alt+C runs the
-// level checks at (354, 19) and gives 0; another Alt key without a menu beeps
-// and gives 0.
+// (FFFFh for a line with nothing behind it), 0 when cancelled. Alt+I and Alt+O,
+// which act without a menu, come back as they are; Alt+C runs the level checks
+// at (354, 19) and gives 0; another Alt key without a menu beeps and gives 0.
 uint16_t MenuBarChoice(uint16_t key, int16_t editmode);
 
 // Mode changes (edit_modes.cpp): the selection of mode `from` as a new list in

@@ -1,6 +1,7 @@
 // The editor loop: one pass reads the mouse, picks the object under the pointer,
 // redraws what changed and performs one key or button action from the binding
-// table or the menu bar; then the map scrolls when the pointer is at an edge.
+// table or the menu bar; then the map scrolls, one step per timer tick, while
+// the pointer is at an edge.
 #include <cctype>
 #include <cmath>
 
@@ -95,6 +96,7 @@ void StartEditor(EditorState* st, int16_t mission)
     if (InitialScale > 20)
         InitialScale = 20;
     Scale = static_cast<float>(1.0 / InitialScale);
+    st->ScrollTick = ClockTicks();
     CenterMapAroundCoords(static_cast<int16_t>((MapMinX + MapMaxX) / 2),
                           static_cast<int16_t>((MapMinY + MapMaxY) / 2));
     if (UseMouse) {
@@ -109,9 +111,15 @@ void StartEditor(EditorState* st, int16_t mission)
 // ---------------------------------------------------------------------------
 // The mouse buttons as keys.
 
+// Only the left button, held on the menu bar.
+static Bool HeldOnMenuBar(const EditorState* st)
+{
+    return st->buttons == 1 && PointerY < 17;
+}
+
 static void TranslateButtons(EditorState* st)
 {
-    if (st->buttons == 1 && PointerY < 17) {
+    if (HeldOnMenuBar(st)) {
         st->altkey = SHIFT_ALT;
         st->key = MenuBarKey(PointerX);
         if (st->key == 0)
@@ -548,6 +556,31 @@ static Bool MarkKey(EditorState* st)
     return 1;
 }
 
+// J and #: jump to an object by number. Enter: the property menus of the
+// selection, or of the current object alone while nothing is selected.
+static Bool ObjectKey(EditorState* st)
+{
+    if (st->keychar == 'J' || st->keychar == '#') {
+        const int16_t n = InputObjectNumber(-1, -1, st->EditMode, st->CurObject);
+        if (n >= 0) {
+            st->CurObject = n;
+            GoToObject(st->EditMode, n);
+        }
+    } else if (CharByte(st) == CHAR_ENTER && st->CurObject >= 0) {
+        const Bool borrowed = st->Selected == nullptr;
+        if (borrowed)
+            SelectObject(&st->Selected, st->CurObject);
+        EditObjectsInfo(0, 30, st->EditMode, st->Selected);
+        if (borrowed)
+            UnSelectObject(&st->Selected, st->CurObject);
+        StopDragAndBox(st);
+    } else {
+        return 0;
+    }
+    st->RedrawMap = 1;
+    return 1;
+}
+
 // ---------------------------------------------------------------------------
 // The binding table, tested in order; the first match acts.
 
@@ -653,14 +686,14 @@ static Bool UndoKey(EditorState* st)
     return 1;
 }
 
-// Keys whose actions are built later (Enter, F5, F8, F9, J, #) are not bound
-// yet and beep like any unbound key. The groups bind different keys, so only the
-// order within a group matters. True when the key may have changed the level.
+// Every key of the binding table is bound; any other key beeps. The groups bind
+// different keys, so only the order within a group matters. True when the key
+// may have changed the level.
 static Bool KeyAction(EditorState* st)
 {
     if (ViewOnlyKey(st) || UndoKey(st))
         return 0;
-    if (FunctionKey(st) || EditingKey(st))
+    if (FunctionKey(st) || EditingKey(st) || ObjectKey(st) || ConstructionKey(st))
         return 1;
     if (st->key != 0)
         Beep();
@@ -716,7 +749,7 @@ static void PushPointerBack(const EditorState* st, int16_t dx, int16_t dy)
     ToggleOwnPointer(st);
 }
 
-static void EdgeScroll(EditorState* st)
+static void EdgeScrollStep(EditorState* st)
 {
     const int16_t top = UseMouse ? 2 : 20;
     const int16_t margin = UseMouse ? 8 : 20;
@@ -754,6 +787,19 @@ static void EdgeScroll(EditorState* st)
 // ---------------------------------------------------------------------------
 // The pass and the loop.
 
+// One step of edge scrolling per tick of the timer, whatever the number of
+// passes; never while the pointer is outside the window.
+static void EdgeScroll(EditorState* st)
+{
+    const uint32_t now = ClockTicks();
+    if (now == st->ScrollTick || (UseMouse && !MouseOnScreen()))
+        return;
+    const int16_t x = PointerX, y = PointerY, origx = OrigX, origy = OrigY;
+    EdgeScrollStep(st);
+    if (PointerX != x || PointerY != y || OrigX != origx || OrigY != origy)
+        st->ScrollTick = now;
+}
+
 void EditorPass(EditorState* st)
 {
     st->key = 0;
@@ -768,16 +814,18 @@ void EditorPass(EditorState* st)
         PickCurrentObject(st);
     RedrawScreen(st);
     st->RedrawMap = 0;
-    if (st->key != 0 || KeyWaiting()) {
-        if (st->key == 0) {
-            st->key = ReadKey();
-            st->altkey = ShiftState();
-        }
-        if (HandleKey(st))
-            RecordUndoStep(st);
+    // The keyboard is read in every pass: a key typed while the button is held
+    // on the menu bar is taken instead of the bar's key, which would otherwise
+    // come again in every pass.
+    if ((st->key == 0 || HeldOnMenuBar(st)) && KeyWaiting()) {
+        st->key = ReadKey();
+        st->altkey = KeyShiftState();
     }
+    if (st->key != 0 && HandleKey(st))
+        RecordUndoStep(st);
     if (!st->Quit && (ShiftState() & SHIFT_SCROLL_LOCK) == 0)
         EdgeScroll(st);
+    AutosaveBetweenPasses(st);
 }
 
 void EditorLoop(int16_t mission)

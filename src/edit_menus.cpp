@@ -136,6 +136,9 @@ uint16_t MenuBarChoice(uint16_t key, int16_t editmode)
         return ModesMenu(editmode);
     case ScanOf(KEY_ALT_H):
         return HelpMenu();
+    case ScanOf(KEY_ALT_I):
+    case ScanOf(KEY_ALT_O):
+        return key;
     case ScanOf(KEY_ALT_C):
         CheckLevel(354, MenuTop);
         return 0;

@@ -118,21 +118,33 @@ static void DrawMenuBox(const MenuBox& menu, const char* menutitle)
 // What one pass of the menu loop decided.
 enum MenuResult : int16_t { MENU_GOING_ON = 0, MENU_CHOSEN = 1, MENU_CANCELLED = 2 };
 
+// The mouse buttons across the passes of a menu.
+struct MenuButtons {
+    int16_t old;      // the previous pass's buttons
+    bool opening;     // the press that opened the menu is still held
+};
+
 // The mouse: the left button points at a line, its release chooses it, the right
-// button cancels. `oldbuttons` carries the previous pass's buttons.
-static MenuResult MenuMouse(const MenuBox& menu, Bool hastitle, int16_t* line, int16_t* oldbuttons)
+// button cancels. A menu opened by a press (on a title of the menu bar) stays
+// open when that press is released above its lines, as desktop menus do, with
+// no line current; the next click chooses a line, or off the lines cancels.
+static MenuResult MenuMouse(const MenuBox& menu, Bool hastitle, int16_t* line, MenuButtons* mb)
 {
     int16_t buttons = 0;
     GetMouseCoords(&PointerX, &PointerY, &buttons);
     MenuResult result = MENU_GOING_ON;
     if (buttons & BUTTON_RIGHT) {
         result = MENU_CANCELLED;
+    } else if (mb->opening && PointerY < menu.y0) {
+        *line = -1;
     } else if (buttons == BUTTON_LEFT && PointerX >= menu.x0 && PointerX <= menu.x0 + menu.maxlen * 8 + 53) {
         *line = (PointerY - menu.y0 - (hastitle ? 24 : 8)) / 10;
-    } else if (buttons == 0 && (*oldbuttons & BUTTON_LEFT)) {
+    } else if (buttons == 0 && (mb->old & BUTTON_LEFT)) {
         result = MENU_CHOSEN;
     }
-    *oldbuttons = buttons;
+    if ((buttons & BUTTON_LEFT) == 0)
+        mb->opening = false;
+    mb->old = buttons;
     return result;
 }
 
@@ -209,11 +221,12 @@ int16_t DisplayMenuArray(int16_t x0, int16_t y0, const char* menutitle, int16_t 
     DrawMenuBox(menu, menutitle);
     int16_t line = 0;
     int16_t shown = -1;
-    int16_t oldbuttons = 0;
+    // Held at the last read before the menu: the press that opened it.
+    MenuButtons buttons = {0, (LastMouseButtons & BUTTON_LEFT) != 0};
     MenuResult result = MENU_GOING_ON;
     while (result == MENU_GOING_ON) {
         if (UseMouse)
-            result = MenuMouse(menu, menutitle != nullptr, &line, &oldbuttons);
+            result = MenuMouse(menu, menutitle != nullptr, &line, &buttons);
         if (result == MENU_GOING_ON && KeyWaiting())
             result = MenuKey(menu, ReadKey(), &line);
         if (result == MENU_CANCELLED)

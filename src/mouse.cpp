@@ -4,10 +4,12 @@
 #include "platform/input.h"
 
 Bool UseMouse = 0;
+int16_t LastMouseButtons = 0;
 
 void CheckMouseDriver()
 {
     UseMouse = MouseDetect() ? 1 : 0;
+    LastMouseButtons = 0;
 }
 
 void ShowMousePointer()
@@ -26,6 +28,7 @@ void GetMouseCoords(int16_t* x, int16_t* y, int16_t* buttons)
     int16_t my = 0;
     int16_t mb = 0;
     MouseRead(&mx, &my, &mb);
+    LastMouseButtons = mb;
     if (x != nullptr)
         *x = mx;
     if (y != nullptr)
@@ -47,6 +50,11 @@ void SetMouseLimits(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
 void ResetMouseLimits()
 {
     MouseLimits(0, 0, ScrMaxX, ScrMaxY);
+}
+
+Bool MouseOnScreen()
+{
+    return MouseInWindow() ? 1 : 0;
 }
 
 void HidePointerIfUsed()

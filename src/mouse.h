@@ -5,6 +5,7 @@
 #include "kro.h"
 
 extern Bool UseMouse;  // a pointing device answered CheckMouseDriver
+extern int16_t LastMouseButtons;  // the buttons GetMouseCoords read last
 
 void CheckMouseDriver();
 void ShowMousePointer();  // show and hide nest: pair every hide with a show
@@ -15,6 +16,9 @@ void GetMouseCoords(int16_t* x, int16_t* y, int16_t* buttons);
 void SetMouseCoords(int16_t x, int16_t y);
 void SetMouseLimits(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 void ResetMouseLimits();  // the whole screen of the current mode
+// False while the pointer is outside the window (the position read is then the
+// nearest point of the screen).
+Bool MouseOnScreen();
 // Hide and show around drawing, for the callers that may run without a mouse.
 void HidePointerIfUsed();
 void ShowPointerIfUsed();

@@ -19,6 +19,7 @@
 #include "objects.h"
 #include "platform/input.h"
 #include "platform/sound.h"
+#include "platform/system.h"
 #include "platform/video.h"
 
 namespace {
@@ -43,6 +44,18 @@ protected:
         ScriptKey(key);
         EditorPass(&st);
         ScriptShiftState(0);
+    }
+    // A key pressed after one tick of the timer (1/18 s), so that edge
+    // scrolling may take its step in that pass.
+    void PressAfterTick(uint16_t key)
+    {
+        AdvanceOffscreenClock(1);
+        Press(key);
+    }
+    void PassAfterTicks(uint32_t ticks)
+    {
+        AdvanceOffscreenClock(ticks);
+        EditorPass(&st);
     }
     // An Alt key of the menu bar, with the keys that its menu reads.
     void Menu(uint16_t altkey, std::initializer_list<uint16_t> keys)
@@ -411,21 +424,21 @@ TEST_F(EditorLoopTest, MouselessPointerMovesByMoveSpeedAndScrollsAtTheEdge)
     EXPECT_EQ(MoveSpeed, 20);
     // Up until the pointer is within 20 pixels of the top: 239 - 11 * 20 = 19.
     for (int i = 0; i < 10; i++)
-        Press(KEY_UP);
+        PressAfterTick(KEY_UP);
     ASSERT_EQ(PointerY, 39);
     EXPECT_EQ(OrigY, 64);
-    Press(KEY_UP);
+    PressAfterTick(KEY_UP);
     EXPECT_EQ(PointerY, 39) << "moved back by MoveSpeed";
     EXPECT_EQ(OrigY, 64 + 40 * 8) << "scrolled by MoveSpeed * 2 / Scale";
-    Press(KEY_UP);
+    PressAfterTick(KEY_UP);
     EXPECT_EQ(PointerY, 39);
     EXPECT_EQ(OrigY, 64 + 40 * 8) << "the view centre is past the level's top";
     // Left edge: from 340, the 16th step reaches 20 and is pushed back to 40.
     for (int i = 0; i < 16; i++)
-        Press(KEY_LEFT);
+        PressAfterTick(KEY_LEFT);
     EXPECT_EQ(PointerX, 40);
     EXPECT_EQ(OrigX, 64 - 320);
-    Press(KEY_LEFT);
+    PressAfterTick(KEY_LEFT);
     EXPECT_EQ(OrigX, 64 - 320) << "past the level's left edge";
     EXPECT_EQ(BeepCount(), 0);
 }
@@ -434,8 +447,8 @@ TEST_F(EditorLoopTest, ArrowKeysBeepAtTheScreenEdge)
 {
     BuildSquareRoom();
     Start();
-    PointerY = 10;  // inside the edge margin: each pass pushes it back down
-    Press(KEY_UP);
+    PointerY = 10;  // inside the edge margin: the next step pushes it back down
+    PressAfterTick(KEY_UP);
     EXPECT_EQ(BeepCount(), 1) << "10 - 20 < 0";
     EXPECT_EQ(PointerY, 30);
 }
@@ -448,13 +461,13 @@ TEST_F(EditorLoopTest, ScrollLockStopsEdgeScrolling)
     PointerY = ScrMaxY - 5;
     ScriptShiftState(SHIFT_SCROLL_LOCK);
     for (int i = 0; i < 3; i++)
-        EditorPass(&st);
+        PassAfterTicks(1);
     EXPECT_EQ(OrigX, 64);
     EXPECT_EQ(OrigY, 64);
     EXPECT_EQ(PointerX, 5);
     EXPECT_EQ(PointerY, ScrMaxY - 5);
     ScriptShiftState(0);
-    EditorPass(&st);
+    PassAfterTicks(1);
     EXPECT_EQ(OrigX, 64 - 320) << "a corner scrolls both ways";
     EXPECT_EQ(OrigY, 64 - 320);
     EXPECT_EQ(PointerX, 25);
@@ -481,7 +494,7 @@ TEST_F(EditorLoopTest, MouseAtTheEdgeScrollsWithoutMovingThePointer)
         OrigX = 64;
         OrigY = 64;
         ScriptMouse(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), 0);
-        EditorPass(&st);
+        PassAfterTicks(1);
         EXPECT_EQ(OrigX, 64 + 320 * c.dx) << c.x << "," << c.y;
         EXPECT_EQ(OrigY, 64 + 320 * c.dy) << c.x << "," << c.y;
         EXPECT_EQ(PointerX, c.x);
@@ -489,9 +502,64 @@ TEST_F(EditorLoopTest, MouseAtTheEdgeScrollsWithoutMovingThePointer)
     }
     ScriptShiftState(SHIFT_SCROLL_LOCK);
     ScriptMouse(1, 1, 0);
-    EditorPass(&st);
+    PassAfterTicks(1);
     EXPECT_EQ(OrigX, 64);
     EXPECT_EQ(OrigY, 64);
+}
+
+TEST_F(EditorLoopTest, EdgeScrollingTakesOneStepPerTickWhateverThePasses)
+{
+    // A level wide enough for many steps: bounds (0,0)-(128,128) and a vertex far right.
+    BuildSquareRoom();
+    AddVertex(20000, 64);
+    UseScriptedMouse();
+    Start();
+    OrigX = 64;
+    ScriptMouse(ScrMaxX, ScrCenterY, 0);
+    const struct {
+        uint32_t ticks;  // before the pass
+        int32_t passes;
+        int16_t origx;   // after them, in steps of 320
+    } steps[] = {
+        {0, 20, 64},           // no time has passed: no step however many passes
+        {1, 1, 64 + 320},      {0, 50, 64 + 320},      {1, 5, 64 + 640},
+        {4, 1, 64 + 960},      // a slow pass takes one step, it does not jump
+        {0, 1, 64 + 960},      {1, 1, 64 + 1280},
+    };
+    for (const auto& step : steps) {
+        AdvanceOffscreenClock(step.ticks);
+        for (int32_t i = 0; i < step.passes; i++)
+            EditorPass(&st);
+        EXPECT_EQ(OrigX, step.origx) << step.ticks << " ticks, " << step.passes << " passes";
+    }
+    EXPECT_EQ(OrigY, 64);
+}
+
+TEST_F(EditorLoopTest, APointerOutsideTheWindowNeverScrolls)
+{
+    BuildSquareRoom();
+    UseScriptedMouse();
+    Start();
+    // Each position reads as a point of the screen's border (the limits clamp
+    // it), which would be an edge; outside the window it does not scroll.
+    const struct {
+        int32_t x, y;
+    } outside[] = {{-1, ScrCenterY}, {-300, -300}, {ScrMaxX + 1, ScrCenterY}, {ScrCenterX, -1},
+                   {ScrCenterX, ScrMaxY + 40}, {ScrMaxX + 5, ScrMaxY + 5}};
+    for (const auto& p : outside) {
+        OrigX = 64;
+        OrigY = 64;
+        ScriptMouse(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), 0);
+        for (int i = 0; i < 3; i++)
+            PassAfterTicks(1);
+        EXPECT_EQ(OrigX, 64) << p.x << "," << p.y;
+        EXPECT_EQ(OrigY, 64) << p.x << "," << p.y;
+        EXPECT_TRUE(PointerX == 0 || PointerX == ScrMaxX || PointerY == 0 || PointerY == ScrMaxY)
+            << "clamped to the border: " << PointerX << "," << PointerY;
+    }
+    ScriptMouse(0, ScrCenterY, 0);  // back inside, on the left edge
+    PassAfterTicks(1);
+    EXPECT_EQ(OrigX, 64 - 320);
 }
 
 // ---------------------------------------------------------------------------
@@ -537,18 +605,23 @@ TEST_F(EditorLoopTest, LeftClickOnTheMenuBarOpensTheMenuBelowIt)
     };
     const ClickCase cases[] = {
         {5, -1, 0},    {11, -1, 0},   {12, 18, 147},  {30, 18, 147},  {59, 18, 147},  {60, 66, 187},
-        {107, 66, 187}, {108, 114, 179}, {171, 114, 179}, {172, 178, 203}, {227, 178, 203}, {228, -1, 0},
-        {300, -1, 0},  {348, 338, 301}, {405, 338, 301}, {406, -1, 0},   {595, -1, 0},   {596, 444, 195}, {639, 444, 195},
+        {107, 66, 187}, {108, 114, 179}, {171, 114, 179}, {172, 178, 203}, {227, 178, 203}, {228, 234, 261},
+        {275, 234, 261}, {276, 282, 189}, {347, 282, 189}, {348, 338, 301}, {405, 338, 301}, {406, -1, 0},
+        {595, -1, 0},    {596, 444, 195}, {639, 444, 195},
     };
     for (const ClickCase& c : cases) {
         ClearRecordedTones();
         EditorPass(&st);  // redraws the screen
         ScriptMouse(c.x, 5, 1);
         // The menu sees the button held and released on the bar above its
-        // lines: nothing is chosen.
+        // lines, and stays open; a second click on the bar closes it with
+        // nothing chosen.
         const int16_t x = c.menux >= 0 ? static_cast<int16_t>(c.menux + 5) : c.x;
-        if (c.menux >= 0)
+        if (c.menux >= 0) {
             ScriptMouse(x, 5, 1);
+            ScriptMouse(x, 5, 0);
+            ScriptMouse(x, 5, 1);
+        }
         ScriptMouse(x, 5, 0);
         EditorPass(&st);
         if (c.menux < 0) {
@@ -578,6 +651,102 @@ TEST_F(EditorLoopTest, ChoosingQuitInTheFileMenuWithTheMouse)
     ScriptMouse(30, 19 + 8 + 30 + 2, 0);
     EditorPass(&st);
     EXPECT_EQ(st.Quit, 1);
+}
+
+TEST_F(EditorLoopTest, AReleaseOnTheMenuBarKeepsTheMenuOpen)
+{
+    BuildSquareRoom();
+    UseScriptedMouse();
+    Start();
+    const int16_t modes = 200;                  // the Modes title
+    const int16_t sectors = 19 + 8 + 30 + 2;    // its fourth line
+    const float scale = Scale;
+    // Clicked (pressed and released on the title): keys choose in the open
+    // menu. The digit 2 there is its second line, LineDefs; in the editor it
+    // would have set the zoom to 1/2.
+    ScriptMouse(modes, 5, 1);
+    ScriptMouse(modes, 5, 0);
+    ScriptKey('2');
+    EditorPass(&st);
+    EXPECT_EQ(st.EditMode, OBJTYPE_LINEDEF);
+    EXPECT_EQ(Scale, scale);
+    // Clicked, then a second click on a line chooses it.
+    ScriptMouse(modes, 5, 1);
+    ScriptMouse(modes, 5, 0);
+    ScriptMouse(modes, sectors, 1);
+    ScriptMouse(modes, sectors, 0);
+    EditorPass(&st);
+    EXPECT_EQ(st.EditMode, OBJTYPE_SECTOR);
+    // Clicked, then a click on the map beside the menu closes it.
+    ScriptMouse(modes, 5, 1);
+    ScriptMouse(modes, 5, 0);
+    ScriptMouse(500, 300, 1);
+    ScriptMouse(500, 300, 0);
+    EditorPass(&st);
+    EXPECT_EQ(st.EditMode, OBJTYPE_SECTOR);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    // Pressed on the title and released on a line: chosen at once.
+    ScriptMouse(modes, 5, 1);
+    ScriptMouse(modes, sectors - 20, 1);  // the second line, LineDefs
+    ScriptMouse(modes, sectors - 20, 0);
+    EditorPass(&st);
+    EXPECT_EQ(st.EditMode, OBJTYPE_LINEDEF);
+    EXPECT_EQ(BeepCount(), 0);
+    EXPECT_EQ(st.Quit, 0);
+}
+
+TEST_F(EditorLoopTest, AButtonHeldOnTheMenuBarDoesNotStarveTheKeyboard)
+{
+    // Left of File and between Check and Help the bar has no menu and beeps:
+    // the bar's key comes again in every pass while the button is held, yet
+    // keys are still read.
+    BuildSquareRoom();
+    UseScriptedMouse();
+    Start();
+    for (int16_t title : {5, 500}) {
+        ScriptMouse(title, 5, 1);
+        EditorPass(&st);
+        EditorPass(&st);
+        EXPECT_EQ(BeepCount(), 2) << "a beep in every pass while the button is held";
+        ScriptKey('l');
+        for (int i = 0; i < 5 && st.EditMode != OBJTYPE_LINEDEF; i++)
+            EditorPass(&st);
+        EXPECT_EQ(st.EditMode, OBJTYPE_LINEDEF) << title;
+        EXPECT_EQ(BeepCount(), 3) << "the pass with a key beeps for the button and handles the key";
+        ScriptKey('t');
+        for (int i = 0; i < 5 && st.EditMode != OBJTYPE_THING; i++)
+            EditorPass(&st);
+        EXPECT_EQ(st.EditMode, OBJTYPE_THING) << title;
+        ScriptMouse(title, 5, 0);
+        EditorPass(&st);
+        ClearRecordedTones();
+    }
+    ScriptMouse(500, 5, 1);
+    ScriptKey(KEY_ESC);
+    for (int i = 0; i < 5 && !st.Quit; i++)
+        EditorPass(&st);
+    EXPECT_EQ(st.Quit, 1);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+}
+
+TEST_F(EditorLoopTest, EachKeyActsWithTheShiftStateOfItsOwnPress)
+{
+    // Shift+G, g, Shift+G typed ahead while Shift is no longer held: coarser,
+    // finer, coarser, as pressed.
+    Start();
+    const struct {
+        uint16_t key, shift;
+    } typed[] = {{0x2247, SHIFT_LEFT}, {0x2267, 0}, {0x2247, SHIFT_RIGHT}, {0x2247, SHIFT_LEFT}};
+    for (const auto& t : typed) {
+        ScriptShiftState(t.shift);
+        ScriptKey(t.key);
+    }
+    ScriptShiftState(0);
+    const int16_t grids[] = {8, 0, 8, 16};
+    for (int16_t grid : grids) {
+        EditorPass(&st);
+        EXPECT_EQ(st.GridScale, grid);
+    }
 }
 
 TEST_F(EditorLoopTest, MenuChoicesActAsTheirKeys)
@@ -616,8 +785,11 @@ TEST_F(EditorLoopTest, MenuChoicesActAsTheirKeys)
     Menu(0x2100, {'p', ' '});  // File: Print has nothing behind it
     EXPECT_EQ(BeepCount(), 1) << "only the notice's own beep";
     EXPECT_TRUE(ShowsText(150, 230, "This function is not implemented... Yet!", RED, LIGHTGRAY));
-    Menu(0x1200, {'a'});  // Edit: Add object, Ins, is built later
-    EXPECT_EQ(BeepCount(), 2);
+    Menu(0x1200, {'a', KEY_ESC});  // Edit: Add object, Ins: the new linedef's dialog, cancelled
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_EQ(NumLineDefs, 4) << "a cancelled linedef is taken away";
+    EXPECT_EQ(MadeChanges, 0) << "and File: Quit has nothing to save";
+    EXPECT_EQ(st.CurObject, -1);
 
     Menu(0x2100, {'q'});  // File: Quit
     EXPECT_EQ(st.Quit, 1);
@@ -647,7 +819,7 @@ TEST_F(EditorLoopTest, MenusShowTheirCheckMarks)
 TEST_F(EditorLoopTest, AltKeysWithoutAMenuBeep)
 {
     Start();
-    for (uint16_t key : {0x1700, 0x1800, 0x2D00, 0x1000}) {
+    for (uint16_t key : {0x2D00, 0x1000}) {
         ClearRecordedTones();
         Press(key, SHIFT_ALT);
         EXPECT_EQ(BeepCount(), 1) << std::hex << key;
@@ -663,7 +835,7 @@ TEST_F(EditorLoopTest, KeysOfLaterEditingActionsBeepForNow)
     AddThing(64, 64, 1);
     Start();
     st.CurObject = 0;
-    const uint16_t keys[] = {KEY_ENTER, 0x3F00, 0x4200, 0x4300, 'J', '#', 'z', 0x3E00};
+    const uint16_t keys[] = {'z', 0x3E00};
     for (uint16_t key : keys) {
         ClearRecordedTones();
         const float scale = Scale;
@@ -803,23 +975,25 @@ TEST_F(EditorLoopTest, MouseButtonsActAsKeys)
     EditorPass(&st);
     EXPECT_EQ(st.DragObject, 0);
     EXPECT_EQ(BeepCount(), 0);
-    // Enter from the middle button and, with SwapButtons, from the left one, is
-    // built later and beeps.
-    for (int16_t buttons : {4, 3}) {
+    // The middle button, both buttons and, with SwapButtons, the left one are
+    // Enter: the thing's menu opens, left with Esc (a right button still held
+    // leaves it at once).
+    for (int16_t buttons : {4, 3, 1}) {
+        SwapButtons = buttons == 1;
         ClearRecordedTones();
+        ClearScreen();
         ScriptMouse(ScrCenterX, ScrCenterY, buttons);
+        if (buttons == 3)
+            ScriptMouse(ScrCenterX, ScrCenterY, buttons);  // read by the menu
+        else
+            ScriptKey(KEY_ESC);
         ScriptMouse(ScrCenterX, ScrCenterY, 0);
         EditorPass(&st);
+        EXPECT_TRUE(ShowsText(10, 38, "Edit Thing #0", YELLOW, LIGHTGRAY)) << buttons;
         EditorPass(&st);
-        EXPECT_EQ(BeepCount(), 1) << buttons;
+        EXPECT_EQ(BeepCount(), 0) << buttons;
     }
     SwapButtons = 1;
-    ClearRecordedTones();
-    ScriptMouse(ScrCenterX, ScrCenterY, 1);
-    ScriptMouse(ScrCenterX, ScrCenterY, 0);
-    EditorPass(&st);
-    EditorPass(&st);
-    EXPECT_EQ(BeepCount(), 1);
     EXPECT_EQ(Selection(), (std::set<int16_t>{0}));
     // With SwapButtons the middle button marks.
     ScriptMouse(ScrCenterX, ScrCenterY, 4);

@@ -1,5 +1,6 @@
-// Keyboard and mouse: the offscreen input script, the mouse driver's counter
-// and limits, and the translation of key presses into BIOS key codes.
+// Keyboard and mouse: the offscreen input script and clock, the mouse driver's
+// counter and limits, and the translation of key presses into BIOS key codes
+// under the user's layout.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -138,6 +139,33 @@ TEST_F(InputTest, WaitingForAKeyWithoutAWindowIsFatal)
         "waiting for a key with no graphics window open");
 }
 
+TEST_F(InputTest, EachScriptedKeyCarriesTheShiftStateOfItsPress)
+{
+    // Shift+G, g, Shift+G typed ahead: each key keeps its own state, whatever
+    // the state is when it is read.
+    const uint16_t presses[][2] = {{0x2247, SHIFT_LEFT}, {0x2267, 0}, {0x2247, SHIFT_RIGHT}, {0x2200, SHIFT_ALT}};
+    for (const auto& press : presses) {
+        ScriptShiftState(press[1]);
+        ScriptKey(press[0]);
+    }
+    ScriptShiftState(SHIFT_CTRL);
+    for (const auto& press : presses) {
+        EXPECT_EQ(ReadKey(), press[0]);
+        EXPECT_EQ(KeyShiftState(), press[1]) << std::hex << press[0];
+        EXPECT_EQ(ShiftState(), SHIFT_CTRL) << "the state now";
+    }
+}
+
+TEST_F(InputTest, OffscreenClockMovesOnlyWhenAdvanced)
+{
+    const uint32_t start = ClockTicks();
+    EXPECT_EQ(ClockTicks(), start);
+    AdvanceOffscreenClock(3);
+    EXPECT_EQ(ClockTicks(), start + 3);
+    AdvanceOffscreenClock(0);
+    EXPECT_EQ(ClockTicks(), start + 3);
+}
+
 TEST_F(InputTest, ScriptedShiftState)
 {
     EXPECT_EQ(ShiftState(), 0);
@@ -203,10 +231,32 @@ TEST_F(InputTest, LimitsClampThePointer)
     EXPECT_EQ(ReadMouse(), (MouseState{600, 400, 0}));
 }
 
+TEST_F(InputTest, APointerOffTheScreenIsOutsideTheWindowAndClamped)
+{
+    ScriptMousePresent(true);
+    ASSERT_TRUE(MouseDetect());
+    EXPECT_TRUE(MouseInWindow()) << "centred by the detection";
+    const struct {
+        int16_t x, y;
+        bool inside;
+        MouseState read;
+    } cases[] = {
+        {0, 0, true, {0, 0, 0}},          {639, 479, true, {639, 479, 0}}, {-1, 100, false, {0, 100, 0}},
+        {640, 100, false, {639, 100, 0}}, {300, -5, false, {300, 0, 0}},   {300, 480, false, {300, 479, 0}},
+    };
+    for (const auto& c : cases) {
+        ScriptMouse(c.x, c.y, 0);
+        EXPECT_EQ(ReadMouse(), c.read) << c.x << "," << c.y;
+        EXPECT_EQ(MouseInWindow(), c.inside) << c.x << "," << c.y;
+    }
+    MouseMove(10, 10);
+    EXPECT_TRUE(MouseInWindow());
+}
+
 // ---- key translation ----
 
 // SDL scan codes are the USB keyboard usage numbers.
-constexpr int32_t SC_A = 0x04, SC_X = 0x1B, SC_Z = 0x1D, SC_1 = 0x1E, SC_2 = 0x1F, SC_3 = 0x20, SC_6 = 0x23,
+constexpr int32_t SC_A = 0x04, SC_Q = 0x14, SC_X = 0x1B, SC_Y = 0x1C, SC_Z = 0x1D, SC_SEMICOLON = 0x33, SC_1 = 0x1E, SC_2 = 0x1F, SC_3 = 0x20, SC_6 = 0x23,
                   SC_0 = 0x27, SC_RETURN = 0x28, SC_ESCAPE = 0x29, SC_BACKSPACE = 0x2A, SC_TAB = 0x2B,
                   SC_SPACE = 0x2C, SC_MINUS = 0x2D, SC_EQUALS = 0x2E, SC_BACKSLASH = 0x31, SC_COMMA = 0x36,
                   SC_PERIOD = 0x37, SC_SLASH = 0x38, SC_CAPSLOCK = 0x39, SC_F1 = 0x3A, SC_F10 = 0x43,
@@ -291,7 +341,7 @@ TEST(KeyTranslation, ScanCodesAndModifiersGiveBiosCodes)
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         uint16_t key = 0;
-        const bool translated = TranslateKey(c.scancode, c.shift, &key);
+        const bool translated = TranslateKey(c.scancode, 0, c.shift, &key);
         EXPECT_EQ(translated, c.expected >= 0);
         if (translated && c.expected >= 0) {
             EXPECT_EQ(key, c.expected);
@@ -305,13 +355,75 @@ TEST(KeyTranslation, EveryLetterGivesItsScanCodeAndCase)
     for (int32_t i = 0; row[i]; i++) {
         uint16_t plain = 0, shifted = 0, alt = 0;
         const int32_t scancode = SC_A + (row[i] - 'a');
-        ASSERT_TRUE(TranslateKey(scancode, 0, &plain));
-        ASSERT_TRUE(TranslateKey(scancode, SHIFT, &shifted));
-        ASSERT_TRUE(TranslateKey(scancode, SHIFT_ALT, &alt));
+        ASSERT_TRUE(TranslateKey(scancode, 0, 0, &plain));
+        ASSERT_TRUE(TranslateKey(scancode, 0, SHIFT, &shifted));
+        ASSERT_TRUE(TranslateKey(scancode, 0, SHIFT_ALT, &alt));
         EXPECT_EQ(plain, (0x10 + i) << 8 | row[i]) << row[i];
         EXPECT_EQ(shifted, (0x10 + i) << 8 | (row[i] - 'a' + 'A')) << row[i];
         EXPECT_EQ(alt, (0x10 + i) << 8) << row[i];
     }
+}
+
+TEST(KeyTranslation, TheLayoutsLetterChoosesTheKey)
+{
+    // A German layout: the key at the US position of Z is labelled Y, the one
+    // at the position of Y is labelled Z. The letter keeps its BIOS scan code
+    // (15h for Y, 2Ch for Z), so Alt and Ctrl combinations name the letter.
+    const struct {
+        const char* name;
+        int32_t scancode;
+        char letter;
+        uint16_t shift;
+        uint16_t expected;
+    } cases[] = {
+        {"y", SC_Z, 'y', 0, 0x1579},          {"Shift+y", SC_Z, 'y', SHIFT, 0x1559},
+        {"Ctrl+y", SC_Z, 'y', SHIFT_CTRL, 0x1519}, {"Alt+y", SC_Z, 'y', SHIFT_ALT, 0x1500},
+        {"z", SC_Y, 'z', 0, 0x2C7A},          {"Ctrl+z", SC_Y, 'z', SHIFT_CTRL, 0x2C1A},
+        {"Caps Lock z", SC_Y, 'z', SHIFT_CAPS_LOCK, 0x2C5A},
+        {"a on an azerty Q key", SC_Q, 'a', 0, 0x1E61}, {"Alt+m on an azerty ; key", SC_SEMICOLON, 'm', SHIFT_ALT, 0x3200},
+        {"no letter: the position's key", SC_SEMICOLON, 0, 0, 0x273B},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint16_t key = 0;
+        ASSERT_TRUE(TranslateKey(c.scancode, c.letter, c.shift, &key));
+        EXPECT_EQ(key, c.expected);
+    }
+}
+
+TEST(KeyTranslation, TypedTextGivesTheCharacterOfPrintableKeys)
+{
+    const struct {
+        const char* name;
+        uint16_t key;
+        uint16_t shift;
+        bool types;
+    } presses[] = {
+        {"a", 0x1E61, 0, true},       {"Shift+1", 0x0221, SHIFT, true}, {"space", 0x3920, 0, true},
+        {"Ctrl+a", 0x1E01, SHIFT_CTRL, false}, {"Alt+x", 0x2D00, SHIFT_ALT, false}, {"Enter", 0x1C0D, 0, false},
+        {"Esc", 0x011B, 0, false},    {"Tab", 0x0F09, 0, false},        {"F1", 0x3B00, 0, false},
+        {"Backspace", 0x0E08, 0, false},
+    };
+    for (const auto& p : presses)
+        EXPECT_EQ(TypesCharacter(p.key, p.shift), p.types) << p.name;
+    const struct {
+        const char* name;
+        uint16_t key;
+        const char* text;
+        uint16_t expected;
+    } texts[] = {
+        {"German + on the ] key", 0x1B5D, "+", 0x1B2B},
+        {"German * with Shift", 0x1B7D, "*", 0x1B2A},
+        {"German - on the / key", 0x352F, "-", 0x352D},
+        {"sharp s on the - key, E1h", 0x0C2D, "\xC3\x9F", 0x0CE1},
+        {"umlaut a on the ' key, 84h", 0x2827, "\xC3\xA4", 0x2884},
+        {"@ typed with AltGr+q", 0x1071, "@", 0x1040},
+        {"euro sign: not in the code page", 0x1265, "\xE2\x82\xAC", 0x1265},
+        {"a broken sequence", 0x1E61, "\xC3(", 0x1E61},
+        {"no text", 0x1E61, "", 0x1E61},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(WithLayoutText(t.key, t.text), t.expected) << t.name;
 }
 
 }  // namespace

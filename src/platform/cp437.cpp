@@ -1,4 +1,5 @@
-// The code page 437 to Unicode table shared by the console and the screen font.
+// The code page 437 to Unicode table shared by the console, the screen font and
+// the keyboard's typed text.
 #include "platform/cp437.h"
 
 #include <array>
@@ -32,4 +33,14 @@ static constexpr std::array<uint16_t, 256> Cp437Unicode = {
 uint16_t Cp437ToUnicode(uint8_t code)
 {
     return Cp437Unicode[code];
+}
+
+uint8_t UnicodeToCp437(uint32_t codepoint)
+{
+    if (codepoint < 0x20)
+        return 0;
+    for (uint32_t code = 0x20; code < 0xFF; code++)
+        if (Cp437Unicode[code] == codepoint)
+            return static_cast<uint8_t>(code);
+    return 0;
 }

@@ -1,7 +1,9 @@
 // Keyboard and mouse: window events turned into BIOS key codes in a bounded
-// queue, the mouse driver's pointer state, and the offscreen input script.
+// queue, each with the shift state of its press and the character the user's
+// layout typed, the mouse driver's pointer state, and the offscreen input script.
 #include "platform/input.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/keymap.h"
@@ -13,26 +15,50 @@
 static constexpr int32_t KeyBufferSize = 64;
 static constexpr uint32_t IdleWaitMs = 4;        // a poll that finds nothing waits this long
 static constexpr uint32_t BlockingWaitMs = 10;   // a blocking read wakes up this often to present
+static constexpr uint32_t PollStepMs = 2;        // a wait looks for events this often
 static constexpr int32_t MaxEmptyPolls = 1000000; // offscreen polls without input before giving up
 static constexpr uint16_t KEY_ESC = 0x011B;
 
-// One entry of the offscreen script: a key, or a mouse state.
+// One entry of the offscreen script: a key with its shift state, a mouse state,
+// or a pause.
 struct ScriptEvent {
     bool isKey;
     uint16_t key;
+    uint16_t shift;
     int16_t x, y, buttons;
+    int32_t pauseMs;  // above 0: a pause of this length (isKey false)
 };
 
-static uint16_t KeyBuffer[KeyBufferSize];
+// A key press as queued: its code and the shift state at the press.
+struct KeyPress {
+    uint16_t key;
+    uint16_t shift;
+};
+
+static KeyPress KeyBuffer[KeyBufferSize];
 static int32_t KeyHead = 0;
 static int32_t KeyCount = 0;
 static bool ScrollLockOn = false;
+// A press waiting for the text event that follows it: `press` as queued without
+// text (if the press gives a key at all); with AltGr, `typing` is the same key
+// without Alt, which the text makes a typed character when it differs from
+// what the key types alone.
+struct PendingKey {
+    KeyPress press;
+    bool hasPress;
+    bool altGr;
+    KeyPress typing;
+};
+static PendingKey Pending;
+static bool PressPending = false;
+static uint16_t LastKeyShift = 0;  // the shift state of the key ReadKey returned last
 
 static std::vector<ScriptEvent> Script;
 static size_t ScriptHead = 0;
 static uint16_t ScriptedShift = 0;
 static bool ScriptedMouse = false;
 static int32_t EmptyPolls = 0;
+static int64_t PauseEnd = -1;  // when the pause at the script's head ends; -1 before it began
 
 struct MouseLimitBox {
     int16_t x0, y0, x1, y1;
@@ -45,20 +71,29 @@ static MouseLimitBox Limits = NoMouseLimits;
 static int32_t ShowCount = -1;
 
 // The window's key queue; a full queue drops the key, as the BIOS buffer does.
-static void PushKey(uint16_t key)
+static void PushKey(KeyPress press)
 {
     if (KeyCount == KeyBufferSize)
         return;
-    KeyBuffer[(KeyHead + KeyCount) % KeyBufferSize] = key;
+    KeyBuffer[(KeyHead + KeyCount) % KeyBufferSize] = press;
     KeyCount++;
 }
 
-static uint16_t PopKey()
+static KeyPress PopKey()
 {
-    const uint16_t key = KeyBuffer[KeyHead];
+    const KeyPress press = KeyBuffer[KeyHead];
     KeyHead = (KeyHead + 1) % KeyBufferSize;
     KeyCount--;
-    return key;
+    return press;
+}
+
+// A press whose layout sent no text (a dead key, an input method) keeps the
+// table's character.
+static void FlushPendingPress()
+{
+    if (PressPending && Pending.hasPress)
+        PushKey(Pending.press);
+    PressPending = false;
 }
 
 static uint16_t ShiftBits(uint16_t mod)
@@ -81,6 +116,21 @@ static uint16_t ShiftBits(uint16_t mod)
     return bits;
 }
 
+// The right Alt key without Ctrl or the left Alt: AltGr on layouts that type
+// characters with it ('@' is AltGr+Q on a German keyboard), plain Alt elsewhere.
+static bool AltGrOnly(uint16_t mod)
+{
+    return (mod & KMOD_RALT) && !(mod & (KMOD_LALT | KMOD_CTRL));
+}
+
+// The letter the user's layout puts on the key, or 0.
+static char LayoutLetter(SDL_Keycode sym)
+{
+    return sym >= SDLK_a && sym <= SDLK_z ? static_cast<char>(sym) : 0;
+}
+
+// A press is queued with its own shift state; one that types a character waits
+// for the text event that follows it with the layout's character.
 static void HandleKeyDown(const SDL_KeyboardEvent& event)
 {
     if (event.keysym.scancode == SDL_SCANCODE_SCROLLLOCK) {
@@ -88,9 +138,36 @@ static void HandleKeyDown(const SDL_KeyboardEvent& event)
             ScrollLockOn = !ScrollLockOn;
         return;
     }
+    const uint16_t shift = ShiftBits(event.keysym.mod);
+    const char letter = LayoutLetter(event.keysym.sym);
     uint16_t key = 0;
-    if (TranslateKey(event.keysym.scancode, ShiftBits(event.keysym.mod), &key))
-        PushKey(key);
+    const bool translated = TranslateKey(event.keysym.scancode, letter, shift, &key);
+    const uint16_t withoutAlt = static_cast<uint16_t>(shift & ~SHIFT_ALT);
+    uint16_t typing = 0;
+    if (translated && TypesCharacter(key, shift)) {
+        Pending = {{key, shift}, true, false, {key, shift}};
+        PressPending = true;
+    } else if (AltGrOnly(event.keysym.mod) && TranslateKey(event.keysym.scancode, letter, withoutAlt, &typing) &&
+               TypesCharacter(typing, withoutAlt)) {
+        Pending = {{key, shift}, translated, true, {typing, withoutAlt}};
+        PressPending = true;
+    } else if (translated) {
+        PushKey({key, shift});
+    }
+}
+
+static void HandleTextInput(const SDL_TextInputEvent& event)
+{
+    if (!PressPending)
+        return;
+    const uint16_t typed = WithLayoutText(Pending.typing.key, event.text);
+    if (!Pending.altGr)
+        Pending.press.key = typed;
+    else if (typed != Pending.typing.key) {
+        Pending.press = {typed, Pending.typing.shift};
+        Pending.hasPress = true;
+    }
+    FlushPendingPress();
 }
 
 static int16_t ButtonBit(uint8_t button)
@@ -116,7 +193,12 @@ static void HandleWindowEvent(const SDL_WindowEvent& event)
 
 static void HandleEvent(const SDL_Event& event)
 {
+    if (event.type != SDL_TEXTINPUT)
+        FlushPendingPress();
     switch (event.type) {
+    case SDL_TEXTINPUT:
+        HandleTextInput(event.text);
+        break;
     case SDL_KEYDOWN:
         HandleKeyDown(event.key);
         break;
@@ -134,7 +216,7 @@ static void HandleEvent(const SDL_Event& event)
         HandleWindowEvent(event.window);
         break;
     case SDL_QUIT:  // the window was closed: Esc
-        PushKey(KEY_ESC);
+        PushKey({KEY_ESC, ShiftBits(static_cast<uint16_t>(SDL_GetModState()))});
         break;
     default:
         break;
@@ -147,15 +229,24 @@ static void PumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    FlushPendingPress();
     PresentIfDue();
 }
 
-// Waits up to `msec` for the next window event and handles it.
+// Waits up to `msec` for the next window event and handles it. It polls in
+// steps of 2 ms instead of blocking in SDL_WaitEventTimeout: that wait wakes
+// itself with a message to the window over a second X connection, which can
+// reach the server after the window is closed, and Xlib then ends the program
+// with BadWindow.
 static void WaitForEvent(uint32_t msec)
 {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(msec)))
-        HandleEvent(event);
+    for (uint32_t waited = 0; !SDL_PollEvent(&event); waited += PollStepMs) {
+        if (waited >= msec)
+            return;
+        SDL_Delay(PollStepMs);
+    }
+    HandleEvent(event);
 }
 
 static bool ScriptEmpty()
@@ -185,8 +276,41 @@ static void ApplyScriptedMouse(const ScriptEvent& event)
     PointerButtons = event.buttons;
 }
 
+static bool PauseAtHead()
+{
+    return !ScriptEmpty() && ScriptFront().pauseMs > 0;
+}
+
+static bool MouseAtHead()
+{
+    return !ScriptEmpty() && !ScriptFront().isKey && ScriptFront().pauseMs == 0;
+}
+
+// Whether the pause at the script's head still runs: the program idles as it
+// would wait for a user (a poll waits IdleWaitMs), and standard error says when
+// the pause begins, so that a test may act on the program meanwhile.
+static bool Pausing()
+{
+    const int64_t now = MonotonicMs();
+    if (PauseEnd < 0) {
+        PauseEnd = now + ScriptFront().pauseMs;
+        fprintf(stderr, "Key script: pause of %d ms\n", static_cast<int>(ScriptFront().pauseMs));
+        fflush(stderr);
+    }
+    if (now < PauseEnd) {
+        SleepMs(static_cast<int32_t>(IdleWaitMs));
+        return true;
+    }
+    PauseEnd = -1;
+    PopScript();
+    return false;
+}
+
 static bool ScriptKeyWaiting()
 {
+    while (PauseAtHead())
+        if (Pausing())
+            return false;
     if (!ScriptEmpty() && ScriptFront().isKey) {
         EmptyPolls = 0;
         return true;
@@ -201,6 +325,7 @@ static bool ScriptKeyWaiting()
 
 bool KeyWaiting()
 {
+    ActOnTermination();
     if (OffscreenMode())
         return ScriptKeyWaiting();
     if (!WindowIsOpen())
@@ -215,6 +340,7 @@ bool KeyWaiting()
 
 bool KeyPending()
 {
+    ActOnTermination();
     if (OffscreenMode())
         return !ScriptEmpty() && ScriptFront().isKey;
     if (WindowIsOpen())
@@ -225,12 +351,18 @@ bool KeyPending()
 static uint16_t ReadScriptedKey()
 {
     while (!ScriptEmpty() && !ScriptFront().isKey) {
+        ActOnTermination();
+        if (PauseAtHead()) {
+            Pausing();
+            continue;
+        }
         ApplyScriptedMouse(ScriptFront());
         PopScript();
     }
     if (ScriptEmpty())
         PlatformFatal("offscreen input script is empty: waiting for a key");
     const uint16_t key = ScriptFront().key;
+    LastKeyShift = ScriptFront().shift;
     PopScript();
     return key;
 }
@@ -241,9 +373,18 @@ uint16_t ReadKey()
         return ReadScriptedKey();
     if (!WindowIsOpen() && KeyCount == 0)
         PlatformFatal("waiting for a key with no graphics window open");
-    for (PumpEvents(); KeyCount == 0; PumpEvents())
+    for (PumpEvents(); KeyCount == 0; PumpEvents()) {
+        ActOnTermination();
         WaitForEvent(BlockingWaitMs);
-    return PopKey();
+    }
+    const KeyPress press = PopKey();
+    LastKeyShift = press.shift;
+    return press.key;
+}
+
+uint16_t KeyShiftState()
+{
+    return LastKeyShift;
 }
 
 uint16_t ShiftState()
@@ -317,7 +458,7 @@ static int16_t Clamp16(int16_t value, int16_t low, int16_t high)
 
 void MouseRead(int16_t* x, int16_t* y, int16_t* buttons)
 {
-    if (OffscreenMode() && !ScriptEmpty() && !ScriptFront().isKey) {
+    if (OffscreenMode() && MouseAtHead()) {
         ApplyScriptedMouse(ScriptFront());
         PopScript();
     } else if (!OffscreenMode() && WindowIsOpen()) {
@@ -329,6 +470,12 @@ void MouseRead(int16_t* x, int16_t* y, int16_t* buttons)
         *y = Clamp16(PointerY, Limits.y0, Limits.y1);
     if (buttons)
         *buttons = PointerButtons;
+}
+
+bool MouseInWindow()
+{
+    const bool inWindow = OffscreenMode() || (WindowIsOpen() && SDL_GetMouseFocus() == TheWindow());
+    return inWindow && PointerX >= 0 && PointerX <= GetMaxX() && PointerY >= 0 && PointerY <= GetMaxY();
 }
 
 void MouseMove(int16_t x, int16_t y)
@@ -349,13 +496,20 @@ void MouseLimits(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
 
 void ScriptKey(uint16_t key)
 {
-    Script.push_back({true, key, 0, 0, 0});
+    Script.push_back({true, key, ScriptedShift, 0, 0, 0, 0});
     EmptyPolls = 0;
 }
 
 void ScriptMouse(int16_t x, int16_t y, int16_t buttons)
 {
-    Script.push_back({false, 0, x, y, buttons});
+    Script.push_back({false, 0, 0, x, y, buttons, 0});
+    EmptyPolls = 0;
+}
+
+void ScriptPause(int32_t msec)
+{
+    if (msec > 0)
+        Script.push_back({false, 0, 0, 0, 0, 0, msec});
     EmptyPolls = 0;
 }
 
@@ -374,7 +528,9 @@ void ClearScript()
     Script.clear();
     ScriptHead = 0;
     EmptyPolls = 0;
+    PauseEnd = -1;
     ScriptedShift = 0;
+    LastKeyShift = 0;
     ScriptedMouse = false;
     PointerX = 0;
     PointerY = 0;

@@ -20,7 +20,10 @@ uint16_t ReadKey();
 // True when a key is already queued; never waits and never counts as an idle
 // poll, for drawing that gives up as soon as the user types.
 bool KeyPending();
+// The shift state now (window: as the last handled event left it).
 uint16_t ShiftState();
+// The shift state at the press of the key ReadKey returned last.
+uint16_t KeyShiftState();
 
 // The mouse driver: present when there is a pointing device (offscreen: when the
 // script says so). Buttons: bit 0 left, bit 1 right, bit 2 middle.
@@ -28,14 +31,21 @@ bool MouseDetect();
 void MouseShow();  // show and hide nest as a counter, which starts at -1 and stops at 0
 void MouseHide();
 void MouseRead(int16_t* x, int16_t* y, int16_t* buttons);
+// False while the pointer is outside the window or off the screen's picture in
+// it (MouseRead then gives the nearest point inside the limits).
+bool MouseInWindow();
 void MouseMove(int16_t x, int16_t y);
 void MouseLimits(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 
 // Offscreen script. Events are taken in order: a key is returned by ReadKey; a
 // mouse state becomes the mouse's state when it reaches the head of the queue
-// and the mouse is read (one state per read).
+// and the mouse is read (one state per read). A key carries the scripted shift
+// state of the moment it is scripted, as a real key carries that of its press.
 void ScriptKey(uint16_t key);
 void ScriptMouse(int16_t x, int16_t y, int16_t buttons);
+// A pause of `msec` in the script: until it has passed, no key is waiting and a
+// key read waits, as with a user who takes a break.
+void ScriptPause(int32_t msec);
 void ScriptShiftState(uint16_t state);
 void ScriptMousePresent(bool present);
 void ClearScript();  // also resets the shift state and the mouse (absent, hidden, at 0, 0)

@@ -1,11 +1,13 @@
 // The key translation table: for each SDL scan code the PC scan code and the
-// characters it gives plain, with Shift, with Ctrl and with Alt (US layout).
+// characters it gives plain, with Shift, with Ctrl and with Alt (US layout);
+// the user's layout chooses the letters and the typed characters.
 #include "platform/keymap.h"
 
 #include <SDL_scancode.h>
 
 #include <array>
 
+#include "platform/cp437.h"
 #include "platform/input.h"
 
 static constexpr int16_t NO_KEY = -1;  // the combination gives no key
@@ -154,14 +156,54 @@ static int16_t CharacterOf(const KeyEntry& entry, uint16_t shiftState)
     return shifted ? entry.shift : entry.plain;
 }
 
-bool TranslateKey(int32_t sdlScancode, uint16_t shiftState, uint16_t* key)
+// The table's entry for a press: the letter's key when the layout puts a letter there.
+static const KeyEntry* EntryOf(int32_t sdlScancode, char layoutLetter)
 {
+    if (layoutLetter >= 'a' && layoutLetter <= 'z')
+        return &KeyMap[static_cast<size_t>(SDL_SCANCODE_A + (layoutLetter - 'a'))];
     if (sdlScancode < 0 || sdlScancode >= SDL_NUM_SCANCODES)
-        return false;
-    const KeyEntry& entry = KeyMap[static_cast<size_t>(sdlScancode)];
-    const int16_t character = entry.kind == KEY_NONE ? NO_KEY : CharacterOf(entry, shiftState);
+        return nullptr;
+    return &KeyMap[static_cast<size_t>(sdlScancode)];
+}
+
+bool TranslateKey(int32_t sdlScancode, char layoutLetter, uint16_t shiftState, uint16_t* key)
+{
+    const KeyEntry* entry = EntryOf(sdlScancode, layoutLetter);
+    const int16_t character = entry == nullptr || entry->kind == KEY_NONE ? NO_KEY : CharacterOf(*entry, shiftState);
     if (character == NO_KEY)
         return false;
-    *key = static_cast<uint16_t>(entry.scan << 8 | static_cast<uint8_t>(character));
+    *key = static_cast<uint16_t>(entry->scan << 8 | static_cast<uint8_t>(character));
     return true;
+}
+
+bool TypesCharacter(uint16_t key, uint16_t shiftState)
+{
+    const uint8_t character = static_cast<uint8_t>(key & 0xFF);
+    return (shiftState & (SHIFT_CTRL | SHIFT_ALT)) == 0 && character >= 0x20 && character <= 0x7E;
+}
+
+// The first code point of UTF-8 text; 0 for none or a malformed sequence.
+static uint32_t FirstCodePoint(const char* utf8)
+{
+    const auto* s = reinterpret_cast<const uint8_t*>(utf8);
+    if (s[0] < 0x80)
+        return s[0];
+    const int32_t length = s[0] >= 0xF0 ? 4 : s[0] >= 0xE0 ? 3 : s[0] >= 0xC0 ? 2 : 0;
+    if (length == 0)
+        return 0;
+    uint32_t codepoint = s[0] & (0x7Fu >> length);
+    for (int32_t i = 1; i < length; i++) {
+        if ((s[i] & 0xC0) != 0x80)
+            return 0;
+        codepoint = codepoint << 6 | (s[i] & 0x3Fu);
+    }
+    return codepoint;
+}
+
+uint16_t WithLayoutText(uint16_t key, const char* utf8)
+{
+    const uint8_t character = UnicodeToCp437(FirstCodePoint(utf8));
+    if (character == 0)
+        return key;
+    return static_cast<uint16_t>((key & 0xFF00) | character);
 }
