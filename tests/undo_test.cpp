@@ -402,10 +402,20 @@ TEST_F(EditingUndo, EachActionIsOneStepUndoneAndRedoneToTheByte)
     struct Case {
         const char* name;
         int16_t mode;
+        void (*build)();
+        Bool expert;
         std::function<void()> act;
     };
+    const auto twoRooms = [] {
+        BuildTwoRooms();
+        AddThing(64, 64, 3004);
+    };
+    const auto select = [this](std::initializer_list<int16_t> objects) {
+        for (int16_t n : objects)
+            SelectObject(&st.Selected, n);
+    };
     const Case cases[] = {
-        {"a vertex dragged onto another and merged", OBJTYPE_VERTEX,
+        {"a vertex dragged onto another and merged", OBJTYPE_VERTEX, twoRooms, 0,
          [this] {
              UseScriptedMouse();
              MouseAt(128, 0, 0);
@@ -416,7 +426,7 @@ TEST_F(EditingUndo, EachActionIsOneStepUndoneAndRedoneToTheByte)
              ScriptKey('Y');
              EditorPass(&st);
          }},
-        {"a thing copied and the copy dragged", OBJTYPE_THING,
+        {"a thing copied and the copy dragged", OBJTYPE_THING, twoRooms, 0,
          [this] {
              PointAt(64, 64);
              Press('O');
@@ -424,23 +434,57 @@ TEST_F(EditingUndo, EachActionIsOneStepUndoneAndRedoneToTheByte)
              EditorPass(&st);
              Press('D');
          }},
-        {"the selected sectors deleted", OBJTYPE_SECTOR,
-         [this] {
-             SelectObject(&st.Selected, 0);
-             SelectObject(&st.Selected, 1);
+        {"the selected sectors deleted", OBJTYPE_SECTOR, twoRooms, 0,
+         [this, select] {
+             select({0, 1});
              PointAt(64, 64);
              Press(KEY_DEL, {'Y'});
          }},
-        {"a thing inserted at the pointer", OBJTYPE_THING,
+        {"a thing inserted at the pointer", OBJTYPE_THING, twoRooms, 0,
          [this] {
              PointAt(40, 96);
              Press(KEY_INS);
          }},
-        {"two vertices joined by a linedef", OBJTYPE_VERTEX,
-         [this] {
-             SelectObject(&st.Selected, 0);
-             SelectObject(&st.Selected, 2);
+        {"two vertices joined by a linedef", OBJTYPE_VERTEX, twoRooms, 0,
+         [this, select] {
+             select({0, 2});
              Press(KEY_INS);
+         }},
+        {"a thing's angle set in its property menu", OBJTYPE_THING, twoRooms, 0,
+         [this] {
+             PointAt(64, 64);
+             EditorPass(&st);
+             ScriptShiftState(SHIFT_LEFT);
+             ScriptKeys("{Enter}27");
+             EditorPass(&st);
+             ScriptShiftState(0);
+         }},
+        {"a linedef split", OBJTYPE_LINEDEF, twoRooms, 0,
+         [this, select] {
+             select({1});
+             Press(KEY_F8, {'3'});
+         }},
+        {"a linedef flipped", OBJTYPE_LINEDEF, twoRooms, 0,
+         [this, select] {
+             select({0});
+             Press(KEY_F8, {'6'});
+         }},
+        {"two sectors merged by deleting the linedef between them", OBJTYPE_LINEDEF, twoRooms, 0,
+         [this, select] {
+             select({2});
+             Press(KEY_F8, {'5'});
+         }},
+        {"a door made of the inner room", OBJTYPE_SECTOR, BuildRoomInRoom, 1,
+         [this, select] {
+             select({1});
+             Press(KEY_F8, {'3'});
+         }},
+        {"a rectangle inserted outside every sector", OBJTYPE_THING, twoRooms, 0,
+         [this] {
+             PointAt(600, 600);
+             ScriptKey(KEY_F9);
+             ScriptKeys("1{Enter}{Enter}");
+             EditorPass(&st);
          }},
     };
     for (const Case& c : cases) {
@@ -449,9 +493,8 @@ TEST_F(EditingUndo, EachActionIsOneStepUndoneAndRedoneToTheByte)
         ForgetSelection(&st.Selected);
         ClearScript();
         UseMouse = 0;  // the mouse of an earlier case would hold the pointer
-        BuildTwoRooms();
-        AddThing(64, 64, 3004);
-        Expert = 0;
+        c.build();
+        Expert = c.expert;
         Start(c.mode);
         const Arrays before = ArraysNow();
         c.act();
