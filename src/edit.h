@@ -93,6 +93,22 @@ Bool SaveMapPicture(int16_t editmode, const char* path);
 // and writes the picture of the edit mode.
 void PrintMap(EditorState* st);
 
+// The undo history (edit_undo.cpp). A step holds what one action changed in
+// the five level arrays, with the change flags on either side of it.
+extern uint32_t UndoHistoryLimit;  // bytes of copies kept before the oldest steps go
+// Starts an empty history on the level as loaded.
+void StartUndoHistory();
+void ForgetUndoHistory();
+// After an action: a new step when the level differs from the last one (the
+// redo steps are dropped then); true when a step was made.
+Bool UndoCheckpoint();
+// Back or forward by one step, arrays and flags; false when there is none.
+Bool UndoLevelChange();
+Bool RedoLevelChange();
+Bool CanUndo();
+Bool CanRedo();
+uint64_t UndoHistoryBytes();
+
 // The play keys (edit_play.cpp): F12 plays the level as it is in the editor;
 // with `atpointer` (Shift+F12) player 1 starts at the pointer's map position.
 // Nothing in memory, no open WAD and no file of the user's changes.
@@ -106,14 +122,23 @@ void ToggleDragging(EditorState* st);
 // D, O, Del, Ins and F3; false when the key is none of them or its condition fails.
 Bool EditingKey(EditorState* st);
 
+// The construction keys (edit_construct.cpp): F5, F8, F9, Alt+I and Alt+O;
+// false for any other key.
+Bool ConstructionKey(EditorState* st);
+
+// The autosave (edit_autosave.cpp), called between passes: while the level has
+// unsaved changes, writes its recovery file every AutoSave seconds, never in a
+// drag or with a selection box open; once the level is saved, removes the file.
+void AutosaveBetweenPasses(EditorState* st);
+
 // The menu bar (edit_menus.cpp).
 // The Alt key of the menu under a left click at x on the menu bar; 0 where
 // there is none.
 uint16_t MenuBarKey(int16_t x);
 // Runs the pull-down menu of an Alt key and returns the key of the chosen line
-// (FFFFh for a line with nothing behind it), 0 when cancelled. Alt+C runs the
-// level checks at (354, 19) and gives 0; another Alt key without a menu beeps
-// and gives 0.
+// (FFFFh for a line with nothing behind it), 0 when cancelled. Alt+I and Alt+O,
+// which act without a menu, come back as they are; Alt+C runs the level checks
+// at (354, 19) and gives 0; another Alt key without a menu beeps and gives 0.
 uint16_t MenuBarChoice(uint16_t key, int16_t editmode);
 
 // Mode changes (edit_modes.cpp): the selection of mode `from` as a new list in

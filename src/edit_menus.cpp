@@ -48,19 +48,26 @@ static uint16_t FileMenu()
                                               nullptr));
 }
 
+// Undo and Redo are greyed while there is nothing to take back or do again.
 static uint16_t EditMenu(int16_t editmode)
 {
+    const int undo = CanUndo() ? 1 : -1;
+    const int redo = CanRedo() ? 1 : -1;
     if (editmode == OBJTYPE_VERTEX)
         return static_cast<uint16_t>(PullDownMenu(66, MenuTop,
                                                   "Copy object(s)      O", 'O', 'C', 1,
                                                   "Add object        Ins", KEY_INS, 'A', 1,
                                                   "Delete object(s)  Del", KEY_DEL, 'D', 1,
+                                                  "Undo          Ctrl+Z", KEY_CTRL_Z, 'U', undo,
+                                                  "Redo          Ctrl+Y", KEY_CTRL_Y, 'R', redo,
                                                   nullptr));
     return static_cast<uint16_t>(PullDownMenu(66, MenuTop,
                                               "Copy object(s)      O", 'O', 'C', 1,
                                               "Add object        Ins", KEY_INS, 'A', 1,
                                               "Delete object(s)  Del", KEY_DEL, 'D', 1,
                                               "Preferences        F5", KEY_F5, 'P', 1,
+                                              "Undo          Ctrl+Z", KEY_CTRL_Z, 'U', undo,
+                                              "Redo          Ctrl+Y", KEY_CTRL_Y, 'R', redo,
                                               nullptr));
 }
 
@@ -129,6 +136,9 @@ uint16_t MenuBarChoice(uint16_t key, int16_t editmode)
         return ModesMenu(editmode);
     case ScanOf(KEY_ALT_H):
         return HelpMenu();
+    case ScanOf(KEY_ALT_I):
+    case ScanOf(KEY_ALT_O):
+        return key;
     case ScanOf(KEY_ALT_C):
         CheckLevel(354, MenuTop);
         return 0;

@@ -561,13 +561,6 @@ static char* TextureField(SideDef& sd, WallField field)
     }
 }
 
-// Stores a name in an 8-character field, zero-padded.
-static void StoreName(char* field, const char* name)
-{
-    std::memset(field, 0, NameLength);
-    std::memcpy(field, name, std::min<size_t>(std::strlen(name), NameLength));
-}
-
 static Bool IsSky(const char* flat)
 {
     return SameName(flat, "F_SKY1");
@@ -584,7 +577,7 @@ static Bool FillMissingTexture(int16_t n, int16_t sd, WallField field, const cha
     if (!GoOnAfter(report, OBJTYPE_LINEDEF, n))
         return 0;
     ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
-    StoreName(TextureField(SideDefs[sd], field), deftexture);
+    StoreTextureName(TextureField(SideDefs[sd], field), deftexture);
     MadeChanges = 1;
     CheckingObjects(-1, -1);
     return 1;

@@ -82,16 +82,19 @@ protected:
     void TearDown() override
     {
         ForgetSelection(&st.Selected);
+        ForgetUndoHistory();
         WTexture = savedW;
         NumWTexture = savedNumW;
         FTexture = savedF;
         NumFTexture = savedNumF;
         EditorScreen::TearDown();
     }
-    // Starts the editor again, letting go of the selection of a run before.
+    // Starts the editor again, letting go of the selection and the undo history
+    // of a run before.
     void Start(char modekey)
     {
         ForgetSelection(&st.Selected);
+        ForgetUndoHistory();
         StartEditor(&st, 1);
         EditorPass(&st);
         Press(static_cast<uint8_t>(modekey));
@@ -286,6 +289,21 @@ TEST_F(FindTest, ChangingVerticesMovesThemAndMarksTheMapChanged)
     Find(Then(Typed("1128"), {'Y', KEY_ESC}));
     EXPECT_EQ(Vertexes[2].x, 128);
     EXPECT_EQ(MadeChanges, 0);
+}
+
+TEST_F(FindTest, AChangeOfEveryFoundObjectIsOneUndoStep)
+{
+    Start('V');
+    Find(Then(Then(Typed("1128"), {'Y'}), Typed("-400")));  // vertices 2 and 3
+    ASSERT_EQ(Vertexes[2].x, -400);
+    Press(KEY_CTRL_Z);
+    EXPECT_EQ(Vertexes[2].x, 128);
+    EXPECT_EQ(Vertexes[3].x, 128);
+    EXPECT_EQ(MadeMapChanges, 0);
+    Press(KEY_CTRL_Y);
+    EXPECT_EQ(Vertexes[2].x, -400);
+    EXPECT_EQ(Vertexes[3].x, -400);
+    EXPECT_EQ(MadeMapChanges, 1);
 }
 
 TEST_F(FindTest, RepeatLastFindGoesToTheNextMatchWrappingAndKeepsTheSelection)
