@@ -78,7 +78,8 @@ int16_t NextMatch(const FindQuery* q, int16_t after);
 // each texture that matched; sets MadeChanges, and MadeMapChanges for vertices.
 void ChangeFoundObjects(const FindQuery* q, SelPtr found, int16_t value, const char* name);
 // F4: asks the field and the value, selects every match, centres the first and
-// offers to change them all. Shift+F4: the next match of the last find.
+// offers to change them all (it beeps during a drag or a selection box).
+// Shift+F4: the next match of the last find.
 void FindAndChange(EditorState* st);
 void RepeatLastFind(EditorState* st);
 

@@ -237,6 +237,19 @@ TEST_F(FindTest, EscapeInADialogFindsNothingAndNoOrEscapeKeepsTheSelection)
     }
 }
 
+TEST_F(FindTest, DuringADragOrASelectionBoxFindBeeps)
+{
+    Start('T');
+    for (Bool* mode : {&st.DragObject, &st.StretchSelBox}) {
+        *mode = 1;
+        ClearRecordedTones();
+        Find({});
+        EXPECT_EQ(BeepCount(), 1);
+        EXPECT_EQ(st.Selected, nullptr);
+        *mode = 0;
+    }
+}
+
 TEST_F(FindTest, ChangeSetsTheNewValueOnEveryFoundObjectOnly)
 {
     Start('T');
