@@ -279,8 +279,8 @@ static void AddSideOfNewSector(int16_t l, int16_t s)
     }
     line.sidedef2 = sd;
     line.flags = 4;
-    std::strncpy(SideDefs[line.sidedef1].tex3, "-", 8);
-    std::strncpy(SideDefs[sd].tex3, "-", 8);
+    StoreTextureName(SideDefs[line.sidedef1].tex3, "-");
+    StoreTextureName(SideDefs[sd].tex3, "-");
     const int16_t other = SideDefs[line.sidedef1].sector;
     if (other < 0)
         return;

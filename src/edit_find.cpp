@@ -207,12 +207,6 @@ int16_t NextMatch(const FindQuery* q, int16_t after)
 // ---------------------------------------------------------------------------
 // Changing.
 
-static void StoreName(char field[8], const char* name)
-{
-    std::memset(field, 0, NameLength);
-    std::memcpy(field, name, std::min<size_t>(std::strlen(name), NameLength));
-}
-
 static void ChangeSide(int16_t sd, const char* pattern, const char* name)
 {
     if (sd < 0 || sd >= NumSideDefs)
@@ -220,7 +214,7 @@ static void ChangeSide(int16_t sd, const char* pattern, const char* name)
     SideDef& side = SideDefs[sd];
     for (char* field : {side.tex1, side.tex2, side.tex3})
         if (MatchesNamePattern(pattern, field))
-            StoreName(field, name);
+            StoreTextureName(field, name);
 }
 
 static void ChangeNumber(FindField field, int16_t n, int16_t value)
@@ -251,10 +245,10 @@ static void ChangeObject(const FindQuery* q, int16_t n, int16_t value, const cha
         ChangeSide(LineDefs[n].sidedef2, q->pattern, name);
         break;
     case FIND_SECTOR_FLOORT:
-        StoreName(Sectors[n].floort, name);
+        StoreTextureName(Sectors[n].floort, name);
         break;
     case FIND_SECTOR_CEILT:
-        StoreName(Sectors[n].ceilt, name);
+        StoreTextureName(Sectors[n].ceilt, name);
         break;
     default:
         ChangeNumber(q->field, n, value);

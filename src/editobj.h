@@ -84,9 +84,6 @@ struct TextureName {
     char text[9];
 };
 TextureName PrintableTexture(const char field[8]);
-// Stores at most 8 characters of `name` into the field, zero-padded, and
-// nothing beyond it.
-void StoreTextureName(char field[8], const char* name);
 // The linedef editor with its sidedef editor (editobj_lines.cpp).
 void EditLineDefs(int16_t x0, int16_t y0, SelPtr obj);
 

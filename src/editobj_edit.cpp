@@ -49,13 +49,6 @@ TextureName PrintableTexture(const char field[8])
     return name;
 }
 
-void StoreTextureName(char field[8], const char* name)
-{
-    const size_t len = strnlen(name, 8);
-    std::memset(field, 0, 8);
-    std::memcpy(field, name, len);
-}
-
 // A coordinate plus a move, formed in 32 bits: does it stay on the map?
 static Bool StaysOnMap(int16_t c, int32_t delta)
 {

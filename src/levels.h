@@ -83,6 +83,9 @@ extern int16_t NumFTexture;
 // keeping only the vertices that linedefs use. Damaged data stops the program
 // with a message naming the level and the object.
 void ReadLevelData(int16_t mission);
+// Stores at most 8 characters of `name` into a texture or flat name field,
+// zero-padded, and nothing beyond it.
+void StoreTextureName(char field[8], const char* name);
 // Widens MapMinX .. MapMaxY to include the point.
 void WidenMapBounds(int16_t x, int16_t y);
 // Releases the level arrays (reading swapped ones back first); harmless when empty.

@@ -29,13 +29,6 @@ static bool IsEmptyTexture(const char field[8])
     return field[0] == '-';
 }
 
-// At most 8 characters, zero-padded.
-static void SetTexture(char field[8], const char* name)
-{
-    std::memset(field, 0, 8);
-    std::memcpy(field, name, strnlen(name, 8));
-}
-
 static int16_t Clamp16(int32_t value)
 {
     return static_cast<int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
@@ -110,10 +103,10 @@ static void MoveNormalTexture(SideDef* sd, char field[8], const char* fallback)
     if (!IsEmptyTexture(sd->tex3)) {
         if (IsEmptyTexture(field))
             std::memcpy(field, sd->tex3, 8);
-        SetTexture(sd->tex3, "-");
+        StoreTextureName(sd->tex3, "-");
     }
     if (IsEmptyTexture(field))
-        SetTexture(field, fallback);
+        StoreTextureName(field, fallback);
 }
 
 // A one-sided wall keeps or gets a normal texture and loses the others.
@@ -123,9 +116,9 @@ static void MakeSideWall(int16_t ld, int16_t flags, const char* texture)
     line.flags = flags;
     SideDef& sd = SideDefs[line.sidedef1];
     if (IsEmptyTexture(sd.tex3))
-        SetTexture(sd.tex3, texture);
-    SetTexture(sd.tex1, "-");
-    SetTexture(sd.tex2, "-");
+        StoreTextureName(sd.tex3, texture);
+    StoreTextureName(sd.tex1, "-");
+    StoreTextureName(sd.tex2, "-");
 }
 
 static void MakeDoorFace(int16_t ld)
@@ -135,7 +128,7 @@ static void MakeDoorFace(int16_t ld)
     line.flags = 4;
     SideDef& outer = SideDefs[line.sidedef1];
     MoveNormalTexture(&outer, outer.tex1, "BIGDOOR2");
-    SetTexture(SideDefs[line.sidedef2].tex3, "-");
+    StoreTextureName(SideDefs[line.sidedef2].tex3, "-");
 }
 
 static bool DoorAgreed(const SectorEdges& e)
@@ -209,16 +202,16 @@ static bool MakeLiftFace(int16_t ld, int16_t tag, int16_t minh, const Sector& li
     SideDef& outer = SideDefs[line.sidedef1];
     SideDef& inner = SideDefs[line.sidedef2];
     MoveNormalTexture(&outer, outer.tex2, "SHAWN2");
-    SetTexture(inner.tex3, "-");
+    StoreTextureName(inner.tex3, "-");
     const Sector& s = Sectors[outer.sector];
     if (s.floorh > minh) {
         if (IsEmptyTexture(inner.tex2))
-            SetTexture(inner.tex2, "SHAWN2");
+            StoreTextureName(inner.tex2, "SHAWN2");
     } else {
-        SetTexture(inner.tex2, "-");
+        StoreTextureName(inner.tex2, "-");
     }
     if (s.ceilh < lift.ceilh && IsEmptyTexture(inner.tex1))
-        SetTexture(inner.tex1, DefaultUpperTexture);
+        StoreTextureName(inner.tex1, DefaultUpperTexture);
     if (s.floorh < lift.floorh)
         return false;
     line.type = 88;

@@ -44,11 +44,6 @@ static void RemoveRecord(T*& array, int16_t& count, int16_t n)
     count--;
 }
 
-static void CopyName(char* field, const char* name)
-{
-    std::strncpy(field, name, 8);
-}
-
 // Insertion.
 
 static void InsertThing(int16_t copyfrom, int16_t xpos, int16_t ypos)
@@ -103,9 +98,9 @@ static void InsertSideDef(int16_t copyfrom)
     }
     sd.xoff = 0;
     sd.yoff = 0;
-    CopyName(sd.tex1, "-");
-    CopyName(sd.tex2, "-");
-    CopyName(sd.tex3, DefaultWallTexture);
+    StoreTextureName(sd.tex1, "-");
+    StoreTextureName(sd.tex2, "-");
+    StoreTextureName(sd.tex3, DefaultWallTexture);
     sd.sector = static_cast<int16_t>(NumSectors - 1);
 }
 
@@ -135,8 +130,8 @@ static void InsertSector(int16_t copyfrom)
     }
     s.floorh = DefaultFloorHeight;
     s.ceilh = DefaultCeilingHeight;
-    CopyName(s.floort, DefaultFloorTexture);
-    CopyName(s.ceilt, DefaultCeilingTexture);
+    StoreTextureName(s.floort, DefaultFloorTexture);
+    StoreTextureName(s.ceilt, DefaultCeilingTexture);
     s.light = 255;
     s.special = 0;
     s.tag = 0;

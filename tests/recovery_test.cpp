@@ -185,8 +185,9 @@ TEST_F(AutosaveTest, TheAutosaveWaitsForTheDragToEndAndGoesAfterASave)
     while (ScriptEventsLeft() > 0) {
         EditorPass(&st);
         passes++;
-        if (st.DragObject)
+        if (st.DragObject) {
             ASSERT_FALSE(std::filesystem::exists("KRO-RECOVER-MAP01.WAD")) << "pass " << passes;
+        }
     }
     EXPECT_GT(passes, 10);
     EXPECT_EQ(st.DragObject, 0);
