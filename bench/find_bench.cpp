@@ -9,24 +9,12 @@
 #include "gfx.h"
 #include "kro.h"
 #include "levels.h"
+#include "map12.h"
 #include "objects.h"
 #include "wads.h"
 #include "platform/system.h"
 
 namespace {
-
-constexpr const char* Freedoom = "/usr/share/games/doom/freedoom2.wad";
-
-void LoadMap12()
-{
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    SetOffscreenMode(true);
-    OpenMainWad(Freedoom);
-    ReadLevelData(12);
-}
 
 int32_t Count(SelPtr list)
 {

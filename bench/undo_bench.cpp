@@ -8,29 +8,13 @@
 #include "gfx.h"
 #include "kro.h"
 #include "levels.h"
+#include "map12.h"
 #include "mouse.h"
 #include "wads.h"
 #include "platform/input.h"
 #include "platform/system.h"
 
 namespace {
-
-constexpr const char* Freedoom = "/usr/share/games/doom/freedoom2.wad";
-
-void LoadMap12()
-{
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    SetOffscreenMode(true);
-    OpenMainWad(Freedoom);
-    InitGfx();
-    ReadLevelData(12);
-    Scale = 0.125f;
-    CenterMapAroundCoords(static_cast<int16_t>((MapMinX + MapMaxX) / 2),
-                          static_cast<int16_t>((MapMinY + MapMaxY) / 2));
-}
 
 // One step that changes the array `touch` moves; then each iteration undoes and
 // redoes it.
