@@ -253,32 +253,29 @@ static void SetFlags(LevelFlags f)
     CurrentFlags = f;
 }
 
-Bool UndoLevelChange()
+// Takes the last step of `from` back (or forward again) and hands it to `to`.
+static Bool MoveOneStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, Bool back)
 {
-    if (UndoSteps.empty())
+    if (from.empty())
         return 0;
     NoteSave();
-    UndoStep s = std::move(UndoSteps.back());
-    UndoSteps.pop_back();
-    Apply(s.before);
-    CurrentId = s.idbefore;
-    SetFlags(FlagsAfterMove(s, s.flagsbefore, CurrentId));
-    RedoSteps.push_back(std::move(s));
+    UndoStep s = std::move(from.back());
+    from.pop_back();
+    Apply(back ? s.before : s.after);
+    CurrentId = back ? s.idbefore : s.idafter;
+    SetFlags(FlagsAfterMove(s, back ? s.flagsbefore : s.flagsafter, CurrentId));
+    to.push_back(std::move(s));
     return 1;
+}
+
+Bool UndoLevelChange()
+{
+    return MoveOneStep(UndoSteps, RedoSteps, 1);
 }
 
 Bool RedoLevelChange()
 {
-    if (RedoSteps.empty())
-        return 0;
-    NoteSave();
-    UndoStep s = std::move(RedoSteps.back());
-    RedoSteps.pop_back();
-    Apply(s.after);
-    CurrentId = s.idafter;
-    SetFlags(FlagsAfterMove(s, s.flagsafter, CurrentId));
-    UndoSteps.push_back(std::move(s));
-    return 1;
+    return MoveOneStep(RedoSteps, UndoSteps, 0);
 }
 
 Bool CanUndo()
