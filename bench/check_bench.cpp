@@ -26,7 +26,8 @@ void OpenFreedoom()
         return;
     opened = true;
     SetOffscreenMode(true);
-    OpenMainWad(Freedoom);
+    if (MasterDir == nullptr)
+        OpenMainWad(Freedoom);
     ReadWTextureNames();
     ReadFTextureNames();
     InitGfx();

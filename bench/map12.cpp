@@ -13,16 +13,19 @@
 
 static constexpr const char* Freedoom = "/usr/share/games/doom/freedoom2.wad";
 
+// The WAD is opened once for the whole program; other benchmarks may have
+// loaded another level meanwhile.
 void LoadMap12()
 {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
     SetOffscreenMode(true);
-    OpenMainWad(Freedoom);
-    InitGfx();
-    ReadLevelData(12);
+    if (MasterDir == nullptr) {
+        OpenMainWad(Freedoom);
+        InitGfx();
+    }
+    if (Level == nullptr || std::strncmp(Level->dir.name, "MAP12", 8) != 0) {
+        ForgetLevelData();
+        ReadLevelData(12);
+    }
     Scale = 0.125f;
     CenterMapAroundCoords(static_cast<int16_t>((MapMinX + MapMaxX) / 2),
                           static_cast<int16_t>((MapMinY + MapMaxY) / 2));

@@ -66,6 +66,7 @@ void BM_OpenSpriteViewer(benchmark::State& state)
         return;
     }
     OpenFreedoom();
+    ClearRecordedTones();  // earlier benchmarks may have beeped
     for (auto _ : state) {
         ScriptMouse(0, 0, 0);  // no key waits while the first preview draws
         ScriptKey(KEY_ESC);

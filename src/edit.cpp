@@ -38,7 +38,9 @@ void EditLevel(int16_t mission, Bool newlevel)
             MapMaxY = 4000;
         }
         LogMessage(": Editing MAP%02d...\n", mission);
+        HoldLevelForRecovery(1);
         EditorLoop(mission);
+        HoldLevelForRecovery(0);
         LogMessage(": Finished editing MAP%02d...\n", mission);
         TermGfx();
         ForgetLevelData();

@@ -52,6 +52,64 @@ void EditorPass(EditorState* st);
 // Runs passes until the user quits, then lets go of the selection and the pointer.
 void EditorLoop(int16_t mission);
 
+// Find and change (edit_find.cpp): one field of the edit mode's objects compared
+// with a number, or a texture name with the wildcards * and ?.
+enum FindField : int16_t {
+    FIND_THING_TYPE, FIND_THING_ANGLE, FIND_THING_FLAGS,
+    FIND_LINEDEF_TYPE, FIND_LINEDEF_TAG, FIND_LINEDEF_FLAGS, FIND_LINEDEF_TEXTURE,
+    FIND_VERTEX_X, FIND_VERTEX_Y,
+    FIND_SECTOR_FLOORH, FIND_SECTOR_CEILH, FIND_SECTOR_FLOORT, FIND_SECTOR_CEILT,
+    FIND_SECTOR_LIGHT, FIND_SECTOR_TYPE, FIND_SECTOR_TAG,
+};
+struct FindQuery {
+    int16_t mode;      // the edit mode whose objects are searched
+    FindField field;
+    int16_t value;     // compared with a number field
+    char pattern[9];   // compared with a texture field (any of a linedef's six)
+};
+// True when the name field (at most 8 characters) matches the pattern, ignoring case.
+Bool MatchesNamePattern(const char* pattern, const char field[8]);
+Bool ObjectMatches(const FindQuery* q, int16_t objnum);
+// Every matching object, the lowest number at the head; null when none matches.
+SelPtr FindObjects(const FindQuery* q);
+// The first match after `after` (-1: from 0), wrapping round; -1 when none.
+int16_t NextMatch(const FindQuery* q, int16_t after);
+// Gives every listed object the number `value`, or the name `name` in place of
+// each texture that matched; sets MadeChanges, and MadeMapChanges for vertices.
+void ChangeFoundObjects(const FindQuery* q, SelPtr found, int16_t value, const char* name);
+// F4: asks the field and the value, selects every match, centres the first and
+// offers to change them all (it beeps during a drag or a selection box).
+// Shift+F4: the next match of the last find.
+void FindAndChange(EditorState* st);
+void RepeatLastFind(EditorState* st);
+
+// The picture of the map (edit_picture.cpp).
+constexpr int16_t MapPictureSide = 2048;  // pixels on the picture's longer side
+// The whole level as edit mode `editmode` draws it (no bars, panels or grid),
+// scaled so that what it draws spans MapPictureSide pixels on its longer side,
+// written to a PNG file; false when the level is empty or the file could not
+// be written. The screen and the view are left as they were.
+Bool SaveMapPicture(int16_t editmode, const char* path);
+// Ctrl+P, and Print in the File menu: asks for the file (MAPxx.PNG proposed)
+// and writes the picture of the edit mode.
+void PrintMap(EditorState* st);
+
+// The undo history (edit_undo.cpp). A step holds what one action changed in
+// the five level arrays, with the change flags on either side of it.
+extern uint32_t UndoHistoryLimit;  // bytes of copies kept before the oldest steps go
+// Starts an empty history on the level as loaded.
+void StartUndoHistory();
+void ForgetUndoHistory();
+// After an action: a new step when the level differs from the last one (the
+// redo steps are dropped then); true when a step was made.
+Bool UndoCheckpoint();
+// Back or forward by one step, arrays and flags; false when there is none.
+Bool UndoLevelChange();
+Bool RedoLevelChange();
+Bool CanUndo();
+Bool CanRedo();
+uint64_t UndoHistoryBytes();
+
 // The play keys (edit_play.cpp): F12 plays the level as it is in the editor;
 // with `atpointer` (Shift+F12) player 1 starts at the pointer's map position.
 // Nothing in memory, no open WAD and no file of the user's changes.
@@ -65,14 +123,23 @@ void ToggleDragging(EditorState* st);
 // D, O, Del, Ins and F3; false when the key is none of them or its condition fails.
 Bool EditingKey(EditorState* st);
 
+// The construction keys (edit_construct.cpp): F5, F8, F9, Alt+I and Alt+O;
+// false for any other key.
+Bool ConstructionKey(EditorState* st);
+
+// The autosave (edit_autosave.cpp), called between passes: while the level has
+// unsaved changes, writes its recovery file every AutoSave seconds, never in a
+// drag or with a selection box open; once the level is saved, removes the file.
+void AutosaveBetweenPasses(EditorState* st);
+
 // The menu bar (edit_menus.cpp).
 // The Alt key of the menu under a left click at x on the menu bar; 0 where
 // there is none.
 uint16_t MenuBarKey(int16_t x);
 // Runs the pull-down menu of an Alt key and returns the key of the chosen line
-// (FFFFh for a line with nothing behind it), 0 when cancelled. Alt+C runs the
-// level checks at (354, 19) and gives 0; another Alt key without a menu beeps
-// and gives 0.
+// (FFFFh for a line with nothing behind it), 0 when cancelled. Alt+I and Alt+O,
+// which act without a menu, come back as they are; Alt+C runs the level checks
+// at (354, 19) and gives 0; another Alt key without a menu beeps and gives 0.
 uint16_t MenuBarChoice(uint16_t key, int16_t editmode);
 
 // Mode changes (edit_modes.cpp): the selection of mode `from` as a new list in
@@ -83,6 +150,8 @@ SelPtr ConvertSelection(int16_t from, int16_t to, SelPtr selection);
 // The map view (edit_view.cpp).
 // Redraws the whole screen: grid, lines, vertices, things, menu bar, status bar.
 void DrawMap(int16_t editmode, int16_t grid, Bool drawgrid);
+// The level's lines, vertices and things alone, as DrawMap draws them.
+void DrawLevel(int16_t editmode);
 // The map point at the screen centre, with the pointer there.
 void CenterMapAroundCoords(int16_t xpos, int16_t ypos);
 // The object of that kind in the square of 4 pixels on each side of the pointer.

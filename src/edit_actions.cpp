@@ -279,8 +279,8 @@ static void AddSideOfNewSector(int16_t l, int16_t s)
     }
     line.sidedef2 = sd;
     line.flags = 4;
-    std::strncpy(SideDefs[line.sidedef1].tex3, "-", 8);
-    std::strncpy(SideDefs[sd].tex3, "-", 8);
+    StoreTextureName(SideDefs[line.sidedef1].tex3, "-");
+    StoreTextureName(SideDefs[sd].tex3, "-");
     const int16_t other = SideDefs[line.sidedef1].sector;
     if (other < 0)
         return;
@@ -335,6 +335,31 @@ static void CleanUpNewVertex(EditorState* st)
     ForgetSelection(&list);
 }
 
+// The new linedef's vertices are asked for; a cancel, or the same vertex twice
+// (a linedef of no length), takes the linedef away again and leaves the change
+// flags as they were before it was added.
+static void ChooseNewLineDefVertexes(EditorState* st, Bool changes, Bool mapchanges)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    int16_t start = LineDefs[st->CurObject].start;
+    int16_t end = LineDefs[st->CurObject].end;
+    const Bool accepted = Input2VertexNumbers(-1, -1, "Choose the two vertices for the new LineDef", &start, &end);
+    if (accepted && start == end) {
+        Beep();
+        Notify(-1, -1, "A LineDef needs two different vertices", nullptr);
+    }
+    if (!accepted || start == end) {
+        DeleteObject(OBJTYPE_LINEDEF, st->CurObject);
+        st->CurObject = -1;
+        MadeChanges = changes;
+        MadeMapChanges = mapchanges;
+        return;
+    }
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    LineDefs[st->CurObject].start = start;
+    LineDefs[st->CurObject].end = end;
+}
+
 static void InsertAtPointer(EditorState* st)
 {
     ForgetSelection(&st->Selected);
@@ -342,10 +367,14 @@ static void InsertAtPointer(EditorState* st)
         return;
     const int16_t x = SnapToGrid(PointerMapX(), st->GridScale);
     const int16_t y = SnapToGrid(PointerMapY(), st->GridScale);
+    const Bool changes = MadeChanges;
+    const Bool mapchanges = MadeMapChanges;
     InsertObject(st->EditMode, st->CurObject, x, y);
     st->CurObject = GetMaxObjectNum(st->EditMode);
     if (st->EditMode == OBJTYPE_VERTEX)
         CleanUpNewVertex(st);
+    else if (st->EditMode == OBJTYPE_LINEDEF)
+        ChooseNewLineDefVertexes(st, changes, mapchanges);
 }
 
 static void InsertKey(EditorState* st)
@@ -484,9 +513,7 @@ Bool EditingKey(EditorState* st)
         CopyKey(st);
     else if (scan == ScanOf(KEY_DEL) && st->CurObject >= 0)
         DeleteKey(st);
-    // A new linedef at the pointer needs the vertex dialog of the property
-    // editor; until it is there, Ins in LineDefs mode without marks beeps.
-    else if (scan == ScanOf(KEY_INS) && (st->EditMode != OBJTYPE_LINEDEF || st->Selected != nullptr))
+    else if (scan == ScanOf(KEY_INS))
         InsertKey(st);
     else if (scan == ScanOf(KEY_F3))
         SaveAsKey(st);

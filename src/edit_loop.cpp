@@ -90,6 +90,7 @@ void StartEditor(EditorState* st, int16_t mission)
     st->GridShown = 1;
     MadeChanges = 0;
     MadeMapChanges = 0;
+    StartUndoHistory();
     if (InitialScale < 1)
         InitialScale = 1;
     if (InitialScale > 20)
@@ -555,6 +556,31 @@ static Bool MarkKey(EditorState* st)
     return 1;
 }
 
+// J and #: jump to an object by number. Enter: the property menus of the
+// selection, or of the current object alone while nothing is selected.
+static Bool ObjectKey(EditorState* st)
+{
+    if (st->keychar == 'J' || st->keychar == '#') {
+        const int16_t n = InputObjectNumber(-1, -1, st->EditMode, st->CurObject);
+        if (n >= 0) {
+            st->CurObject = n;
+            GoToObject(st->EditMode, n);
+        }
+    } else if (CharByte(st) == CHAR_ENTER && st->CurObject >= 0) {
+        const Bool borrowed = st->Selected == nullptr;
+        if (borrowed)
+            SelectObject(&st->Selected, st->CurObject);
+        EditObjectsInfo(0, 30, st->EditMode, st->Selected);
+        if (borrowed)
+            UnSelectObject(&st->Selected, st->CurObject);
+        StopDragAndBox(st);
+    } else {
+        return 0;
+    }
+    st->RedrawMap = 1;
+    return 1;
+}
+
 // ---------------------------------------------------------------------------
 // The binding table, tested in order; the first match acts.
 
@@ -615,31 +641,81 @@ static Bool FunctionKey(EditorState* st)
         PlayLevel(st, ShiftHeld(st) || ScanCode(st) == ScanOf(KEY_SHIFT_F12));
     } else if (ScanCode(st) == ScanOf(KEY_F10)) {
         CheckKey(st);
+    } else if (ScanCode(st) == ScanOf(KEY_F4)) {
+        FindAndChange(st);
+    } else if (ScanCode(st) == ScanOf(KEY_SHIFT_F4)) {
+        RepeatLastFind(st);
+    } else if (st->key == KEY_CTRL_P) {
+        PrintMap(st);
     } else {
         return 0;
     }
     return 1;
 }
 
-// Keys whose actions are built later (Enter, F5, F8, F9, J, #) are not bound
-// yet and beep like any unbound key. The groups bind different keys, so only the
-// order within a group matters.
-static void KeyAction(EditorState* st)
+// Keys that only move the pointer or the view, or change the marks: they never
+// change the level, so no undo step is looked for after them.
+static Bool ViewOnlyKey(EditorState* st)
 {
-    if (FunctionKey(st) || SimpleKey(st) || ZoomKey(st) || PointerKey(st) || ViewKey(st) || ModeKey(st) ||
-        GridKey(st) || NextPreviousKey(st) || MarkKey(st) || EditingKey(st))
-        return;
-    if (st->key != 0)
-        Beep();
+    return SimpleKey(st) || ZoomKey(st) || PointerKey(st) || ViewKey(st) || ModeKey(st) || GridKey(st) ||
+           NextPreviousKey(st) || MarkKey(st);
 }
 
-static void HandleKey(EditorState* st)
+// After an undo or redo the current object stays in range, and a selection
+// naming an object that is gone is forgotten.
+static void KeepNumbersInRange(EditorState* st)
 {
+    const int16_t max = GetMaxObjectNum(st->EditMode);
+    for (SelPtr cur = st->Selected; cur != nullptr; cur = cur->next)
+        if (cur->objnum > max) {
+            ForgetSelection(&st->Selected);
+            break;
+        }
+    if (st->CurObject > max)
+        st->CurObject = max;
+    st->OldObject = -1;
+}
+
+// Ctrl+Z and Ctrl+Y; they beep when there is nothing to take back or redo, or
+// while a drag or a selection box is under way.
+static Bool UndoKey(EditorState* st)
+{
+    if (st->key != KEY_CTRL_Z && st->key != KEY_CTRL_Y)
+        return 0;
+    const Bool busy = st->DragObject || st->StretchSelBox;
+    if (busy || !(st->key == KEY_CTRL_Z ? UndoLevelChange() : RedoLevelChange())) {
+        Beep();
+        return 1;
+    }
+    KeepNumbersInRange(st);
+    st->RedrawMap = 1;
+    return 1;
+}
+
+// Every key of the binding table is bound; any other key beeps. The groups bind
+// different keys, so only the order within a group matters. True when the key
+// may have changed the level.
+static Bool KeyAction(EditorState* st)
+{
+    if (ViewOnlyKey(st) || UndoKey(st))
+        return 0;
+    if (FunctionKey(st) || EditingKey(st) || ObjectKey(st) || ConstructionKey(st))
+        return 1;
+    if (st->key != 0)
+        Beep();
+    return 0;
+}
+
+// True when the key, or the menu it opened, may have changed the level.
+static Bool HandleKey(EditorState* st)
+{
+    Bool menu = 0;
     if (st->altkey & SHIFT_ALT) {
         const int16_t oldmax = GetMaxObjectNum(st->EditMode);
         st->key = MenuBarChoice(st->key, st->EditMode);
         ForgetNumbersIfCountChanged(st, oldmax);
         st->RedrawMap = 1;
+        menu = 1;
     }
     if (st->key == KEY_NOTHING_BEHIND) {
         NotImplemented();
@@ -648,9 +724,21 @@ static void HandleKey(EditorState* st)
     }
     const uint8_t c = CharByte(st);
     st->keychar = (c >= 0x20 && c <= 0x7E) ? static_cast<char>(toupper(c)) : 0;
+    const Bool wasbusy = st->DragObject || st->StretchSelBox;
     ToggleOwnPointer(st);
-    KeyAction(st);
+    const Bool changing = KeyAction(st);
     ToggleOwnPointer(st);
+    const Bool busy = st->DragObject || st->StretchSelBox;
+    return menu || changing || busy != wasbusy;
+}
+
+// A whole drag or selection box is one step: the level is looked at when it ends.
+static void RecordUndoStep(EditorState* st)
+{
+    if (st->DragObject || st->StretchSelBox || st->Quit)
+        return;
+    if (UndoCheckpoint())
+        st->RedrawMap = 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -739,10 +827,11 @@ void EditorPass(EditorState* st)
         st->key = ReadKey();
         st->altkey = KeyShiftState();
     }
-    if (st->key != 0)
-        HandleKey(st);
+    if (st->key != 0 && HandleKey(st))
+        RecordUndoStep(st);
     if (!st->Quit && (ShiftState() & SHIFT_SCROLL_LOCK) == 0)
         EdgeScroll(st);
+    AutosaveBetweenPasses(st);
 }
 
 void EditorLoop(int16_t mission)
@@ -752,5 +841,6 @@ void EditorLoop(int16_t mission)
     while (!st.Quit)
         EditorPass(&st);
     ForgetSelection(&st.Selected);
+    ForgetUndoHistory();
     HidePointerIfUsed();
 }

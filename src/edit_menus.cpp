@@ -42,33 +42,40 @@ static uint16_t FileMenu()
     return static_cast<uint16_t>(PullDownMenu(18, MenuTop,
                                               "Save          F2", KEY_F2, 'S', 1,
                                               "Save As MAPxx F3", KEY_F3, 'A', 6,
-                                              "Print          ", KEY_NOTHING_BEHIND, 'P', -1,
+                                              "Print          ", KEY_CTRL_P, 'P', 1,
                                               "Quit          Q", 'Q', 'Q', 1,
                                               "Play level   F12", KEY_F12, 'L', 6,
                                               nullptr));
 }
 
+// Undo and Redo are greyed while there is nothing to take back or do again.
 static uint16_t EditMenu(int16_t editmode)
 {
+    const int undo = CanUndo() ? 1 : -1;
+    const int redo = CanRedo() ? 1 : -1;
     if (editmode == OBJTYPE_VERTEX)
         return static_cast<uint16_t>(PullDownMenu(66, MenuTop,
                                                   "Copy object(s)      O", 'O', 'C', 1,
                                                   "Add object        Ins", KEY_INS, 'A', 1,
                                                   "Delete object(s)  Del", KEY_DEL, 'D', 1,
+                                                  "Undo          Ctrl+Z", KEY_CTRL_Z, 'U', undo,
+                                                  "Redo          Ctrl+Y", KEY_CTRL_Y, 'R', redo,
                                                   nullptr));
     return static_cast<uint16_t>(PullDownMenu(66, MenuTop,
                                               "Copy object(s)      O", 'O', 'C', 1,
                                               "Add object        Ins", KEY_INS, 'A', 1,
                                               "Delete object(s)  Del", KEY_DEL, 'D', 1,
                                               "Preferences        F5", KEY_F5, 'P', 1,
+                                              "Undo          Ctrl+Z", KEY_CTRL_Z, 'U', undo,
+                                              "Redo          Ctrl+Y", KEY_CTRL_Y, 'R', redo,
                                               nullptr));
 }
 
 static uint16_t SearchMenu()
 {
     return static_cast<uint16_t>(PullDownMenu(114, MenuTop,
-                                              "Find/Change       F4", KEY_NOTHING_BEHIND, 'F', -1,
-                                              "Repeat last find    ", KEY_NOTHING_BEHIND, 'R', -1,
+                                              "Find/Change       F4", KEY_F4, 'F', 1,
+                                              "Repeat last find    ", KEY_SHIFT_F4, 'R', 1,
                                               "Next object        N", 'N', 'N', 1,
                                               "Prev object        P", 'P', 'P', 1,
                                               "Jump to object...  J", 'J', 'J', 1,
@@ -129,6 +136,9 @@ uint16_t MenuBarChoice(uint16_t key, int16_t editmode)
         return ModesMenu(editmode);
     case ScanOf(KEY_ALT_H):
         return HelpMenu();
+    case ScanOf(KEY_ALT_I):
+    case ScanOf(KEY_ALT_O):
+        return key;
     case ScanOf(KEY_ALT_C):
         CheckLevel(354, MenuTop);
         return 0;

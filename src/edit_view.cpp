@@ -207,15 +207,20 @@ static void DrawStatusBar(int16_t editmode, int16_t grid)
     DrawScreenText(x, y, "Free mem: %lu", static_cast<unsigned long>(free));
 }
 
+void DrawLevel(int16_t editmode)
+{
+    DrawLineDefs(editmode);
+    if (editmode == OBJTYPE_VERTEX)
+        DrawVertices();
+    DrawThings(editmode);
+}
+
 void DrawMap(int16_t editmode, int16_t grid, Bool drawgrid)
 {
     ClearScreen();
     if (drawgrid == 1 && grid > 0)
         DrawGrid(grid);
-    DrawLineDefs(editmode);
-    if (editmode == OBJTYPE_VERTEX)
-        DrawVertices();
-    DrawThings(editmode);
+    DrawLevel(editmode);
     DrawMenuBar();
     if (InfoShown)
         DrawStatusBar(editmode, grid);

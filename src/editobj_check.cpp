@@ -561,13 +561,6 @@ static char* TextureField(SideDef& sd, WallField field)
     }
 }
 
-// Stores a name in an 8-character field, zero-padded.
-static void StoreName(char* field, const char* name)
-{
-    std::memset(field, 0, NameLength);
-    std::memcpy(field, name, std::min<size_t>(std::strlen(name), NameLength));
-}
-
 static Bool IsSky(const char* flat)
 {
     return SameName(flat, "F_SKY1");
@@ -584,7 +577,7 @@ static Bool FillMissingTexture(int16_t n, int16_t sd, WallField field, const cha
     if (!GoOnAfter(report, OBJTYPE_LINEDEF, n))
         return 0;
     ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
-    StoreName(TextureField(SideDefs[sd], field), deftexture);
+    StoreTextureName(TextureField(SideDefs[sd], field), deftexture);
     MadeChanges = 1;
     CheckingObjects(-1, -1);
     return 1;
@@ -715,7 +708,7 @@ void CheckLevel(int16_t x0, int16_t y0)
     const char* title = x0 == -1 ? "Check level consistency" : nullptr;
     switch (DisplayMenu(x0, y0, title, "Number of objects", "Check if all Sectors are closed",
                         "Check all cross-references", "Check for missing textures", "Check texture names",
-                        nullptr)) {
+                        "Check vanilla limits", nullptr)) {
     case 1:
         Statistics(-1, -1);
         break;
@@ -730,6 +723,9 @@ void CheckLevel(int16_t x0, int16_t y0)
         break;
     case 5:
         CheckTextureNames();
+        break;
+    case 6:
+        CheckVanillaLimits();
         break;
     default:
         break;

@@ -1,7 +1,5 @@
 // The info panels of the current object, drawn along the bottom of the editor's
 // screen: one for a thing, a vertex or a sector, three for a linedef and its sides.
-#include <cstring>
-
 #include "editobj.h"
 #include "gfx.h"
 #include "levels.h"
@@ -14,11 +12,6 @@ constexpr int16_t InfoBarRise = 13;
 
 namespace {
 
-// A texture name field made printable: at most 8 characters, terminated.
-struct TexName {
-    char text[9];
-};
-
 // Where a side panel stands and which side it shows ("first" or "second").
 struct SidePanel {
     int16_t left, right;
@@ -28,14 +21,6 @@ struct SidePanel {
 };
 
 }  // namespace
-
-static TexName PrintableName(const char field[8])
-{
-    TexName name;
-    std::memcpy(name.text, field, 8);
-    name.text[8] = '\0';
-    return name;
-}
 
 // The name "-" exactly: no texture.
 static bool IsNoTexture(const char field[8])
@@ -141,11 +126,11 @@ static void DisplaySideDefInfo(const SidePanel& panel, int16_t y0, int16_t sided
     SideDef side = SideDefs[sidedef];
     DrawTitle(panel.left, y0, panel.title, sidedef);
     DrawScreenText(static_cast<int16_t>(panel.left + 5), static_cast<int16_t>(y0 + 20), "Normal texture: %s",
-                   PrintableName(side.tex3).text);
+                   PrintableTexture(side.tex3).text);
     SetColor(UpperTextureColor(side.tex1, thisSector, otherSector));
-    DrawScreenText(-1, -1, "Upper texture:  %s", PrintableName(side.tex1).text);
+    DrawScreenText(-1, -1, "Upper texture:  %s", PrintableTexture(side.tex1).text);
     SetColor(LowerTextureColor(side.tex2, thisSector, otherSector));
-    DrawScreenText(-1, -1, "Lower texture:  %s", PrintableName(side.tex2).text);
+    DrawScreenText(-1, -1, "Lower texture:  %s", PrintableTexture(side.tex2).text);
     SetColor(BLACK);
     DrawScreenText(-1, -1, "Tex. X offset:  %d", side.xoff);
     DrawScreenText(-1, -1, "Tex. Y offset:  %d", side.yoff);
@@ -234,8 +219,8 @@ static void DisplaySectorInfo(int16_t objnum)
     DrawTitle(0, y0, "Selected Sector", objnum);
     DrawScreenText(5, static_cast<int16_t>(y0 + 20), "Floor height:    %d", sector.floorh);
     DrawScreenText(-1, -1, "Ceiling height:  %d", sector.ceilh);
-    DrawScreenText(-1, -1, "Floor texture:   %s", PrintableName(sector.floort).text);
-    DrawScreenText(-1, -1, "Ceiling texture: %s", PrintableName(sector.ceilt).text);
+    DrawScreenText(-1, -1, "Floor texture:   %s", PrintableTexture(sector.floort).text);
+    DrawScreenText(-1, -1, "Ceiling texture: %s", PrintableTexture(sector.ceilt).text);
     DrawScreenText(-1, -1, "Light level:     %d", sector.light);
     DrawScreenText(-1, -1, "Type: %3d        %s", sector.special, GetSectorTypeName(sector.special));
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);

@@ -396,11 +396,19 @@ void RotateAndScaleCoords(int16_t* x, int16_t* y, double angle, double scale)
     *y = Trunc16(r * scale * std::sin(t + angle) + 0.5);
 }
 
+void PolygonCorner(int16_t centerx, int16_t centery, int16_t sides, int16_t radius, int16_t n, int32_t* x,
+                   int32_t* y)
+{
+    const double a = n * 6.2832 / sides;
+    *x = centerx + static_cast<int32_t>(std::trunc(radius * std::cos(a)));
+    *y = centery + static_cast<int32_t>(std::trunc(radius * std::sin(a)));
+}
+
 void InsertPolygonVertices(int16_t centerx, int16_t centery, int16_t sides, int16_t radius)
 {
     for (int16_t n = 0; n < sides; n++) {
-        double a = n * 6.2832 / sides;
-        InsertObject(OBJTYPE_VERTEX, -1, static_cast<int16_t>(centerx + Trunc16(radius * std::cos(a))),
-                     static_cast<int16_t>(centery + Trunc16(radius * std::sin(a))));
+        int32_t x = 0, y = 0;
+        PolygonCorner(centerx, centery, sides, radius, n, &x, &y);
+        InsertObject(OBJTYPE_VERTEX, -1, static_cast<int16_t>(x), static_cast<int16_t>(y));
     }
 }

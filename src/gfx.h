@@ -78,5 +78,9 @@ uint16_t ComputeDist(int16_t dx, int16_t dy);
 // Inserts the corners of a regular polygon as new vertices, the first east of
 // the centre, then counter-clockwise.
 void InsertPolygonVertices(int16_t centerx, int16_t centery, int16_t sides, int16_t radius);
+// Corner n of that polygon before the vertex is aligned, in 32 bits (it may lie
+// outside the map's range).
+void PolygonCorner(int16_t centerx, int16_t centery, int16_t sides, int16_t radius, int16_t n, int32_t* x,
+                   int32_t* y);
 // Rotates (x, y) about the origin by `angle` radians and scales its distance by `scale`.
 void RotateAndScaleCoords(int16_t* x, int16_t* y, double angle, double scale);

@@ -30,6 +30,7 @@ constexpr uint16_t KEY_F10 = 0x4400;
 constexpr uint16_t KEY_F11 = 0x8500;
 constexpr uint16_t KEY_F12 = 0x8600;
 constexpr uint16_t KEY_SHIFT_F1 = 0x5400;  // Shift+F2 to Shift+F10 follow one apart
+constexpr uint16_t KEY_SHIFT_F4 = 0x5700;
 constexpr uint16_t KEY_SHIFT_F11 = 0x8700;
 constexpr uint16_t KEY_SHIFT_F12 = 0x8800;
 constexpr uint16_t KEY_CTRL_F1 = 0x5E00;  // Ctrl+F2 to Ctrl+F10 follow one apart
@@ -48,6 +49,7 @@ constexpr uint16_t KEY_INS = 0x5200;
 constexpr uint16_t KEY_DEL = 0x5300;
 
 // Ctrl+letter: the letter's scan code with the control character.
+constexpr uint16_t KEY_CTRL_P = 0x1910;
 constexpr uint16_t KEY_CTRL_Y = 0x1519;
 constexpr uint16_t KEY_CTRL_Z = 0x2C1A;
 

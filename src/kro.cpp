@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iterator>
 
 #include "gfx.h"
@@ -49,6 +50,7 @@ const char DefaultDoomExe[] = "doom2.exe";
 const char* DoomPath = DefaultDoomPath;
 const char* DoomExe = DefaultDoomExe;
 const char* DoomArgs = "";
+int16_t AutoSave = 300;
 
 FILE* logfile = nullptr;
 char olddoompath[OldDoomPathSize];
@@ -83,6 +85,7 @@ OptDesc options[] = {
     {nullptr, "doompath", OPT_STRING, "Doom 2 EXE path", nullptr, &DoomPath},
     {nullptr, "doomexe", OPT_STRING, "Doom 2 EXE name", nullptr, &DoomExe},
     {nullptr, "doomargs", OPT_STRING, "Doom 2 arguments", nullptr, &DoomArgs},
+    {nullptr, "autosave", OPT_INTEGER, "Autosave interval in seconds", nullptr, &AutoSave},
     {nullptr, nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 
@@ -423,9 +426,35 @@ static void WriteProgError(FILE* out, const char* errstr, va_list args)
     fflush(out);
 }
 
+// The last line of a fatal end, on the console and in the log.
+static void SayLastLine(const char* line)
+{
+    ConPrintf("%s\n", line);
+    fflush(stdout);
+    if (Debug && logfile != nullptr) {
+        FilePrintf(logfile, "%s\n", line);
+        fflush(logfile);
+    }
+}
+
+// Before the program ends: the level the editor holds goes to its recovery file
+// (the message names it), then the level, the name lists and the WAD files are
+// released.
+static void RecoverAndRelease()
+{
+    char line[RecoveryTextSize];
+    if (RecoverUnsavedLevel(line, sizeof line))
+        SayLastLine(line);
+    ForgetLevelData();
+    ForgetWTextureNames();
+    ForgetFTextureNames();
+    CloseWadFiles();
+}
+
+static bool Leaving = false;  // the program is on its way out after a fatal end
+
 void ProgError(const char* errstr, ...)
 {
-    static bool leaving = false;
     Beep();
     Beep();
     if (GfxMode != 0) {
@@ -443,17 +472,29 @@ void ProgError(const char* errstr, ...)
         va_end(args);
     }
     RemovePartialFile();
-    if (leaving) {
-        // A second error while releasing the level: drop the swap files unread.
+    if (Leaving) {
+        // A second error while recovering or releasing the level: drop the swap files unread.
+        if (RecoveryInterrupted())
+            SayLastLine("The unsaved changes could not be written to a recovery file.");
         DiscardSwapFiles();
         exit(5);
     }
-    leaving = true;
-    ForgetLevelData();
-    ForgetWTextureNames();
-    ForgetFTextureNames();
-    CloseWadFiles();
+    Leaving = true;
+    RecoverAndRelease();
     exit(5);
+}
+
+// A termination signal: the same clean-up as a fatal error, after which the
+// platform ends the process by the signal.
+static void TerminationHandler(const char* signame)
+{
+    if (GfxMode != 0)
+        TermGfx();
+    ConPrintf("\nKRO ended by %s.\n", signame);
+    LogMessage(": Ended by %s.\n", signame);
+    RemovePartialFile();
+    Leaving = true;
+    RecoverAndRelease();
 }
 
 void LogMessage(const char* logstr, ...)
@@ -475,6 +516,13 @@ void LogMessage(const char* logstr, ...)
 static void PlatformFatalHandler(const char* message)
 {
     ProgError("%s", message);
+}
+
+// An exception that nothing caught (the C++ library out of memory, say) ends
+// the program as a fatal error does, so the editor's changes are recovered.
+[[noreturn]] static void UnexpectedEnd()
+{
+    ProgError("unexpected internal error (an uncaught exception)");
 }
 
 static void PrintBanner()
@@ -567,8 +615,11 @@ void ReadOptionsAndOpenWads(int argc, char* argv[])
 int KroMain(int argc, char* argv[])
 {
     current_directory(olddoompath);
+    CatchTerminationSignals(TerminationHandler);
+    std::set_terminate(UnexpectedEnd);
     PrintBanner();
     ReadOptionsAndOpenWads(argc - 1, argv + 1);
+    ShowRecoveryFiles();
     LogGameProgram();
     MainLoop();
     CloseWadFiles();

@@ -49,6 +49,7 @@ extern const char* DoomArgs;  // further arguments for the game, split at white 
 // source port looked for on the PATH when there is no such program.
 extern const char DefaultDoomPath[];
 extern const char DefaultDoomExe[];
+extern int16_t AutoSave;  // seconds between the editor's recovery saves; 0 or less: none
 
 extern FILE* logfile;        // the debug log, none when closed
 extern char olddoompath[];   // the directory current at start-up

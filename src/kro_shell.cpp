@@ -7,6 +7,7 @@
 #include "edit.h"
 #include "gfx.h"
 #include "kro.h"
+#include "levels.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyscript.h"
@@ -36,6 +37,7 @@ static const char* const HelpLines[] = {
     "W[ads]                            -- to display the open wads\n",
     "X[tract] <DirEntry> <RawFile>     -- to save (extract) one object to a raw file\n",
     "T[est] <WadFile> <LevelNum>       -- to test a level in doom2\n",
+    "P[icture] <LevelNum> <PngFile>    -- to save a picture of a level's map\n",
 };
 
 // The words of one command line, split at runs of spaces.
@@ -452,6 +454,39 @@ static void TestCommand(const Words& words)
         ConPrintf("Swapping In\n");
 }
 
+// P and PICTURE: the map of a level, as the editor's Things mode draws it, in a PNG file.
+static void PictureCommand(const Words& words)
+{
+    const char* level = Arg(words, 1);
+    if (level == nullptr) {
+        ConPrintf("[Level number argument missing.]\n");
+        return;
+    }
+    const int32_t mission = DecimalValue(level);
+    if (mission < 1 || mission > 32) {
+        ConPrintf("[Invalid game level number (%s).]\n", level);
+        return;
+    }
+    const char* name = Arg(words, 2);
+    if (name == nullptr) {
+        ConPrintf("[Picture file name argument missing.]\n");
+        return;
+    }
+    if (RefuseOverwrite(name))
+        return;
+    char marker[9];
+    snprintf(marker, sizeof marker, "MAP%02d", static_cast<int>(mission));
+    if (FindMasterDir(MasterDir, marker) == nullptr) {
+        ConPrintf("[Level %s is in none of the open wad files.]\n", marker);
+        return;
+    }
+    ConPrintf("Saving a picture of %s to \"%s\".\n", marker, name);
+    ReadLevelData(static_cast<int16_t>(mission));
+    if (!SaveMapPicture(OBJTYPE_THING, name))
+        ConPrintf("[The picture could not be written to \"%s\".]\n", name);
+    ForgetLevelData();
+}
+
 static bool Is(const char* com, const char* a, const char* b = nullptr, const char* c = nullptr)
 {
     return strcmp(com, a) == 0 || (b != nullptr && strcmp(com, b) == 0) || (c != nullptr && strcmp(com, c) == 0);
@@ -495,6 +530,8 @@ static bool RunCommand(const Words& words)
         InsertCommand(words);
     else if (Is(com, "XTRACT", "EXTRACT", "X"))
         ExtractCommand(words);
+    else if (Is(com, "PICTURE", "P"))
+        PictureCommand(words);
     else
         ConPrintf("[Unknown command \"%s\"!]\n", com);
     return true;

@@ -2,6 +2,8 @@
 // change flags, the wall and flat name lists, and their release.
 #include "levels.h"
 
+#include <cstring>
+
 #include "memory.h"
 #include "swapmem.h"
 
@@ -61,6 +63,12 @@ void ForgetWTextureNames()
 void ForgetFTextureNames()
 {
     ForgetNameList(FTexture, NumFTexture);
+}
+
+void StoreTextureName(char field[8], const char* name)
+{
+    std::memset(field, 0, 8);
+    std::memcpy(field, name, strnlen(name, 8));
 }
 
 void WidenMapBounds(int16_t x, int16_t y)

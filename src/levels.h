@@ -83,6 +83,9 @@ extern int16_t NumFTexture;
 // keeping only the vertices that linedefs use. Damaged data stops the program
 // with a message naming the level and the object.
 void ReadLevelData(int16_t mission);
+// Stores at most 8 characters of `name` into a texture or flat name field,
+// zero-padded, and nothing beyond it.
+void StoreTextureName(char field[8], const char* name);
 // Widens MapMinX .. MapMaxY to include the point.
 void WidenMapBounds(int16_t x, int16_t y);
 // Releases the level arrays (reading swapped ones back first); harmless when empty.
@@ -172,15 +175,50 @@ void DropSaveTarget(const SaveTarget* t);
 // it) and the temporary file to the target's name; false (the reason in
 // SaveRefusal, the old file back in place, the temporary file removed) on failure.
 Bool PutSaveTargetInPlace(const SaveTarget* t);
+// Writes the level as it is in memory, its derived lumps empty, to a temporary
+// file beside `path` that is synced and then takes that name; false with the
+// reason in `reason`.
+Bool SaveRecoveryData(const char* path, char* reason, size_t size);
 // Writes the subtree of `node` to the NODES lump, children first, numbering the nodes.
 void SaveNodes(FILE* file, Node* node);
 void ForgetNodes(Node* node);
 // The BLOCKMAP lump of the level's linedefs over the current map bounds, as
 // 16-bit words from GetFarMemory; none (with the reason in BlockMapRefusal)
-// when no layout lets the game's signed word offsets reach every list.
+// when no layout lets the game's signed word offsets reach every list; `count`
+// is then the size the shared layout would have had (0 when the grid's size
+// itself does not fit the header).
 struct BlockMap {
     int16_t* words;
     int32_t count;
 };
 BlockMap BuildBlockMap();
 extern char BlockMapRefusal[160];
+
+// Recovery files (levels_recover.cpp). While the editor holds a level, its
+// unsaved changes are written to KRO-RECOVER-<level>.WAD in the current
+// directory by the autosave and before the program ends on a fatal error or a
+// termination signal. A run never writes over an open WAD file or a recovery
+// file it did not write itself: it takes the next name, KRO-RECOVER-MAP01-2.WAD
+// and so on.
+constexpr size_t RecoveryTextSize = SavePathSize + 160;
+// The editor holds the level (1) or lets go of it (0, the level saved or its
+// changes discarded: the recovery file this run wrote is removed).
+void HoldLevelForRecovery(Bool held);
+// Whether the editor holds a level with unsaved changes.
+Bool LevelNeedsRecovery();
+// Writes the recovery file; false with the reason in RecoveryFailure.
+Bool WriteRecoveryFile();
+extern char RecoveryFailure[RecoveryTextSize];
+// The recovery file this run wrote last, "" when none.
+const char* RecoveryFileName();
+// Removes the recovery file this run wrote (the level was saved since).
+void DropRecoveryFile();
+// Before the program ends: writes the recovery file when the editor holds
+// unsaved changes and puts the line that names it, or says why it could not
+// be written, into `line`; false when there was nothing to write.
+Bool RecoverUnsavedLevel(char* line, size_t size);
+// Whether RecoverUnsavedLevel was under way (a second fatal error stopped it).
+Bool RecoveryInterrupted();
+// The shell's notice at start-up: a line for each recovery file present in
+// the current directory.
+void ShowRecoveryFiles();

@@ -264,6 +264,7 @@ BlockMap BuildBlockMap()
         map.count = count;
         LayOut(grid, lists, offsets, map.words);
     } else {
+        map.count = count;
         std::snprintf(BlockMapRefusal, sizeof BlockMapRefusal,
                       "BLOCKMAP too large: %ld words even with shared lists, the game reaches 32767. Not saved.",
                       static_cast<long>(count));

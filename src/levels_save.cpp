@@ -2,6 +2,7 @@
 // (rebuilt by the node builder, REJECT and BLOCKMAP, or copied from the old
 // level), its directory, written beside the target and put in its place, and
 // the merge of the saved file into the master directory.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "mouse.h"
 #include "nodes.h"
 #include "objects.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "swapmem.h"
@@ -19,6 +21,9 @@
 
 const char* SaveRefusal = nullptr;
 static char WriteRefusal[SavePathSize + 40];
+// While a save runs, the level's own vertices (the node builder adds more after
+// them); -1 at other times.
+static int16_t LevelVertexes = -1;
 
 const char* const LumpNames[LUMP_COUNT] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                                      "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
@@ -138,11 +143,11 @@ static void WriteSideDefs(SaveFile* out)
     EndLump(out, LUMP_SIDEDEFS);
 }
 
-static void WriteVertexes(SaveFile* out)
+static void WriteVertexes(SaveFile* out, int16_t count)
 {
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     BeginLump(out, LUMP_VERTEXES);
-    for (int16_t n = 0; n < NumVertexes; n++) {
+    for (int16_t n = 0; n < count; n++) {
         int16_t words[2] = {Vertexes[n].x, Vertexes[n].y};
         WriteWords(out, words, 2);
     }
@@ -499,7 +504,7 @@ static void WriteLevelLumps(SaveFile* out, DerivedData* derived)
     WriteLineDefs(out);
     WriteSideDefs(out);
     if (derived->writevertexes)
-        WriteVertexes(out);
+        WriteVertexes(out, NumVertexes);
     else
         CopyOldLump(out, LUMP_VERTEXES);
     ObjectsNeeded(0);
@@ -594,11 +599,13 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
     DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
     LogMessage(": Saving data to \"%s\"...\n", outfile);
     int16_t oldvertexes = NumVertexes;
+    LevelVertexes = NumVertexes;
     SetBoundsFromVertexes();
     DerivedData derived = {};
     DecideDerivedLumps(&derived, mode);
     if (!BuildDerivedLumps(&derived)) {
         CutVertexesBack(oldvertexes);
+        LevelVertexes = -1;
         ObjectsNeeded(0);
         RefuseSave();
         return 0;
@@ -607,6 +614,7 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
     if (out.file == nullptr) {
         ForgetDerivedLumps(&derived);
         CutVertexesBack(oldvertexes);
+        LevelVertexes = -1;
         ObjectsNeeded(0);
         RefuseSave();
         return 0;
@@ -616,7 +624,8 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
     WriteThings(&out, mode);
     WriteLevelLumps(&out, &derived);
     WriteDirectory(&out);
-    bool complete = PatchDirectoryOffset(&out) && std::ferror(out.file) == 0;
+    // Flushed and on the disk before it may take the old file's place.
+    bool complete = PatchDirectoryOffset(&out) && std::ferror(out.file) == 0 && SyncFile(out.file);
     if (std::fclose(out.file) != 0 || !complete) {
         // A full disk or a size limit: the old file is untouched, the level kept.
         snprintf(WriteRefusal, sizeof WriteRefusal, "Error writing to file \"%s\"", outfile);
@@ -625,6 +634,7 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
     }
     SetPartialFile(nullptr);
     CutVertexesBack(oldvertexes);
+    LevelVertexes = -1;
     ObjectsNeeded(0);
     if (!complete)
         DropSaveTarget(target);
@@ -675,4 +685,57 @@ Bool SaveLevelCopy(const char* outfile, int16_t startthing, const Thing* start)
     if (start != nullptr)
         mode.start = *start;
     return SaveLevel(outfile, mode);
+}
+
+// ---------------------------------------------------------------------------
+// The recovery file: the level as it is in memory, without its derived lumps.
+
+static void WriteEmptyLump(SaveFile* out, LumpIndex lump)
+{
+    BeginLump(out, lump);
+    EndLump(out, lump);
+}
+
+static void WriteRecoveryLumps(SaveFile* out)
+{
+    WriteHeader(out);
+    WriteThings(out, SaveMode{false, -1, {}});
+    WriteLineDefs(out);
+    WriteSideDefs(out);
+    WriteVertexes(out, LevelVertexes >= 0 && LevelVertexes < NumVertexes ? LevelVertexes : NumVertexes);
+    WriteEmptyLump(out, LUMP_SEGS);
+    WriteEmptyLump(out, LUMP_SSECTORS);
+    WriteEmptyLump(out, LUMP_NODES);
+    WriteSectors(out);
+    WriteEmptyLump(out, LUMP_REJECT);
+    WriteEmptyLump(out, LUMP_BLOCKMAP);
+    WriteDirectory(out);
+    ObjectsNeeded(0);
+}
+
+Bool SaveRecoveryData(const char* path, char* reason, size_t size)
+{
+    char temp[SavePathSize];
+    SaveFile out = {CreateFileBeside(path, "{KRO}", temp, sizeof temp), 0, {}, {}};
+    if (out.file == nullptr) {
+        snprintf(reason, size, "%s", FileErrorText());
+        return 0;
+    }
+    SetPartialFile(temp);
+    WriteRecoveryLumps(&out);
+    const char* failure = nullptr;
+    if (!PatchDirectoryOffset(&out) || std::ferror(out.file) != 0)
+        failure = std::strerror(errno);  // the failed write's reason
+    else if (!SyncFile(out.file))
+        failure = FileErrorText();
+    if (std::fclose(out.file) != 0 && failure == nullptr)
+        failure = "error writing to the file";
+    if (failure == nullptr && !RenameFile(temp, path))
+        failure = "the file could not be put in place";
+    if (failure != nullptr) {
+        snprintf(reason, size, "%s", failure);
+        RemoveFile(temp);
+    }
+    SetPartialFile(nullptr);
+    return failure == nullptr ? 1 : 0;
 }

@@ -480,9 +480,15 @@ static void ClearTail(char* text, int16_t maxlen)
         text[i] = '\0';
 }
 
-void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char* prompt, int16_t listsize,
-                               const char* const list[], int16_t listdisp, char* name, int16_t width,
-                               int16_t height, PreviewFunc hookfunc)
+static bool HasWildcard(const char* name)
+{
+    return std::strpbrk(name, "*?") != nullptr;
+}
+
+// The chooser's loop; with `patterns` Enter also takes a name holding a wildcard.
+static void RunNameChooser(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
+                           int16_t listdisp, char* name, int16_t width, int16_t height, PreviewFunc hookfunc,
+                           bool patterns)
 {
     ChooserBox box = LayoutChooser(x0, y0, prompt, listsize, list, width, height);
     ClearTail(name, box.maxlen);
@@ -490,7 +496,7 @@ void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char* prompt, int16
     bool first = true;
     for (;;) {
         int16_t n = FindListEntry(name, listsize, list);
-        bool exact = n >= 0 && std::strcmp(list[n], name) == 0;
+        bool exact = (n >= 0 && std::strcmp(list[n], name) == 0) || (patterns && HasWildcard(name));
         DrawChooserState(box, n, listsize, list, listdisp, name, exact);
         if (hookfunc != nullptr) {
             SetColor(BLACK);
@@ -519,6 +525,20 @@ void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char* prompt, int16
         }
         Beep();
     }
+}
+
+void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char* prompt, int16_t listsize,
+                               const char* const list[], int16_t listdisp, char* name, int16_t width,
+                               int16_t height, PreviewFunc hookfunc)
+{
+    RunNameChooser(x0, y0, prompt, listsize, list, listdisp, name, width, height, hookfunc, false);
+}
+
+void InputNamePatternFromListWithFunc(int16_t x0, int16_t y0, const char* prompt, int16_t listsize,
+                                      const char* const list[], int16_t listdisp, char* name, int16_t width,
+                                      int16_t height, PreviewFunc hookfunc)
+{
+    RunNameChooser(x0, y0, prompt, listsize, list, listdisp, name, width, height, hookfunc, true);
 }
 
 void InputNameFromList(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],

@@ -34,6 +34,11 @@ int16_t InputIntegerValue(int16_t x0, int16_t y0, int16_t minv, int16_t maxv, in
 void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char* prompt, int16_t listsize,
                                const char* const list[], int16_t listdisp, char* name, int16_t width,
                                int16_t height, PreviewFunc hookfunc);
+// The same, where Enter also accepts a name holding the wildcards * (any run of
+// characters) or ? (any one character): a pattern rather than a listed name.
+void InputNamePatternFromListWithFunc(int16_t x0, int16_t y0, const char* prompt, int16_t listsize,
+                                      const char* const list[], int16_t listdisp, char* name, int16_t width,
+                                      int16_t height, PreviewFunc hookfunc);
 void InputNameFromList(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
                        char* name);
 // `filename` holds `maxlen` + 1 characters; left empty when cancelled.

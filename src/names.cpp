@@ -236,6 +236,9 @@ const char* GetEditModeName(int16_t objtype)
     }
 }
 
+static constexpr int16_t LastDoomLineDefType = 141;
+static constexpr int16_t FireFlickerSector = 17;
+
 // The table row of linedef type `type`, or none.
 static const LineDefTypeInfo* FindLineDefType(int16_t type)
 {
@@ -292,4 +295,17 @@ const char* GetSectorTypeLongName(int16_t type)
     if (type < 0 || type >= static_cast<int16_t>(std::size(SectorTypes)))
         return "DO NOT USE!";
     return SectorTypes[type].long_name;
+}
+
+// The game's own range is wider than the named rows: it also knows 99, 111 to
+// 113, 119, 121, 122, 124, 125, 127 to 134, 136 and 137.
+bool IsDoomLineDefType(int16_t type)
+{
+    return FindLineDefType(type) != nullptr || (type > 0 && type <= LastDoomLineDefType && type != 78 && type != 85);
+}
+
+// Fire flicker (17) is the game's too, past the end of the table.
+bool IsDoomSectorType(int16_t type)
+{
+    return type == FireFlickerSector || std::strcmp(GetSectorTypeName(type), "DO NOT USE!") != 0;
 }

@@ -20,3 +20,7 @@ const char* GetLineDefFlagsLongName(int16_t flags);
 // Sector types 0 to 16; "DO NOT USE!" for any other value.
 const char* GetSectorTypeName(int16_t type);
 const char* GetSectorTypeLongName(int16_t type);
+// Whether the original game knows the type: the linedef types 0 to 141 but 78
+// and 85; the sector types 0 to 17 but the two rows marked "DO NOT USE!" (6, 15).
+bool IsDoomLineDefType(int16_t type);
+bool IsDoomSectorType(int16_t type);

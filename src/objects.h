@@ -85,3 +85,21 @@ void SplitLineDefsAndSector(int16_t linedef1, int16_t linedef2);
 void MergeSectors(SelPtr* list);
 // Deletes the linedefs, merging the sectors on their two sides; the list ends empty.
 void DeleteLineDefsJoinSectors(SelPtr* list);
+
+// Construction tools (objects_build.cpp). Refusals beep and show why.
+// The sector becomes a closed door: its two-sided linedefs turn to face it (type
+// 1, BIGDOOR2 outside), its one-sided walls become door tracks.
+void MakeDoorFromSector(int16_t sector);
+// The sector becomes a lift with a new tag, raised to its highest neighbour.
+void MakeLiftFromSector(int16_t sector);
+// The ceiling the sidedef's texture is aligned against: its own sector's, or the
+// other side's when that ceiling lies between the own floor and ceiling.
+int16_t GetTextureRefHeight(int16_t sidedef);
+// Takes the list over: each sidedef's y offset relative to the first; ends empty.
+void AlignTexturesY(SelPtr* list);
+// Asks for the variant, then sets x offsets along the chain of linedefs; a stop
+// leaves the rest of the list to the caller.
+void AlignTexturesX(SelPtr* list);
+// Heights evenly from the first listed sector to the last (three or more).
+void DistributeSectorFloors(SelPtr list);
+void DistributeSectorCeilings(SelPtr list);

@@ -4,6 +4,7 @@
 #include "objects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,11 +42,6 @@ static void RemoveRecord(T*& array, int16_t& count, int16_t n)
     std::memmove(&array[n], &array[n + 1], static_cast<size_t>(count - n - 1) * sizeof(T));
     array = static_cast<T*>(ResizeFarMemory(array, static_cast<uint32_t>(count - 1) * sizeof(T)));
     count--;
-}
-
-static void CopyName(char* field, const char* name)
-{
-    std::strncpy(field, name, 8);
 }
 
 // Insertion.
@@ -102,9 +98,9 @@ static void InsertSideDef(int16_t copyfrom)
     }
     sd.xoff = 0;
     sd.yoff = 0;
-    CopyName(sd.tex1, "-");
-    CopyName(sd.tex2, "-");
-    CopyName(sd.tex3, DefaultWallTexture);
+    StoreTextureName(sd.tex1, "-");
+    StoreTextureName(sd.tex2, "-");
+    StoreTextureName(sd.tex3, DefaultWallTexture);
     sd.sector = static_cast<int16_t>(NumSectors - 1);
 }
 
@@ -134,8 +130,8 @@ static void InsertSector(int16_t copyfrom)
     }
     s.floorh = DefaultFloorHeight;
     s.ceilh = DefaultCeilingHeight;
-    CopyName(s.floort, DefaultFloorTexture);
-    CopyName(s.ceilt, DefaultCeilingTexture);
+    StoreTextureName(s.floort, DefaultFloorTexture);
+    StoreTextureName(s.ceilt, DefaultCeilingTexture);
     s.light = 255;
     s.special = 0;
     s.tag = 0;
@@ -725,56 +721,84 @@ void GetObjectCoords(int objtype, int16_t objnum, int16_t* xpos, int16_t* ypos)
 
 // Rotation and scaling.
 
-// The offset of (x, y) from the centre, rotated and scaled, added to the centre.
-static void RotateAbout(int16_t cx, int16_t cy, int16_t* x, int16_t* y, double angle, double scale)
+// The offset of (x, y) from the centre, rotated and scaled, added to the centre;
+// in 32 bits, so that a result outside the map's range shows as such.
+struct Point32 {
+    int32_t x, y;
+};
+
+static Point32 RotateAbout(int16_t cx, int16_t cy, int16_t x, int16_t y, double angle, double scale)
 {
-    auto dx = static_cast<int16_t>(*x - cx);
-    auto dy = static_cast<int16_t>(*y - cy);
-    RotateAndScaleCoords(&dx, &dy, angle, scale);
-    *x = static_cast<int16_t>(cx + dx);
-    *y = static_cast<int16_t>(cy + dy);
+    const double dx = static_cast<int32_t>(x) - cx;
+    const double dy = static_cast<int32_t>(y) - cy;
+    const double r = std::hypot(dx, dy) * scale;
+    const double t = std::atan2(dy, dx) + angle;
+    return {cx + static_cast<int32_t>(std::trunc(r * std::cos(t) + 0.5)),
+            cy + static_cast<int32_t>(std::trunc(r * std::sin(t) + 0.5))};
 }
 
-static void RotateThings(SelPtr obj, double angle, double scale)
+static int32_t RoundTo8(int32_t c)
+{
+    return (c + 4) & ~static_cast<int32_t>(7);
+}
+
+// Where each listed thing or vertex goes; false when one would leave the map's range.
+static bool RotatedPositions(int objtype, SelPtr obj, double angle, double scale, Point32* to)
 {
     int32_t sumx = 0, sumy = 0, k = 0;
-    ObjectsNeeded(OBJTYPE_THING, 0);
     for (SelPtr cur = obj; cur != nullptr; cur = cur->next, k++) {
-        sumx += Things[cur->objnum].xpos;
-        sumy += Things[cur->objnum].ypos;
+        int16_t x = 0, y = 0;
+        GetObjectCoords(objtype, cur->objnum, &x, &y);
+        sumx += x;
+        sumy += y;
     }
-    int16_t cx = RoundedMean(sumx, k);
-    int16_t cy = RoundedMean(sumy, k);
-    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
-        Thing& t = Things[cur->objnum];
-        RotateAbout(cx, cy, &t.xpos, &t.ypos, angle, scale);
+    const int16_t cx = RoundedMean(sumx, k);
+    const int16_t cy = RoundedMean(sumy, k);
+    int32_t n = 0;
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next, n++) {
+        int16_t x = 0, y = 0;
+        GetObjectCoords(objtype, cur->objnum, &x, &y);
+        to[n] = RotateAbout(cx, cy, x, y, angle, scale);
+        if (objtype == OBJTYPE_VERTEX)
+            to[n] = {RoundTo8(to[n].x), RoundTo8(to[n].y)};
+        if (!InRange(to[n].x) || !InRange(to[n].y))
+            return false;
+    }
+    return true;
+}
+
+// Moved vertices widen the map bounds.
+static void PlaceRotated(int objtype, SelPtr obj, const Point32* to)
+{
+    ObjectsNeeded(objtype, 0);
+    int32_t n = 0;
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next, n++) {
+        const auto x = static_cast<int16_t>(to[n].x);
+        const auto y = static_cast<int16_t>(to[n].y);
+        if (objtype == OBJTYPE_THING) {
+            Things[cur->objnum].xpos = x;
+            Things[cur->objnum].ypos = y;
+        } else {
+            Vertexes[cur->objnum].x = x;
+            Vertexes[cur->objnum].y = y;
+            WidenMapBounds(x, y);
+            MadeMapChanges = 1;
+        }
     }
     MadeChanges = 1;
 }
 
-static int16_t RoundTo8(int16_t c)
+// Things or vertices about their rounded mean; refused with a message when one
+// would leave the map's coordinate range.
+static void RotatePoints(int objtype, SelPtr obj, double angle, double scale)
 {
-    return static_cast<int16_t>((c + 4) & ~7);
-}
-
-static void RotateVertexes(SelPtr obj, double angle, double scale)
-{
-    int32_t sumx = 0, sumy = 0, k = 0;
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    for (SelPtr cur = obj; cur != nullptr; cur = cur->next, k++) {
-        sumx += Vertexes[cur->objnum].x;
-        sumy += Vertexes[cur->objnum].y;
-    }
-    int16_t cx = RoundedMean(sumx, k);
-    int16_t cy = RoundedMean(sumy, k);
-    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
-        Vertex& v = Vertexes[cur->objnum];
-        RotateAbout(cx, cy, &v.x, &v.y, angle, scale);
-        v.x = RoundTo8(v.x);
-        v.y = RoundTo8(v.y);
-    }
-    MadeChanges = 1;
-    MadeMapChanges = 1;
+    auto* to = static_cast<Point32*>(GetFarMemory(static_cast<uint32_t>(ListLength(obj)) * sizeof(Point32)));
+    MoveRefused = 0;
+    if (RotatedPositions(objtype, obj, angle, scale, to))
+        PlaceRotated(objtype, obj, to);
+    else
+        RefuseMove();
+    FreeFarMemory(to);
 }
 
 static void RotateVertexList(SelPtr vertexes, double angle, double scale)
@@ -788,8 +812,8 @@ void RotateAndScaleObjects(int objtype, SelPtr obj, double angle, double scale)
     if (obj == nullptr)
         return;
     switch (objtype) {
-    case OBJTYPE_THING: RotateThings(obj, angle, scale); break;
-    case OBJTYPE_VERTEX: RotateVertexes(obj, angle, scale); break;
+    case OBJTYPE_THING: RotatePoints(OBJTYPE_THING, obj, angle, scale); break;
+    case OBJTYPE_VERTEX: RotatePoints(OBJTYPE_VERTEX, obj, angle, scale); break;
     case OBJTYPE_LINEDEF: RotateVertexList(VertexesOfLineDefs(obj), angle, scale); break;
     case OBJTYPE_SECTOR: RotateVertexList(VertexesOfSectors(obj), angle, scale); break;
     default: break;

@@ -679,8 +679,8 @@ static void AddDividingLineDef(int16_t vertex1, int16_t vertex2, int16_t s)
     const auto sd2 = static_cast<int16_t>(NumSideDefs - 1);
     const auto sd1 = static_cast<int16_t>(sd2 - 1);
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
-    std::strncpy(SideDefs[sd1].tex3, "-", 8);
-    std::strncpy(SideDefs[sd2].tex3, "-", 8);
+    StoreTextureName(SideDefs[sd1].tex3, "-");
+    StoreTextureName(SideDefs[sd2].tex3, "-");
     SideDefs[sd1].sector = s;
     LineDef& line = LineDefs[ld];
     line.start = vertex1;

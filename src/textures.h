@@ -28,6 +28,11 @@ void ChooseWallTexture(int16_t x0, int16_t y0, const char* prompt, int16_t lists
                        char* name);
 void ChooseFloorTexture(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
                         char* name);
+// The same choosers where a name with the wildcards * and ? is accepted too.
+void ChooseWallPattern(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
+                       char* name);
+void ChooseFloorPattern(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
+                        char* name);
 // The sprite viewer over the entries between S_START and S_END, starting at
 // `sname` (null: the first sprite in sorted order); the name reached is not returned.
 void ChooseSprite(int16_t x0, int16_t y0, const char* prompt, const char* sname);

@@ -25,7 +25,7 @@ static constexpr BrowserLayout SpriteBrowser = {0, -1, 11, 256, 128, DisplayPic}
 
 // Runs the chooser in the browsers' mode; the screen is the caller's to redraw.
 static void RunBrowser(const BrowserLayout& layout, int16_t x0, int16_t y0, const char* prompt, int16_t listsize,
-                       const char* const list[], char* name)
+                       const char* const list[], char* name, bool patterns)
 {
     HidePointerIfUsed();
     SwitchToVGA256();
@@ -33,8 +33,12 @@ static void RunBrowser(const BrowserLayout& layout, int16_t x0, int16_t y0, cons
         x0 = layout.x0;
         y0 = layout.y0;
     }
-    InputNameFromListWithFunc(x0, y0, prompt, listsize, list, layout.listdisp, name, layout.width, layout.height,
-                              layout.preview);
+    if (patterns)
+        InputNamePatternFromListWithFunc(x0, y0, prompt, listsize, list, layout.listdisp, name, layout.width,
+                                         layout.height, layout.preview);
+    else
+        InputNameFromListWithFunc(x0, y0, prompt, listsize, list, layout.listdisp, name, layout.width,
+                                  layout.height, layout.preview);
     SwitchToVGA16();
     ShowPointerIfUsed();
 }
@@ -42,13 +46,25 @@ static void RunBrowser(const BrowserLayout& layout, int16_t x0, int16_t y0, cons
 void ChooseWallTexture(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
                        char* name)
 {
-    RunBrowser(WallBrowser, x0, y0, prompt, listsize, list, name);
+    RunBrowser(WallBrowser, x0, y0, prompt, listsize, list, name, false);
 }
 
 void ChooseFloorTexture(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
                         char* name)
 {
-    RunBrowser(FloorBrowser, x0, y0, prompt, listsize, list, name);
+    RunBrowser(FloorBrowser, x0, y0, prompt, listsize, list, name, false);
+}
+
+void ChooseWallPattern(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
+                       char* name)
+{
+    RunBrowser(WallBrowser, x0, y0, prompt, listsize, list, name, true);
+}
+
+void ChooseFloorPattern(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
+                        char* name)
+{
+    RunBrowser(FloorBrowser, x0, y0, prompt, listsize, list, name, true);
 }
 
 int SortSprites(const void* a, const void* b)
@@ -99,6 +115,6 @@ void ChooseSprite(int16_t x0, int16_t y0, const char* prompt, const char* sname)
     char** names = ReadSpriteNames(start->next, count);
     char name[9];
     std::snprintf(name, sizeof name, "%.8s", sname != nullptr ? sname : names[0]);
-    RunBrowser(SpriteBrowser, x0, y0, prompt, count, names, name);
+    RunBrowser(SpriteBrowser, x0, y0, prompt, count, names, name, false);
     ForgetSpriteNames(names, count);
 }

@@ -626,7 +626,7 @@ static int32_t RawFileSize(FILE* raw)
 void SaveEntryFromRawFile(FILE* file, FILE* raw, const char* entryname)
 {
     char name[8] = {};
-    std::strncpy(name, entryname, 8);
+    std::memcpy(name, entryname, strnlen(entryname, 8));
     WriteOneEntryHead(file);
     int32_t size = RawFileSize(raw);
     WriteLong(file, size);

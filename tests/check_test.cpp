@@ -182,10 +182,10 @@ TEST_F(CheckTest, StatisticsShowTheCountsAndSizesGreyWhileOnDisk)
 
 TEST_F(CheckTest, TheMenuHasItsTitleOnlyWhenCentred)
 {
-    // Numbered, five lines of at most 31 characters: 301 pixels wide.
+    // Numbered, six lines of at most 31 characters: 301 pixels wide.
     ScriptKey(KEY_ESC);
     CheckLevel(-1, -1);
-    const int16_t h = 5 * 10 + 28;
+    const int16_t h = 6 * 10 + 28;
     const int16_t x0 = (639 - 301) / 2, y0 = static_cast<int16_t>((479 - h) / 2);
     EXPECT_TRUE(ShowsText(static_cast<int16_t>(x0 + 10), static_cast<int16_t>(y0 + 8), "Check level consistency",
                           YELLOW, LIGHTGRAY));
@@ -197,6 +197,7 @@ TEST_F(CheckTest, TheMenuHasItsTitleOnlyWhenCentred)
     CheckLevel(354, 19);  // moved left to stay on the screen
     EXPECT_TRUE(ShowsText(639 - 301 + 26, 19 + 8, "- Number of objects", BLACK, LIGHTGRAY));
     EXPECT_TRUE(ShowsText(639 - 301 + 26, 19 + 48, "- Check texture names", BLACK, LIGHTGRAY));
+    EXPECT_TRUE(ShowsText(639 - 301 + 26, 19 + 58, "- Check vanilla limits", BLACK, LIGHTGRAY));
 }
 
 // ---------------------------------------------------------------------------

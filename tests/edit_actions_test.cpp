@@ -18,11 +18,13 @@
 #include "level_builder.h"
 #include "levels.h"
 #include "objects.h"
+#include "swapmem.h"
 #include "bsp_reference.h"
 #include "wads.h"
 #include "wadwriter.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -407,6 +409,44 @@ TEST_F(EditingActions, ASectorOnTheOtherSideOfAWallTakesItsNeighboursLook)
     EXPECT_EQ(SideDefs[wall.sidedef2].tex3[0], '-');
     EXPECT_EQ(Sectors[1].floorh, 24);
     EXPECT_EQ(Sectors[1].light, 160);
+}
+
+TEST_F(EditingActions, InsInLineDefsModeAsksForTheNewLineDefsVertices)
+{
+    struct VertexCase {
+        std::initializer_list<uint16_t> answers;
+        int16_t start, end;  // of the new linedef 4; -1: no new linedef
+        int32_t beeps;
+    };
+    const VertexCase cases[] = {
+        {{'2', KEY_ENTER, '0', KEY_ENTER}, 2, 0, 0},
+        {{'3', KEY_TAB, '1', KEY_ENTER}, 3, 1, 0},
+        {{'1', KEY_ENTER, KEY_ESC}, -1, -1, 0},
+        {{KEY_ESC}, -1, -1, 0},
+        // The same vertex twice would make a linedef of no length: refused.
+        {{'1', KEY_ENTER, '1', KEY_ENTER, ' '}, -1, -1, 1},
+    };
+    for (const VertexCase& c : cases) {
+        BuildSquareRoom();
+        Start(OBJTYPE_LINEDEF);
+        const LevelCopy before = CopyLevel();
+        ClearRecordedTones();
+        Press(KEY_INS, 0, c.answers);
+        EXPECT_EQ(BeepCount(), c.beeps);
+        if (c.start < 0) {
+            EXPECT_EQ(NumLineDefs, 4);
+            EXPECT_EQ(CopyLevel().sidedefs.size(), before.sidedefs.size());
+            EXPECT_EQ(MadeChanges, 0) << "nothing to save after a cancel";
+            EXPECT_EQ(MadeMapChanges, 0);
+            EXPECT_EQ(st.CurObject, -1);
+            continue;
+        }
+        ASSERT_EQ(NumLineDefs, 5);
+        EXPECT_EQ(st.CurObject, 4);
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        EXPECT_EQ(LineDefs[4].start, c.start);
+        EXPECT_EQ(LineDefs[4].end, c.end);
+    }
 }
 
 TEST_F(EditingActions, NoSectorFromALineDefWithTwoSides)

@@ -58,7 +58,7 @@ protected:
         for (size_t n = 0; n < entries.size(); n++) {
             records[n].wadfile = &wad;
             records[n].dir.size = entries[n].second;
-            std::strncpy(records[n].dir.name, entries[n].first, 8);
+            std::memcpy(records[n].dir.name, entries[n].first, strnlen(entries[n].first, 8));
             records[n].next = n + 1 < entries.size() ? &records[n + 1] : nullptr;
         }
         MasterDir = records.empty() ? nullptr : &records[0];

@@ -605,8 +605,9 @@ TEST_F(EditorLoopTest, LeftClickOnTheMenuBarOpensTheMenuBelowIt)
     };
     const ClickCase cases[] = {
         {5, -1, 0},    {11, -1, 0},   {12, 18, 147},  {30, 18, 147},  {59, 18, 147},  {60, 66, 187},
-        {107, 66, 187}, {108, 114, 179}, {171, 114, 179}, {172, 178, 203}, {227, 178, 203}, {228, -1, 0},
-        {300, -1, 0},  {348, 338, 301}, {405, 338, 301}, {406, -1, 0},   {595, -1, 0},   {596, 444, 195}, {639, 444, 195},
+        {107, 66, 187}, {108, 114, 179}, {171, 114, 179}, {172, 178, 203}, {227, 178, 203}, {228, 234, 261},
+        {275, 234, 261}, {276, 282, 189}, {347, 282, 189}, {348, 338, 301}, {405, 338, 301}, {406, -1, 0},
+        {595, -1, 0},    {596, 444, 195}, {639, 444, 195},
     };
     for (const ClickCase& c : cases) {
         ClearRecordedTones();
@@ -696,12 +697,13 @@ TEST_F(EditorLoopTest, AReleaseOnTheMenuBarKeepsTheMenuOpen)
 
 TEST_F(EditorLoopTest, AButtonHeldOnTheMenuBarDoesNotStarveTheKeyboard)
 {
-    // Misc and Objects have no menu yet and beep: the bar's key comes again in
-    // every pass while the button is held, yet keys are still read.
+    // Left of File and between Check and Help the bar has no menu and beeps:
+    // the bar's key comes again in every pass while the button is held, yet
+    // keys are still read.
     BuildSquareRoom();
     UseScriptedMouse();
     Start();
-    for (int16_t title : {250, 300}) {
+    for (int16_t title : {5, 500}) {
         ScriptMouse(title, 5, 1);
         EditorPass(&st);
         EditorPass(&st);
@@ -710,7 +712,7 @@ TEST_F(EditorLoopTest, AButtonHeldOnTheMenuBarDoesNotStarveTheKeyboard)
         for (int i = 0; i < 5 && st.EditMode != OBJTYPE_LINEDEF; i++)
             EditorPass(&st);
         EXPECT_EQ(st.EditMode, OBJTYPE_LINEDEF) << title;
-        EXPECT_EQ(BeepCount(), 2) << "the pass with a key handles the key";
+        EXPECT_EQ(BeepCount(), 3) << "the pass with a key beeps for the button and handles the key";
         ScriptKey('t');
         for (int i = 0; i < 5 && st.EditMode != OBJTYPE_THING; i++)
             EditorPass(&st);
@@ -719,7 +721,7 @@ TEST_F(EditorLoopTest, AButtonHeldOnTheMenuBarDoesNotStarveTheKeyboard)
         EditorPass(&st);
         ClearRecordedTones();
     }
-    ScriptMouse(300, 5, 1);
+    ScriptMouse(500, 5, 1);
     ScriptKey(KEY_ESC);
     for (int i = 0; i < 5 && !st.Quit; i++)
         EditorPass(&st);
@@ -780,11 +782,14 @@ TEST_F(EditorLoopTest, MenuChoicesActAsTheirKeys)
     EXPECT_EQ(st.CurObject, 2);
 
     ClearRecordedTones();
-    Menu(0x2100, {'p', ' '});  // File: Print has nothing behind it
+    Menu(0x2300, {KEY_END, KEY_ENTER, ' '});  // Help: About KRO... has nothing behind it
     EXPECT_EQ(BeepCount(), 1) << "only the notice's own beep";
     EXPECT_TRUE(ShowsText(150, 230, "This function is not implemented... Yet!", RED, LIGHTGRAY));
-    Menu(0x1200, {'a'});  // Edit: Add object, Ins, is built later
-    EXPECT_EQ(BeepCount(), 2);
+    Menu(0x1200, {'a', KEY_ESC});  // Edit: Add object, Ins: the new linedef's dialog, cancelled
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_EQ(NumLineDefs, 4) << "a cancelled linedef is taken away";
+    EXPECT_EQ(MadeChanges, 0) << "and File: Quit has nothing to save";
+    EXPECT_EQ(st.CurObject, -1);
 
     Menu(0x2100, {'q'});  // File: Quit
     EXPECT_EQ(st.Quit, 1);
@@ -814,7 +819,7 @@ TEST_F(EditorLoopTest, MenusShowTheirCheckMarks)
 TEST_F(EditorLoopTest, AltKeysWithoutAMenuBeep)
 {
     Start();
-    for (uint16_t key : {0x1700, 0x1800, 0x2D00, 0x1000}) {
+    for (uint16_t key : {0x2D00, 0x1000}) {
         ClearRecordedTones();
         Press(key, SHIFT_ALT);
         EXPECT_EQ(BeepCount(), 1) << std::hex << key;
@@ -830,7 +835,7 @@ TEST_F(EditorLoopTest, KeysOfLaterEditingActionsBeepForNow)
     AddThing(64, 64, 1);
     Start();
     st.CurObject = 0;
-    const uint16_t keys[] = {KEY_ENTER, 0x3F00, 0x4200, 0x4300, 'J', '#', 'z', 0x3E00};
+    const uint16_t keys[] = {'z'};
     for (uint16_t key : keys) {
         ClearRecordedTones();
         const float scale = Scale;
@@ -970,23 +975,25 @@ TEST_F(EditorLoopTest, MouseButtonsActAsKeys)
     EditorPass(&st);
     EXPECT_EQ(st.DragObject, 0);
     EXPECT_EQ(BeepCount(), 0);
-    // Enter from the middle button and, with SwapButtons, from the left one, is
-    // built later and beeps.
-    for (int16_t buttons : {4, 3}) {
+    // The middle button, both buttons and, with SwapButtons, the left one are
+    // Enter: the thing's menu opens, left with Esc (a right button still held
+    // leaves it at once).
+    for (int16_t buttons : {4, 3, 1}) {
+        SwapButtons = buttons == 1;
         ClearRecordedTones();
+        ClearScreen();
         ScriptMouse(ScrCenterX, ScrCenterY, buttons);
+        if (buttons == 3)
+            ScriptMouse(ScrCenterX, ScrCenterY, buttons);  // read by the menu
+        else
+            ScriptKey(KEY_ESC);
         ScriptMouse(ScrCenterX, ScrCenterY, 0);
         EditorPass(&st);
+        EXPECT_TRUE(ShowsText(10, 38, "Edit Thing #0", YELLOW, LIGHTGRAY)) << buttons;
         EditorPass(&st);
-        EXPECT_EQ(BeepCount(), 1) << buttons;
+        EXPECT_EQ(BeepCount(), 0) << buttons;
     }
     SwapButtons = 1;
-    ClearRecordedTones();
-    ScriptMouse(ScrCenterX, ScrCenterY, 1);
-    ScriptMouse(ScrCenterX, ScrCenterY, 0);
-    EditorPass(&st);
-    EditorPass(&st);
-    EXPECT_EQ(BeepCount(), 1);
     EXPECT_EQ(Selection(), (std::set<int16_t>{0}));
     // With SwapButtons the middle button marks.
     ScriptMouse(ScrCenterX, ScrCenterY, 4);

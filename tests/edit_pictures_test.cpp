@@ -14,11 +14,13 @@
 #include "gfx.h"
 #include "keys.h"
 #include "kro_run.h"
+#include "level_builder.h"
 #include "levels.h"
 #include "mouse.h"
 #include "objects.h"
 #include "wads.h"
 #include "platform/input.h"
+#include "swapmem.h"
 #include "platform/video.h"
 
 namespace {
@@ -97,6 +99,39 @@ TEST_F(EditorPictures, EachEditModeOnMap01)
     EXPECT_GT(Pixels(LIGHTCYAN) + Pixels(LIGHTGREEN), 100);
     EXPECT_LT(4 * Pixels(LIGHTGREEN), vertexgreen) << "no vertices";
     SaveDocsPicture("editor-sectors.png");
+}
+
+// A door made of sector 31 with F8 (the picture shows the menu over the map) and
+// a room 300 units east of the level with F9 (the picture shows it selected).
+TEST_F(EditorPictures, ADoorAndARoomMadeOnMap01)
+{
+    ScriptKeys("SJ31{Enter}{F8}3");
+    EditorPass(&st);
+    EditorPass(&st);
+    EditorPass(&st);
+    EXPECT_TRUE(ScreenShowsText("Make lift from Sector", TranslateToDoomColor(BLACK), TranslateToDoomColor(LIGHTGRAY)));
+    ObjectsNeeded(OBJTYPE_SECTOR, 0);
+    EXPECT_EQ(Sectors[31].ceilh, Sectors[31].floorh) << "the door is closed";
+    SaveDocsPicture("make-door.png");
+
+    ScriptKeys("LJ379{Enter}3");  // the east edge of the level at scale 1/3
+    for (int k = 0; k < 5; k++)
+        ScriptKeys("{Right}");  // 20 pixels, 60 units each
+    ScriptKeys("{F9}1{Enter}{Enter}");
+    while (ScriptEventsLeft() > 0)
+        EditorPass(&st);
+    EditorPass(&st);  // draws the new room
+    EXPECT_TRUE(StatusShows("Editing LineDefs & SideDefs on MAP01"));
+    ASSERT_EQ(SelectionNumbers(st.Selected).size(), 4u);
+    // The new walls are drawn (marked) all round the room.
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    const Vertex& low = Vertexes[LineDefs[NumLineDefs - 4].end];   // its lower left corner
+    const Vertex& high = Vertexes[LineDefs[NumLineDefs - 2].end];  // its upper right corner
+    const int16_t x0 = MapToScreenX(low.x), x1 = MapToScreenX(high.x);
+    const int16_t y0 = MapToScreenY(high.y), y1 = MapToScreenY(low.y);
+    const int32_t area = (x1 - x0 + 5) * (y1 - y0 + 5);
+    EXPECT_GT(area - CountPixels(x0 - 2, y0 - 2, x1 + 2, y1 + 2, TranslateToDoomColor(BLACK)), 2 * (x1 - x0 + y1 - y0));
+    SaveDocsPicture("new-room.png");
 }
 
 TEST_F(EditorPictures, RealWindowShowsTheOffscreenPictures)

@@ -18,22 +18,6 @@
 
 namespace {
 
-// One line of the key script: a key code in hex.
-std::string Key(uint16_t code)
-{
-    char line[8];
-    snprintf(line, sizeof line, "%04X\n", code);
-    return line;
-}
-
-std::string Text(const std::string& text)
-{
-    std::string lines;
-    for (char c : text)
-        lines += Key(static_cast<uint8_t>(c));
-    return lines;
-}
-
 std::string Mouse(int x, int y, int buttons)
 {
     return "m " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) + "\n";
@@ -55,7 +39,8 @@ TEST_F(EditorRun, EditAndCreateCommandsOpenTheEditor)
 {
     // E 5 and C 3 each leave with Esc; EDIT without a number asks for the level
     // (Enter takes MAP01) and CREATE 32 starts MAP32 empty.
-    const std::string keys = Key(KEY_ESC) + Key(KEY_ESC) + Key(KEY_ENTER) + Key(KEY_ESC) + Key(KEY_ESC);
+    const std::string keys =
+        KeyLine(KEY_ESC) + KeyLine(KEY_ESC) + KeyLine(KEY_ENTER) + KeyLine(KEY_ESC) + KeyLine(KEY_ESC);
     KroRun run = Run("e 5\nc 3\nedit\ncreate 32\nq\n", keys, {"-d"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(CountOccurrences(run.output, "Switching to graphics mode...\n"), 4) << run.output;
@@ -74,9 +59,9 @@ TEST_F(EditorRun, SelectSaveQuitThenTheShellListsThePatchWad)
     // the selection to vertices and back, open the File menu with a click (it
     // stays open) and leave it with Esc, save with F2 into SAVED.WAD and quit
     // with Q.
-    const std::string keys = Text("LMNM") + Key(KEY_TAB) + Text("v") + Mouse(320, 240, 0) + Mouse(30, 5, 1) +
-                             Mouse(35, 5, 1) + Mouse(35, 5, 0) + Key(KEY_ESC) + Key(KEY_F2) + Text("saved.wad") +
-                             Key(KEY_ENTER) + Text("q");
+    const std::string keys = TextLines("LMNM") + KeyLine(KEY_TAB) + TextLines("v") + Mouse(320, 240, 0) +
+                             Mouse(30, 5, 1) + Mouse(35, 5, 1) + Mouse(35, 5, 0) + KeyLine(KEY_ESC) +
+                             KeyLine(KEY_F2) + TextLines("saved.wad") + KeyLine(KEY_ENTER) + TextLines("q");
     KroRun run = Run("e 1\nw\nq\n", keys);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Loading patch WAD file: SAVED.WAD...\n"), std::string::npos) << run.output;
@@ -107,7 +92,7 @@ TEST_F(EditorRun, SelectSaveQuitThenTheShellListsThePatchWad)
 
 TEST_F(EditorRun, QuittingWithoutChangesWritesNothing)
 {
-    KroRun run = Run("e 2\nw\nq\n", Text("tvlsq"));
+    KroRun run = Run("e 2\nw\nq\n", TextLines("tvlsq"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("PWAD"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Loading patch WAD file"), std::string::npos);
@@ -115,11 +100,12 @@ TEST_F(EditorRun, QuittingWithoutChangesWritesNothing)
 
 TEST_F(EditorRun, AButtonHeldOnABeepingMenuTitleStillReadsTheScript)
 {
-    // The button held on "Misc." and then on "Objects" (titles whose entries
-    // beep): every pass still reads input, so the keys after the held states
-    // are taken and Esc leaves the editor. `timeout` turns a hang into a failure.
-    const std::string keys = Mouse(250, 5, 1) + Text("l") + Mouse(300, 5, 1) + Text("t") + Mouse(300, 5, 0) +
-                             Key(KEY_ESC);
+    // The button held left of "File" and then between "Check" and "Help" (places
+    // of the bar that beep): every pass still reads input, so the keys after the
+    // held states are taken and Esc leaves the editor. `timeout` turns a hang
+    // into a failure.
+    const std::string keys = Mouse(5, 5, 1) + TextLines("l") + Mouse(500, 5, 1) + TextLines("t") +
+                             Mouse(500, 5, 0) + KeyLine(KEY_ESC);
     WriteFileBytes(dir + "/keys.txt", keys);
     KroRun run = RunKro(dir, {"-d"}, "e 1\nq\n", {"KRO_KEYSCRIPT=keys.txt"}, "timeout 60");
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -137,7 +123,7 @@ TEST_F(EditorRun, AnUnchangedLevelWithEmptyNodesIsSavedWithThemRebuilt)
     const std::vector<TestEntry> entries = EntriesOfLevel(1);
     ClearLevel();
     WriteWad(dir + "/BARE.WAD", {"PWAD", entries});
-    KroRun run = Run("e 1\nq\n", Key(KEY_F2) + Text("out.wad") + Key(KEY_ENTER) + Text("q"),
+    KroRun run = Run("e 1\nq\n", KeyLine(KEY_F2) + TextLines("out.wad") + KeyLine(KEY_ENTER) + TextLines("q"),
                      {"-e", "-file", "BARE.WAD"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const SavedLevel saved = ReadSavedLevel(dir + "/OUT.WAD");
@@ -175,14 +161,14 @@ TEST_F(EditorRun, ASaveTheFormatsCannotHoldIsRefusedAndTheEditorGoesOn)
          },
          "BLOCKMAP too large"},
     };
-    const std::string f2 = Key(KEY_F2) + Text("out.wad") + Key(KEY_ENTER);
+    const std::string f2 = KeyLine(KEY_F2) + TextLines("out.wad") + KeyLine(KEY_ENTER);
     for (const Case& c : cases) {
         c.build();
         AddThing(64, 32);
         WriteWad(dir + "/BIG.WAD", {"PWAD", EntriesOfLevel(1)});
         ClearLevel();
         std::remove((dir + "/KRO.LOG").c_str());
-        KroRun run = Run("e 1\nq\n", f2 + f2 + Text("q"), {"-e", "-d", "-file", "BIG.WAD"});
+        KroRun run = Run("e 1\nq\n", f2 + f2 + TextLines("q"), {"-e", "-d", "-file", "BIG.WAD"});
         ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
         const std::string log = ReadFileBytes(dir + "/KRO.LOG");
         EXPECT_EQ(CountOccurrences(log, c.message), 2) << c.what << "\n" << log;

@@ -36,5 +36,13 @@ private:
 std::vector<uint8_t> TextPicture(const std::string& text, int16_t color, int16_t back);
 // True when the screen shows `text` in `color` on `back` at (x, y).
 bool ShowsText(int16_t x, int16_t y, const std::string& text, int16_t color, int16_t back);
+// True when the screen shows the centred box of Notify (or, with `question`, of
+// Confirm) with these lines; an empty `line2` means a box of one line.
+bool ShowsNotice(const std::string& line1, const std::string& line2 = "", bool question = false);
+// True when `text` shows anywhere on the screen in `color` on `back`.
+bool ScreenShowsText(const std::string& text, int16_t color, int16_t back);
+// Scripts keys written as text: plain characters, and {Name} for Enter, Esc, Bs,
+// Tab, ShiftTab, the cursor keys, Home, End, Del, Ins, F5, F8 and F9.
+void ScriptKeys(const std::string& keys);
 // Number of recorded tones of the error beep (640 Hz).
 int32_t BeepCount();

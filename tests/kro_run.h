@@ -1,6 +1,7 @@
 // Test helper: runs the kro program in a directory of its own with commands on
 // standard input and collects what it printed and its exit code.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,7 +22,23 @@ KroRun RunKro(const std::string& dir, const std::vector<std::string>& args, cons
 KroRun RunProgram(const std::string& program, const std::string& dir, const std::vector<std::string>& args,
                   const std::string& input, const std::vector<std::string>& env = {},
                   const std::string& shellPrefix = "");
+// Starts kro as RunKro does without waiting for it; the process id is kro's own.
+int StartKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
+             const std::vector<std::string>& env = {}, const std::string& shellPrefix = "");
+// Waits for a kro that StartKro started in `dir`. `signal` is the signal that
+// ended it, 0 when it exited (with exitCode).
+struct KroEnd {
+    KroRun run;
+    int signal;
+};
+KroEnd WaitKro(int pid, const std::string& dir);
+// Waits up to `seconds` for `path` to exist or, with `text`, to contain it.
+bool WaitForFile(const std::string& path, const std::string& text, double seconds);
 std::string ReadFileBytes(const std::string& path);
+// Lines of a key script (KRO_KEYSCRIPT): one key code in hex, and one per
+// character of `text`.
+std::string KeyLine(uint16_t code);
+std::string TextLines(const std::string& text);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 int CountOccurrences(const std::string& text, const std::string& what);
 // Every regular file under `dir` (subdirectories included) by its path relative

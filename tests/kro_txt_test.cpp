@@ -55,7 +55,7 @@ TEST(KroTxt, ListsEveryCommandOfTheShellsHelp)
         commands++;
         EXPECT_NE(text.find("    " + command + " "), std::string::npos) << command;
     }
-    EXPECT_EQ(commands, 17);
+    EXPECT_EQ(commands, 18);
 }
 
 }  // namespace

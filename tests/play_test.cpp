@@ -457,7 +457,7 @@ TEST_F(PlayTest, TheFileMenuEndsWithPlayLevel)
     EditorPass(&st);
     // The lines before it stay where they were.
     EXPECT_TRUE(ShowsText(28, 37, "Save ", BLACK, LIGHTGRAY));
-    EXPECT_TRUE(ShowsText(28, 47, "Print", DARKGRAY, LIGHTGRAY));
+    EXPECT_TRUE(ShowsText(36, 47, "rint", BLACK, LIGHTGRAY));
     EXPECT_TRUE(ShowsText(36, 57, "uit          Q", BLACK, LIGHTGRAY));
     EXPECT_TRUE(ShowsText(28, 67, "Play ", BLACK, LIGHTGRAY));
     EXPECT_TRUE(ShowsText(68, 67, "l", WHITE, LIGHTGRAY)) << "the shortcut letter L is marked";

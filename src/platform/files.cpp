@@ -8,12 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
-static int LastFileError = 0;  // errno of the last failure CreateFileBeside met
+static int LastFileError = 0;  // errno of the last failure CreateFileBeside or SyncFile met
 
 static bool IsSeparator(char c)
 {
@@ -277,6 +280,39 @@ FILE* CreateFileBeside(const char* target, const char* prefix, char* out, size_t
     }
     memcpy(out, temp.c_str(), temp.size() + 1);
     return file;
+}
+
+bool SyncFile(FILE* file)
+{
+    if (fflush(file) == 0 && fsync(fileno(file)) == 0)
+        return true;
+    LastFileError = errno;
+    return false;
+}
+
+void ForEachFileInCurrentDir(void (*visit)(const char* name))
+{
+    DIR* d = opendir(".");
+    if (!d)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(d)) {
+        struct stat st;
+        if (stat(entry->d_name, &st) == 0 && S_ISREG(st.st_mode))
+            names.emplace_back(entry->d_name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        visit(name.c_str());
+}
+
+bool FileTimeText(const char* name, char out[25])
+{
+    struct stat st;
+    tm local;
+    return stat(Resolved(name).c_str(), &st) == 0 && localtime_r(&st.st_mtime, &local) &&
+           strftime(out, 25, "%a %b %e %H:%M:%S %Y", &local) == 24;
 }
 
 const char* FileErrorText()

@@ -42,5 +42,14 @@ bool FileNameAcceptable(const char* name);
 // to `out`. Null when the directory is missing or cannot be written, or when
 // the target exists and is not a writable regular file.
 FILE* CreateFileBeside(const char* target, const char* prefix, char* out, size_t size);
+// Writes what the stream still buffers and has the system put the file's data
+// on the disk; false (the reason in FileErrorText) when either fails.
+bool SyncFile(FILE* file);
+// Calls `visit` with the name of every regular file of the current directory,
+// in byte order.
+void ForEachFileInCurrentDir(void (*visit)(const char* name));
+// When the file was last written, in the 24-character form of LocalTimeText;
+// false when the file cannot be examined.
+bool FileTimeText(const char* name, char out[25]);
 // The system's words for why the last failed file operation failed.
 const char* FileErrorText();

@@ -3,6 +3,7 @@
 // layout typed, the mouse driver's pointer state, and the offscreen input script.
 #include "platform/input.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/keymap.h"
@@ -18,12 +19,14 @@ static constexpr uint32_t PollStepMs = 2;        // a wait looks for events this
 static constexpr int32_t MaxEmptyPolls = 1000000; // offscreen polls without input before giving up
 static constexpr uint16_t KEY_ESC = 0x011B;
 
-// One entry of the offscreen script: a key with its shift state, or a mouse state.
+// One entry of the offscreen script: a key with its shift state, a mouse state,
+// or a pause.
 struct ScriptEvent {
     bool isKey;
     uint16_t key;
     uint16_t shift;
     int16_t x, y, buttons;
+    int32_t pauseMs;  // above 0: a pause of this length (isKey false)
 };
 
 // A key press as queued: its code and the shift state at the press.
@@ -55,6 +58,7 @@ static size_t ScriptHead = 0;
 static uint16_t ScriptedShift = 0;
 static bool ScriptedMouse = false;
 static int32_t EmptyPolls = 0;
+static int64_t PauseEnd = -1;  // when the pause at the script's head ends; -1 before it began
 
 struct MouseLimitBox {
     int16_t x0, y0, x1, y1;
@@ -272,8 +276,41 @@ static void ApplyScriptedMouse(const ScriptEvent& event)
     PointerButtons = event.buttons;
 }
 
+static bool PauseAtHead()
+{
+    return !ScriptEmpty() && ScriptFront().pauseMs > 0;
+}
+
+static bool MouseAtHead()
+{
+    return !ScriptEmpty() && !ScriptFront().isKey && ScriptFront().pauseMs == 0;
+}
+
+// Whether the pause at the script's head still runs: the program idles as it
+// would wait for a user (a poll waits IdleWaitMs), and standard error says when
+// the pause begins, so that a test may act on the program meanwhile.
+static bool Pausing()
+{
+    const int64_t now = MonotonicMs();
+    if (PauseEnd < 0) {
+        PauseEnd = now + ScriptFront().pauseMs;
+        fprintf(stderr, "Key script: pause of %d ms\n", static_cast<int>(ScriptFront().pauseMs));
+        fflush(stderr);
+    }
+    if (now < PauseEnd) {
+        SleepMs(static_cast<int32_t>(IdleWaitMs));
+        return true;
+    }
+    PauseEnd = -1;
+    PopScript();
+    return false;
+}
+
 static bool ScriptKeyWaiting()
 {
+    while (PauseAtHead())
+        if (Pausing())
+            return false;
     if (!ScriptEmpty() && ScriptFront().isKey) {
         EmptyPolls = 0;
         return true;
@@ -288,6 +325,7 @@ static bool ScriptKeyWaiting()
 
 bool KeyWaiting()
 {
+    ActOnTermination();
     if (OffscreenMode())
         return ScriptKeyWaiting();
     if (!WindowIsOpen())
@@ -302,6 +340,7 @@ bool KeyWaiting()
 
 bool KeyPending()
 {
+    ActOnTermination();
     if (OffscreenMode())
         return !ScriptEmpty() && ScriptFront().isKey;
     if (WindowIsOpen())
@@ -312,6 +351,11 @@ bool KeyPending()
 static uint16_t ReadScriptedKey()
 {
     while (!ScriptEmpty() && !ScriptFront().isKey) {
+        ActOnTermination();
+        if (PauseAtHead()) {
+            Pausing();
+            continue;
+        }
         ApplyScriptedMouse(ScriptFront());
         PopScript();
     }
@@ -329,8 +373,10 @@ uint16_t ReadKey()
         return ReadScriptedKey();
     if (!WindowIsOpen() && KeyCount == 0)
         PlatformFatal("waiting for a key with no graphics window open");
-    for (PumpEvents(); KeyCount == 0; PumpEvents())
+    for (PumpEvents(); KeyCount == 0; PumpEvents()) {
+        ActOnTermination();
         WaitForEvent(BlockingWaitMs);
+    }
     const KeyPress press = PopKey();
     LastKeyShift = press.shift;
     return press.key;
@@ -412,7 +458,7 @@ static int16_t Clamp16(int16_t value, int16_t low, int16_t high)
 
 void MouseRead(int16_t* x, int16_t* y, int16_t* buttons)
 {
-    if (OffscreenMode() && !ScriptEmpty() && !ScriptFront().isKey) {
+    if (OffscreenMode() && MouseAtHead()) {
         ApplyScriptedMouse(ScriptFront());
         PopScript();
     } else if (!OffscreenMode() && WindowIsOpen()) {
@@ -450,13 +496,20 @@ void MouseLimits(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
 
 void ScriptKey(uint16_t key)
 {
-    Script.push_back({true, key, ScriptedShift, 0, 0, 0});
+    Script.push_back({true, key, ScriptedShift, 0, 0, 0, 0});
     EmptyPolls = 0;
 }
 
 void ScriptMouse(int16_t x, int16_t y, int16_t buttons)
 {
-    Script.push_back({false, 0, 0, x, y, buttons});
+    Script.push_back({false, 0, 0, x, y, buttons, 0});
+    EmptyPolls = 0;
+}
+
+void ScriptPause(int32_t msec)
+{
+    if (msec > 0)
+        Script.push_back({false, 0, 0, 0, 0, 0, msec});
     EmptyPolls = 0;
 }
 
@@ -475,6 +528,7 @@ void ClearScript()
     Script.clear();
     ScriptHead = 0;
     EmptyPolls = 0;
+    PauseEnd = -1;
     ScriptedShift = 0;
     LastKeyShift = 0;
     ScriptedMouse = false;

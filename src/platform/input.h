@@ -43,6 +43,9 @@ void MouseLimits(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 // state of the moment it is scripted, as a real key carries that of its press.
 void ScriptKey(uint16_t key);
 void ScriptMouse(int16_t x, int16_t y, int16_t buttons);
+// A pause of `msec` in the script: until it has passed, no key is waiting and a
+// key read waits, as with a user who takes a break.
+void ScriptPause(int32_t msec);
 void ScriptShiftState(uint16_t state);
 void ScriptMousePresent(bool present);
 void ClearScript();  // also resets the shift state and the mouse (absent, hidden, at 0, 0)

@@ -1,6 +1,6 @@
-// KRO_KEYSCRIPT: a file of scripted keys and mouse states for offscreen runs of
-// the program, read into the input script. Blank lines and lines starting with
-// "#" are skipped.
+// KRO_KEYSCRIPT: a file of scripted keys, mouse states and pauses for offscreen
+// runs of the program, read into the input script. Blank lines and lines
+// starting with "#" are skipped.
 #include "platform/keyscript.h"
 
 #include <cstdio>
@@ -39,6 +39,17 @@ static bool ParseMouse(const char* line)
     return true;
 }
 
+// "p msec": a pause.
+static bool ParsePause(const char* line)
+{
+    int msec = 0;
+    char rest = 0;
+    if (sscanf(line, " p %d %c", &msec, &rest) != 1 || msec <= 0)
+        return false;
+    ScriptPause(msec);
+    return true;
+}
+
 // A key code: up to four hex digits, with or without "0x".
 static bool ParseKey(const char* line)
 {
@@ -70,7 +81,7 @@ void LoadKeyScript()
         number++;
         if (IsBlank(line))
             continue;
-        if (!ParseMouse(line) && !ParseKey(line)) {
+        if (!ParseMouse(line) && !ParsePause(line) && !ParseKey(line)) {
             fclose(file);
             BadLine(path, number, line);
         }

@@ -1,6 +1,7 @@
 // The editor's offscreen input from a file: KRO_KEYSCRIPT names a file of key
-// codes (hex words, one a line) and mouse states ("m x y buttons"), which is
-// put into the offscreen input script once, when the editor's graphics start.
+// codes (hex words, one a line), mouse states ("m x y buttons") and pauses
+// ("p msec"), which are put into the offscreen input script once, when the
+// editor's graphics start.
 #pragma once
 
 // Loads the file on the first call in offscreen mode with KRO_KEYSCRIPT set;

@@ -2,6 +2,7 @@
 // system's free memory and the fatal way out.
 #include "platform/system.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,13 @@ void SleepMs(int32_t msec)
     timespec left{msec / 1000, static_cast<long>(msec % 1000) * 1000000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
+}
+
+int64_t MonotonicMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 uint32_t ClockTicks()
@@ -111,4 +119,68 @@ void PlatformFatal(const char* message)
     fflush(stdout);
     fprintf(stderr, "\nFatal: %s\n", message);
     exit(5);
+}
+
+// ---------------------------------------------------------------------------
+// Termination signals.
+
+static constexpr int TerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+static volatile sig_atomic_t PendingSignal = 0;
+static volatile sig_atomic_t Deferring = 0;
+static void (*TerminationHandler)(const char* signame) = nullptr;
+
+// Only async-signal-safe work: the flag, or the default action at once. The
+// handler's installation resets the action to the default as it runs.
+static void OnTerminationSignal(int signum)
+{
+    if (Deferring)
+        PendingSignal = signum;
+    else
+        raise(signum);
+}
+
+void CatchTerminationSignals(void (*handler)(const char* signame))
+{
+    TerminationHandler = handler;
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = OnTerminationSignal;
+    action.sa_flags = SA_RESETHAND;  // no SA_RESTART: a blocking read returns
+    sigemptyset(&action.sa_mask);
+    for (int signum : TerminationSignals)
+        sigaction(signum, &action, nullptr);
+}
+
+void DeferTermination(bool on)
+{
+    Deferring = on ? 1 : 0;
+    if (!on)
+        ActOnTermination();  // a signal that came meanwhile is not lost
+}
+
+static const char* SignalName(int signum)
+{
+    switch (signum) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "SIGINT";
+    }
+}
+
+void ActOnTermination()
+{
+    const int signum = PendingSignal;
+    if (signum == 0)
+        return;
+    PendingSignal = 0;
+    Deferring = 0;
+    if (TerminationHandler)
+        TerminationHandler(SignalName(signum));
+    fflush(stdout);
+    signal(signum, SIG_DFL);
+    raise(signum);
+    _exit(128 + signum);
 }

@@ -10,6 +10,8 @@ void SetOffscreenMode(bool on);
 // The local date and time in the 24-character form "Wed Jun 30 21:49:08 1993".
 void LocalTimeText(char out[25]);
 void SleepMs(int32_t msec);
+// Milliseconds on a clock that only runs forward, from an arbitrary start.
+int64_t MonotonicMs();
 // The timer: ticks of 1/18 s since some fixed moment. Offscreen it stands still
 // until AdvanceOffscreenClock moves it, so tests step time as they step input.
 uint32_t ClockTicks();
@@ -21,3 +23,16 @@ uint32_t SystemFreeMemory();
 // program registers a handler that ends it cleanly.
 void SetFatalHandler(void (*handler)(const char* message));
 [[noreturn]] void PlatformFatal(const char* message);
+
+// Termination signals (SIGTERM, SIGHUP, SIGINT). While the program defers them,
+// a signal only sets a flag, which is all a signal handler can do safely at any
+// point of the program; the program acts on it where it next polls for input
+// (the input functions call ActOnTermination), which in an interactive program
+// is within milliseconds, and after a long computation once it is done. A
+// second signal of the same kind ends the program at once, as does any signal
+// while nothing defers them.
+void CatchTerminationSignals(void (*handler)(const char* signame));
+void DeferTermination(bool on);
+// After a signal: runs the handler (clean-up and the last message), then ends
+// the process by that signal. Does nothing when none came.
+void ActOnTermination();

@@ -7,10 +7,12 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/font.h"
 #include "platform/sound.h"
 #include "platform/screen.h"
@@ -548,9 +550,74 @@ bool SaveScreenPng(const char* path)
     image.width = static_cast<png_uint_32>(Width);
     image.height = static_cast<png_uint_32>(Height);
     image.format = PNG_FORMAT_RGB;
-    const bool written = png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
+    FILE* file = OpenFile(path, "wb");
+    if (file == nullptr)
+        return false;
+    bool written = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
     png_image_free(&image);
+    written = std::fclose(file) == 0 && written;
+    if (!written)
+        RemoveFile(path);
     return written;
+}
+
+// The screen set aside while a canvas takes its place.
+struct SetAside {
+    std::vector<uint8_t> screen;
+    int32_t width, height;
+    uint8_t mask;
+    uint8_t palette[768];
+    int16_t draw, back, fill;
+    bool thick;
+    WriteMode writing;
+    int32_t originx, originy;
+    ClipRect clip;
+    bool changed;
+};
+static SetAside Aside;
+static bool CanvasInUse = false;
+static constexpr int32_t MaxCanvasSide = 4096;
+
+bool BeginCanvas(int32_t w, int32_t h)
+{
+    if (CanvasInUse || w < 1 || h < 1 || w > MaxCanvasSide || h > MaxCanvasSide)
+        return false;
+    Aside = {{}, Width, Height, ColourMask, {}, DrawColour, BackColour, FillColour,
+             ThickLines, Writing, OriginX, OriginY, Clip, Changed};
+    Aside.screen.swap(Screen);
+    memcpy(Aside.palette, Palette, sizeof Palette);
+    if (!IsOpen) {
+        LoadStandardPalette();
+        ColourMask = 0x0F;
+    }
+    Width = w;
+    Height = h;
+    Screen.assign(static_cast<size_t>(w) * h, 0);
+    ResetDrawingState();
+    CanvasInUse = true;
+    return true;
+}
+
+void EndCanvas()
+{
+    if (!CanvasInUse)
+        return;
+    Screen.swap(Aside.screen);
+    Aside.screen.clear();
+    Width = Aside.width;
+    Height = Aside.height;
+    ColourMask = Aside.mask;
+    memcpy(Palette, Aside.palette, sizeof Palette);
+    DrawColour = Aside.draw;
+    BackColour = Aside.back;
+    FillColour = Aside.fill;
+    ThickLines = Aside.thick;
+    Writing = Aside.writing;
+    OriginX = Aside.originx;
+    OriginY = Aside.originy;
+    Clip = Aside.clip;
+    Changed = Aside.changed;
+    CanvasInUse = false;
 }
 
 void PresentScreen()
@@ -580,9 +647,10 @@ int32_t ScreenHeight()
     return Height;
 }
 
+// The window never shows a canvas.
 bool ScreenChanged()
 {
-    return Changed;
+    return Changed && !CanvasInUse;
 }
 
 void MarkScreenChanged()

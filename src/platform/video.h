@@ -52,7 +52,16 @@ void ClearDevice();  // whole screen to the background colour
 // 256 colours of 6-bit red, green, blue components (768 bytes).
 void SetPalette(const uint8_t* rgb6);
 
-// Test and tool access: the framebuffer as a PNG in the current palette.
+// An offscreen canvas of w x h pixels (1 to 4096 each), cleared to colour 0
+// with the drawing state reset, takes the screen's place for drawing and
+// SaveScreenPng until EndCanvas gives the screen back as it was; the window
+// never shows it. Its palette is the screen's, or the standard 16 colours when
+// no screen is open. False when a canvas is in use already or the size is out of range.
+bool BeginCanvas(int32_t w, int32_t h);
+void EndCanvas();
+
+// The framebuffer as a PNG in the current palette, the name found as files are
+// (case-insensitively); false, leaving no file, when it could not be written.
 bool SaveScreenPng(const char* path);
 // Shows the framebuffer in the window now if it changed (polls and waits do it by themselves).
 void PresentScreen();

@@ -1,0 +1,294 @@
+// The editor's undo history: after each action the five level arrays are
+// compared with the copies of the last step, and only the arrays that differ
+// are copied again; a step keeps the copies from before and after it, shared
+// with its neighbours, so a moved thing costs one THINGS copy.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "edit.h"
+#include "memory.h"
+#include "menus.h"
+#include "swapmem.h"
+
+namespace {
+
+constexpr int NumArrays = 5;
+
+struct ArrayCopy {
+    std::vector<uint8_t> bytes;
+    int16_t count;
+};
+using CopyPtr = std::shared_ptr<const ArrayCopy>;
+
+struct LevelFlags {
+    Bool changes, mapchanges;
+};
+
+struct UndoStep {
+    CopyPtr before[NumArrays];  // null for an array the step left alone
+    CopyPtr after[NumArrays];
+    LevelFlags flagsbefore, flagsafter;
+    int32_t idbefore, idafter;  // the states on either side
+    int32_t epoch;              // the save epoch the flags belong to
+    Bool geometry;              // the step moved, added or removed map structure
+    uint32_t bytes;             // what its own copies cost
+};
+
+}  // namespace
+
+uint32_t UndoHistoryLimit = 64u << 20;
+
+static CopyPtr Current[NumArrays];  // the level as the last step left it
+static LevelFlags CurrentFlags;
+static int32_t CurrentId = 0, NextId = 1;
+static int32_t SavedId = 0;     // the state the file on disk holds
+static int32_t SaveEpoch = 0;   // counts the saves since the editor started
+static std::vector<UndoStep> UndoSteps, RedoSteps;
+static uint64_t HistoryBytes = 0;
+static Bool TrimmedSaid = 0;
+
+// The five arrays in a fixed order: things, linedefs, sidedefs, vertices, sectors.
+static constexpr int ArrayTypes[NumArrays] = {OBJTYPE_THING, OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX,
+                                              OBJTYPE_SECTOR};
+static constexpr uint32_t RecordSizes[NumArrays] = {sizeof(Thing), sizeof(LineDef), sizeof(SideDef), sizeof(Vertex),
+                                                    sizeof(Sector)};
+
+static const uint8_t* ArrayData(int a)
+{
+    switch (a) {
+    case 0: return reinterpret_cast<const uint8_t*>(Things);
+    case 1: return reinterpret_cast<const uint8_t*>(LineDefs);
+    case 2: return reinterpret_cast<const uint8_t*>(SideDefs);
+    case 3: return reinterpret_cast<const uint8_t*>(Vertexes);
+    default: return reinterpret_cast<const uint8_t*>(Sectors);
+    }
+}
+
+static int16_t ArrayCount(int a)
+{
+    switch (a) {
+    case 0: return NumThings;
+    case 1: return NumLineDefs;
+    case 2: return NumSideDefs;
+    case 3: return NumVertexes;
+    default: return NumSectors;
+    }
+}
+
+template <typename T>
+static void Replace(T*& array, int16_t& count, const ArrayCopy& copy)
+{
+    FreeFarMemory(array);
+    array = nullptr;
+    count = copy.count;
+    if (copy.count > 0) {
+        array = static_cast<T*>(GetFarMemory(static_cast<uint32_t>(copy.bytes.size())));
+        std::memcpy(array, copy.bytes.data(), copy.bytes.size());
+    }
+}
+
+static void RestoreArray(int a, const ArrayCopy& copy)
+{
+    switch (a) {
+    case 0: Replace(Things, NumThings, copy); break;
+    case 1: Replace(LineDefs, NumLineDefs, copy); break;
+    case 2: Replace(SideDefs, NumSideDefs, copy); break;
+    case 3: Replace(Vertexes, NumVertexes, copy); break;
+    default: Replace(Sectors, NumSectors, copy); break;
+    }
+}
+
+static void NeedAllArrays()
+{
+    ObjectsNeeded(OBJTYPE_THING, OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, OBJTYPE_SECTOR, 0);
+}
+
+static CopyPtr CopyOfArray(int a)
+{
+    auto copy = std::make_shared<ArrayCopy>();
+    const int16_t count = ArrayCount(a);
+    const uint8_t* data = ArrayData(a);
+    copy->count = count;
+    if (count > 0)
+        copy->bytes.assign(data, data + static_cast<size_t>(count) * RecordSizes[a]);
+    return copy;
+}
+
+static Bool ArrayDiffers(int a, const ArrayCopy& copy)
+{
+    const int16_t count = ArrayCount(a);
+    if (count != copy.count)
+        return 1;
+    return count > 0 && std::memcmp(ArrayData(a), copy.bytes.data(), copy.bytes.size()) != 0;
+}
+
+static LevelFlags FlagsNow()
+{
+    return {MadeChanges, MadeMapChanges};
+}
+
+static void ForgetSteps(std::vector<UndoStep>& steps)
+{
+    for (const UndoStep& s : steps)
+        HistoryBytes -= s.bytes;
+    steps.clear();
+}
+
+void StartUndoHistory()
+{
+    NeedAllArrays();
+    for (int a = 0; a < NumArrays; a++)
+        Current[a] = CopyOfArray(a);
+    ObjectsNeeded(0);
+    CurrentFlags = FlagsNow();
+    CurrentId = 0;
+    NextId = 1;
+    SavedId = MadeChanges ? -1 : 0;
+    SaveEpoch = 0;
+    ForgetSteps(UndoSteps);
+    ForgetSteps(RedoSteps);
+    TrimmedSaid = 0;
+}
+
+void ForgetUndoHistory()
+{
+    ForgetSteps(UndoSteps);
+    ForgetSteps(RedoSteps);
+    for (CopyPtr& c : Current)
+        c.reset();
+}
+
+// Drops the oldest steps while the history is over its limit; says so once.
+static void TrimHistory()
+{
+    size_t drop = 0;
+    while (HistoryBytes > UndoHistoryLimit && drop < UndoSteps.size())
+        HistoryBytes -= UndoSteps[drop++].bytes;
+    if (drop == 0)
+        return;
+    UndoSteps.erase(UndoSteps.begin(), UndoSteps.begin() + static_cast<std::ptrdiff_t>(drop));
+    if (!TrimmedSaid) {
+        TrimmedSaid = 1;
+        Notify(-1, -1, "The undo history is full:", "the oldest changes can no longer be undone.");
+    }
+}
+
+// A save, or a state where the file matches the level again, shows as the
+// change flag going down.
+static void NoteSave()
+{
+    if (CurrentFlags.changes && !MadeChanges) {
+        SavedId = CurrentId;
+        SaveEpoch++;
+    }
+}
+
+Bool UndoCheckpoint()
+{
+    NeedAllArrays();
+    UndoStep step{};
+    Bool changed = 0;
+    for (int a = 0; a < NumArrays; a++) {
+        if (!ArrayDiffers(a, *Current[a]))
+            continue;
+        step.before[a] = Current[a];
+        step.after[a] = CopyOfArray(a);
+        step.bytes += static_cast<uint32_t>(step.before[a]->bytes.size() + sizeof(ArrayCopy));
+        if (a != 0 && (a != 4 || step.before[a]->count != step.after[a]->count))
+            step.geometry = 1;
+        Current[a] = step.after[a];
+        changed = 1;
+    }
+    ObjectsNeeded(0);
+    if (!changed) {
+        NoteSave();
+        CurrentFlags = FlagsNow();
+        return 0;
+    }
+    step.flagsbefore = CurrentFlags;
+    step.flagsafter = FlagsNow();
+    step.idbefore = CurrentId;
+    step.idafter = CurrentId = NextId++;
+    if (!MadeChanges) {
+        SavedId = CurrentId;
+        SaveEpoch++;
+    }
+    step.epoch = SaveEpoch;
+    CurrentFlags = step.flagsafter;
+    ForgetSteps(RedoSteps);
+    HistoryBytes += step.bytes;
+    UndoSteps.push_back(std::move(step));
+    TrimHistory();
+    return 1;
+}
+
+// The flags of the state reached: those recorded with the step when no save
+// came between; otherwise derived from whether the file holds this state.
+static LevelFlags FlagsAfterMove(const UndoStep& s, LevelFlags recorded, int32_t id)
+{
+    if (s.epoch == SaveEpoch)
+        return recorded;
+    if (id == SavedId)
+        return {0, 0};
+    return {1, static_cast<Bool>(MadeMapChanges || s.geometry)};
+}
+
+static void Apply(const CopyPtr (&arrays)[NumArrays])
+{
+    NeedAllArrays();
+    for (int a = 0; a < NumArrays; a++) {
+        if (arrays[a] == nullptr)
+            continue;
+        RestoreArray(a, *arrays[a]);
+        Current[a] = arrays[a];
+    }
+    ObjectsNeeded(0);
+}
+
+static void SetFlags(LevelFlags f)
+{
+    MadeChanges = f.changes;
+    MadeMapChanges = f.mapchanges;
+    CurrentFlags = f;
+}
+
+// Takes the last step of `from` back (or forward again) and hands it to `to`.
+static Bool MoveOneStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, Bool back)
+{
+    if (from.empty())
+        return 0;
+    NoteSave();
+    UndoStep s = std::move(from.back());
+    from.pop_back();
+    Apply(back ? s.before : s.after);
+    CurrentId = back ? s.idbefore : s.idafter;
+    SetFlags(FlagsAfterMove(s, back ? s.flagsbefore : s.flagsafter, CurrentId));
+    to.push_back(std::move(s));
+    return 1;
+}
+
+Bool UndoLevelChange()
+{
+    return MoveOneStep(UndoSteps, RedoSteps, 1);
+}
+
+Bool RedoLevelChange()
+{
+    return MoveOneStep(RedoSteps, UndoSteps, 0);
+}
+
+Bool CanUndo()
+{
+    return !UndoSteps.empty();
+}
+
+Bool CanRedo()
+{
+    return !RedoSteps.empty();
+}
+
+uint64_t UndoHistoryBytes()
+{
+    return HistoryBytes;
+}

@@ -1,0 +1,290 @@
+// Check vanilla limits: what makes the original game fail on the level, as a
+// port that lifts its limits would not. The nodes and the BLOCKMAP are built in
+// memory to count them; nothing is saved and the level is left as it was.
+#include <cstdio>
+#include <cstring>
+
+#include "edit.h"
+#include "editobj.h"
+#include "gfx.h"
+#include "levels.h"
+#include "memory.h"
+#include "menus.h"
+#include "names.h"
+#include "nodes.h"
+#include "objects.h"
+#include "swapmem.h"
+
+static constexpr int16_t MaxDeathmatchStarts = 10;
+static constexpr int16_t DeathmatchStart = 11;  // the thing type
+static constexpr int MessageSize = 80;
+
+struct SavedBounds {
+    int16_t minx, maxx, miny, maxy;
+};
+
+static SavedBounds BoundsFromVertexes()
+{
+    const SavedBounds saved = {MapMinX, MapMaxX, MapMinY, MapMaxY};
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    MapMinX = MapMinY = 32767;
+    MapMaxX = MapMaxY = -32767;
+    for (int16_t n = 0; n < NumVertexes; n++)
+        WidenMapBounds(Vertexes[n].x, Vertexes[n].y);
+    return saved;
+}
+
+static void CountBlockMap(LevelFigures* f)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    const BlockMap map = BuildBlockMap();
+    f->blockmapfits = map.words != nullptr;
+    f->blockmapwords = map.count;
+    if (map.words != nullptr)
+        FreeFarMemory(map.words);
+}
+
+static int32_t CountNodes(NPtr node)
+{
+    if (node == nullptr)
+        return 0;
+    int32_t count = 1;
+    if ((node->child1 & SSectorBit) == 0)
+        count += CountNodes(node->node1);
+    if ((node->child2 & SSectorBit) == 0)
+        count += CountNodes(node->node2);
+    return count;
+}
+
+// The vertices the build added are dropped again.
+static void CountNodeBuild(LevelFigures* f)
+{
+    const int16_t oldvertexes = NumVertexes;
+    SEPtr seglist = MakeInitialSegList();
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    int16_t ssector = 0;
+    if (seglist != nullptr)
+        CreateNodes(&Nodes, &ssector, seglist);
+    f->vertexes = NumVertexes;
+    f->segs = NumSegs;
+    f->ssectors = NumSSectors;
+    f->nodes = CountNodes(Nodes);
+    std::snprintf(f->noderefusal, sizeof f->noderefusal, "%s", NodesRefusal);
+    ForgetNodeBuild();
+    if (NumVertexes > oldvertexes) {
+        ObjectsNeeded(OBJTYPE_VERTEX, 0);
+        NumVertexes = oldvertexes;
+        Vertexes = static_cast<VPtr>(ResizeFarMemory(Vertexes, static_cast<uint32_t>(oldvertexes) * sizeof(Vertex)));
+    }
+}
+
+static int16_t CountDeathmatchStarts()
+{
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    int16_t count = 0;
+    for (int16_t n = 0; n < NumThings; n++)
+        if (Things[n].type == DeathmatchStart)
+            count++;
+    return count;
+}
+
+void CountLevelFigures(LevelFigures* f)
+{
+    *f = LevelFigures{};
+    f->linedefs = NumLineDefs;
+    f->sidedefs = NumSideDefs;
+    f->sectors = NumSectors;
+    const SavedBounds saved = BoundsFromVertexes();
+    CountBlockMap(f);
+    CountNodeBuild(f);
+    MapMinX = saved.minx;
+    MapMaxX = saved.maxx;
+    MapMinY = saved.miny;
+    MapMaxY = saved.maxy;
+    f->deathmatch = CountDeathmatchStarts();
+    ObjectsNeeded(0);
+}
+
+// ---------------------------------------------------------------------------
+// The reports.
+
+namespace {
+
+struct LimitReport {
+    char msg1[MessageSize];
+    char msg2[MessageSize];
+    int16_t objtype;  // the object to blame, or 0
+    int16_t objnum;
+};
+
+}  // namespace
+
+// Shows one report. One with an object to blame is a check's box, where Esc
+// ends the check and goes to the object: then false.
+static Bool GoOn(const LimitReport& r)
+{
+    if (r.objtype != 0) {
+        if (!CheckFailed(-1, -1, r.msg1, r.msg2, 0))
+            return 1;
+        GoToObject(r.objtype, r.objnum);
+        return 0;
+    }
+    Beep();
+    LogMessage("\t%s\n\t%s\n", r.msg1, r.msg2);
+    Notify(-1, -1, r.msg1, r.msg2);
+    return 1;
+}
+
+// A refusal of the node or BLOCKMAP build in two lines, parted after its first
+// ";" or ":", without the closing words of a save.
+static void RefusalLines(const char* text, LimitReport* r)
+{
+    char line[sizeof LevelFigures::noderefusal + sizeof BlockMapRefusal];
+    std::snprintf(line, sizeof line, "%s", text);
+    char* end = std::strstr(line, " Not saved.");
+    if (end != nullptr)
+        *end = '\0';
+    char* cut = std::strpbrk(line, ";:");
+    if (cut != nullptr)
+        *cut++ = '\0';
+    while (cut != nullptr && *cut == ' ')
+        cut++;
+    std::snprintf(r->msg1, sizeof r->msg1, "%s", line);
+    std::snprintf(r->msg2, sizeof r->msg2, "%s", cut != nullptr ? cut : "The game cannot load the level.");
+}
+
+static Bool CountReports(const LevelFigures& f, int16_t* reported)
+{
+    LimitReport r = {};
+    if (f.noderefusal[0] != '\0') {
+        RefusalLines(f.noderefusal, &r);
+        ++*reported;
+        if (!GoOn(r))
+            return 0;
+    }
+    if (!f.blockmapfits) {
+        std::snprintf(r.msg1, sizeof r.msg1, "The BLOCKMAP needs %ld words even with shared lists",
+                      static_cast<long>(f.blockmapwords));
+        std::snprintf(r.msg2, sizeof r.msg2, "The game's offsets reach word 32767 at most.");
+        if (f.blockmapwords == 0)
+            RefusalLines(BlockMapRefusal, &r);
+        ++*reported;
+        if (!GoOn(r))
+            return 0;
+    }
+    return 1;
+}
+
+// The eleventh deathmatch start is the first one the game has no room for.
+static Bool DeathmatchReport(const LevelFigures& f, int16_t* reported)
+{
+    if (f.deathmatch <= MaxDeathmatchStarts)
+        return 1;
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    int16_t seen = 0;
+    int16_t eleventh = 0;
+    for (int16_t n = 0; n < NumThings && seen <= MaxDeathmatchStarts; n++)
+        if (Things[n].type == DeathmatchStart && ++seen > MaxDeathmatchStarts)
+            eleventh = n;
+    LimitReport r = {};
+    std::snprintf(r.msg1, sizeof r.msg1, "%d deathmatch starts: Thing #%d is one too many", f.deathmatch, eleventh);
+    std::snprintf(r.msg2, sizeof r.msg2, "The game takes 10 at most.");
+    r.objtype = OBJTYPE_THING;
+    r.objnum = eleventh;
+    ++*reported;
+    return GoOn(r);
+}
+
+static Bool TypeReports(int16_t* reported)
+{
+    LimitReport r = {};
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        const int16_t type = LineDefs[n].type;
+        if (IsDoomLineDefType(type))
+            continue;
+        std::snprintf(r.msg1, sizeof r.msg1, "LineDef #%d has type %d", n, type);
+        std::snprintf(r.msg2, sizeof r.msg2, "which is not a Doom II linedef type: the game ignores it");
+        r.objtype = OBJTYPE_LINEDEF;
+        r.objnum = n;
+        ++*reported;
+        if (!GoOn(r))
+            return 0;
+    }
+    for (int16_t s = 0; s < NumSectors; s++) {
+        ObjectsNeeded(OBJTYPE_SECTOR, 0);
+        const int16_t type = Sectors[s].special;
+        if (IsDoomSectorType(type))
+            continue;
+        std::snprintf(r.msg1, sizeof r.msg1, "Sector #%d has type %d", s, type);
+        std::snprintf(r.msg2, sizeof r.msg2, "which is not a Doom II sector type");
+        r.objtype = OBJTYPE_SECTOR;
+        r.objnum = s;
+        ++*reported;
+        if (!GoOn(r))
+            return 0;
+    }
+    return 1;
+}
+
+// A name the game would look for in vain; false when the check ends.
+static Bool NameReport(const char field[8], char* const list[], int16_t listsize, const char* what, int16_t objtype,
+                       int16_t objnum, int16_t* reported)
+{
+    if (IsTextureNameInList(field, list, listsize))
+        return 1;
+    LimitReport r = {};
+    std::snprintf(r.msg1, sizeof r.msg1, what, objnum);
+    std::snprintf(r.msg2, sizeof r.msg2, "\"%.8s\" is in none of the open WAD files", field);
+    r.objtype = objtype;
+    r.objnum = objnum;
+    ++*reported;
+    return GoOn(r);
+}
+
+static Bool NameReports(int16_t* reported)
+{
+    for (int16_t s = 0; s < NumSectors; s++) {
+        ObjectsNeeded(OBJTYPE_SECTOR, 0);
+        char floort[8], ceilt[8];
+        std::memcpy(floort, Sectors[s].floort, 8);
+        std::memcpy(ceilt, Sectors[s].ceilt, 8);
+        if (!NameReport(floort, FTexture, NumFTexture, "Sector #%d has an unknown floor texture", OBJTYPE_SECTOR, s,
+                        reported) ||
+            !NameReport(ceilt, FTexture, NumFTexture, "Sector #%d has an unknown ceiling texture", OBJTYPE_SECTOR,
+                        s, reported))
+            return 0;
+    }
+    for (int16_t sd = 0; sd < NumSideDefs; sd++) {
+        ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+        const SideDef side = SideDefs[sd];
+        if (!NameReport(side.tex1, WTexture, NumWTexture, "SideDef #%d has an unknown upper texture",
+                        OBJTYPE_SIDEDEF, sd, reported) ||
+            !NameReport(side.tex2, WTexture, NumWTexture, "SideDef #%d has an unknown lower texture",
+                        OBJTYPE_SIDEDEF, sd, reported) ||
+            !NameReport(side.tex3, WTexture, NumWTexture, "SideDef #%d has an unknown normal texture",
+                        OBJTYPE_SIDEDEF, sd, reported))
+            return 0;
+    }
+    return 1;
+}
+
+void CheckVanillaLimits()
+{
+    CheckingObjects(-1, -1);
+    LogMessage("\nChecking vanilla limits...\n");
+    LevelFigures f;
+    CountLevelFigures(&f);
+    LogMessage("\t%ld Vertices, %ld Segs, %ld SSectors, %ld Nodes, %ld BLOCKMAP words\n",
+               static_cast<long>(f.vertexes), static_cast<long>(f.segs), static_cast<long>(f.ssectors),
+               static_cast<long>(f.nodes), static_cast<long>(f.blockmapwords));
+    int16_t reported = 0;
+    if (!CountReports(f, &reported) || !DeathmatchReport(f, &reported) || !TypeReports(&reported) ||
+        !NameReports(&reported) || reported > 0)
+        return;
+    char figures[MessageSize];
+    std::snprintf(figures, sizeof figures, "%ld Vertices, %ld Segs, %ld SSectors, %ld Nodes",
+                  static_cast<long>(f.vertexes), static_cast<long>(f.segs), static_cast<long>(f.ssectors),
+                  static_cast<long>(f.nodes));
+    Notify(-1, -1, "No limit exceeded.", figures);
+}

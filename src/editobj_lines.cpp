@@ -1,0 +1,344 @@
+// The property editor of linedefs and their sidedefs: the choice of object, the
+// linedef's flags, type, tag and references, adding first and second sidedefs,
+// and the sidedef menu over the chosen sides of every listed linedef.
+#include <cstdio>
+#include <cstring>
+
+#include "editobj.h"
+#include "levels.h"
+#include "menus.h"
+#include "objects.h"
+#include "swapmem.h"
+#include "textures.h"
+
+static constexpr int16_t MaxSideDefs = 32767;
+
+// ---------------------------------------------------------------------------
+// The linedef's own properties.
+
+static void SetLineDefsField(SelPtr obj, int16_t LineDef::*field, int16_t value)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next)
+        LineDefs[cur->objnum].*field = value;
+    MadeChanges = 1;
+}
+
+static void ToggleLineDefsFlag(SelPtr obj, int16_t bit)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next)
+        LineDefs[cur->objnum].flags = static_cast<int16_t>(LineDefs[cur->objnum].flags ^ bit);
+    MadeChanges = 1;
+}
+
+static void ChangeLineDefsFlags(int16_t x0, int16_t y0, SelPtr obj, int16_t current)
+{
+    constexpr int16_t NumLines = 10;
+    const char* lines[NumLines];
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    for (int16_t k = 1; k < NumLines; k++)
+        lines[k - 1] = GetTaggedLineDefFlag(obj->objnum, k);
+    lines[NumLines - 1] = "(Enter a decimal value)";
+    const int16_t choice = DisplayMenuArray(x0, y0, "Toggle the flags:", NumLines, nullptr, lines, nullptr);
+    if (choice >= 1 && choice < NumLines) {
+        ToggleLineDefsFlag(obj, static_cast<int16_t>(1 << (choice - 1)));
+    } else if (choice == NumLines) {
+        const int16_t flags = InputIntegerValue(SubMenuX(x0), SubMenuY(y0, choice), 0, 511, current);
+        if (!NumberCancelled(flags, 0))
+            SetLineDefsField(obj, &LineDef::flags, flags);
+    }
+}
+
+// The type menu at (x0, y0) and the group's list: a type, or below 0 for none.
+static int16_t ChooseLineDefType(int16_t x0, int16_t y0, int16_t current)
+{
+    const int16_t choice = DisplayMenu(x0, y0, "Choose a LineDef type:", "Normal", "Doors...", "Doors 2...",
+                                       "Ceilings...", "Floors (raise)...", "Floors (lower)...",
+                                       "Lifts & Moving things...", "Special...", "(Enter a decimal value)", nullptr);
+    const int16_t x = SubMenuX(x0);
+    const int16_t y = SubMenuY(y0, choice);
+    switch (choice) {
+    case 1: return 0;
+    case 2:
+        return DisplayLineDefTypeMenu(x, y, nullptr, 1, 26, 27, 28, 63, 29, 90, 4, 31, 32, 34, 33, 61, 103, 50, 86,
+                                      2, 46, 42, 75, 3, 76, 16, -1);
+    case 3:
+        return DisplayLineDefTypeMenu(x, y, nullptr, 105, 106, 107, 108, 109, 110, 114, 115, 116, 117, 118, 135,
+                                      -1);
+    case 4: return DisplayLineDefTypeMenu(x, y, nullptr, 43, 41, 72, 44, 40, -1);
+    case 5:
+        return DisplayLineDefTypeMenu(x, y, nullptr, 69, 18, 20, 22, 95, 47, 5, 14, 30, 93, 59, 66, 67, 15, 92, 58,
+                                      96, 64, 101, 91, 24, 65, 94, 56, -1);
+    case 6:
+        return DisplayLineDefTypeMenu(x, y, nullptr, 45, 60, 102, 82, 83, 19, 38, 70, 71, 98, 36, 23, 84, 68, 37, 9,
+                                      21, -1);
+    case 7:
+        return DisplayLineDefTypeMenu(x, y, nullptr, 62, 88, 10, 77, 6, 73, 74, 57, 87, 53, 89, 54, 7, 8, 100, 141,
+                                      140, 120, 122, -1);
+    case 8:
+        return DisplayLineDefTypeMenu(x, y, nullptr, 48, 11, 52, 51, 97, 39, 81, 13, 79, 35, 80, 12, 104, 17, 138,
+                                      139, 125, -1);
+    case 9: return InputIntegerValue(x, y, 0, 255, current);
+    default: return -1;
+    }
+}
+
+static void ChangeLineDefsType(int16_t x0, int16_t y0, SelPtr obj, int16_t current)
+{
+    const int16_t type = ChooseLineDefType(x0, y0, current);
+    if (!NumberCancelled(type, 0))
+        SetLineDefsField(obj, &LineDef::type, type);
+}
+
+static void EnterLineDefsTag(int16_t x, int16_t y, SelPtr obj, int16_t current)
+{
+    const int16_t tag = InputIntegerValue(x, y, 0, 255, current);
+    if (!NumberCancelled(tag, 0))
+        SetLineDefsField(obj, &LineDef::tag, tag);
+}
+
+// A vertex or sidedef reference into the field of every listed linedef.
+static void EnterLineDefsRef(int16_t x, int16_t y, SelPtr obj, int16_t LineDef::*field, int16_t objtype,
+                             int16_t current)
+{
+    const Bool allownone = objtype == OBJTYPE_SIDEDEF;
+    const int16_t ref = InputObjectXRef(x, y, objtype, allownone, current);
+    if (NumberCancelled(ref, allownone ? static_cast<int16_t>(-1) : static_cast<int16_t>(0)))
+        return;
+    SetLineDefsField(obj, field, ref);
+    MadeMapChanges = 1;
+}
+
+static void EditLineDefProperties(int16_t x0, int16_t y0, SelPtr obj, const LineDef& first)
+{
+    char title[60];
+    std::snprintf(title, sizeof title, "Edit LineDef #%d", obj->objnum);
+    MenuLines menu{};
+    AddMenuLine(&menu, "Change Flags            (Current: %d)", first.flags);
+    AddMenuLine(&menu, "Change Type             (Current: %d)", first.type);
+    AddMenuLine(&menu, "Change Sector tag       (Current: %d)", first.tag);
+    AddMenuLine(&menu, "Change Starting Vertex  (Current: #%d)", first.start);
+    AddMenuLine(&menu, "Change Ending Vertex    (Current: #%d)", first.end);
+    AddMenuLine(&menu, "Change 1st SideDef ref. (Current: #%d)", first.sidedef1);
+    AddMenuLine(&menu, "Change 2nd SideDef ref. (Current: #%d)", first.sidedef2);
+    const int16_t choice = RunMenuLines(x0, y0, title, &menu);
+    const int16_t x = SubMenuX(x0);
+    const int16_t y = SubMenuY(y0, choice);
+    switch (choice) {
+    case 1: ChangeLineDefsFlags(x, y, obj, first.flags); break;
+    case 2: ChangeLineDefsType(x, y, obj, first.type); break;
+    case 3: EnterLineDefsTag(x, y, obj, first.tag); break;
+    case 4: EnterLineDefsRef(x, y, obj, &LineDef::start, OBJTYPE_VERTEX, first.start); break;
+    case 5: EnterLineDefsRef(x, y, obj, &LineDef::end, OBJTYPE_VERTEX, first.end); break;
+    case 6: EnterLineDefsRef(x, y, obj, &LineDef::sidedef1, OBJTYPE_SIDEDEF, first.sidedef1); break;
+    case 7: EnterLineDefsRef(x, y, obj, &LineDef::sidedef2, OBJTYPE_SIDEDEF, first.sidedef2); break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Adding sidedefs.
+
+// How many new sidedefs adding first (or, with `second`, second) sides to the
+// listed linedefs may need.
+static int32_t SideDefsWanted(SelPtr obj, Bool second)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    int32_t wanted = 0;
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        const LineDef& ld = LineDefs[cur->objnum];
+        if (ld.sidedef1 == -1 || (second && ld.sidedef2 == -1))
+            wanted++;
+    }
+    return wanted;
+}
+
+// New sidedefs face the last sector, so there must be one; and the count stays
+// within the object numbers.
+static Bool RoomForSideDefs(int32_t wanted)
+{
+    if (wanted == 0)
+        return 1;
+    if (NumSectors == 0) {
+        RefuseEdit("There is no Sector for the new SideDef");
+        return 0;
+    }
+    if (NumSideDefs + wanted > MaxSideDefs) {
+        RefuseEdit("The level cannot hold more than 32767 SideDefs");
+        return 0;
+    }
+    return 1;
+}
+
+// Appends a SideDef with default contents; its number.
+static int16_t NewSideDef()
+{
+    InsertObject(OBJTYPE_SIDEDEF, -1, 0, 0);
+    return static_cast<int16_t>(NumSideDefs - 1);
+}
+
+static void AddFirstSideDefs(SelPtr obj)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
+    if (!RoomForSideDefs(SideDefsWanted(obj, 0)))
+        return;
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        if (LineDefs[cur->objnum].sidedef1 != -1)
+            continue;
+        const int16_t sd = NewSideDef();
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        LineDefs[cur->objnum].sidedef1 = sd;
+    }
+}
+
+// A second side makes the linedef two-sided: no normal texture on either side,
+// and flags exactly "two-sided".
+static void AddSecondSideDef(int16_t ldnum, int16_t sidedef1)
+{
+    const int16_t sd = NewSideDef();
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    StoreTextureName(SideDefs[sd].tex3, "-");
+    StoreTextureName(SideDefs[sidedef1].tex3, "-");
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    LineDefs[ldnum].sidedef2 = sd;
+    LineDefs[ldnum].flags = 4;
+}
+
+static void AddSecondSideDefs(SelPtr obj)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
+    if (!RoomForSideDefs(SideDefsWanted(obj, 1)))
+        return;
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        const LineDef ld = LineDefs[cur->objnum];
+        if (ld.sidedef1 == -1) {
+            const int16_t sd = NewSideDef();
+            ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+            LineDefs[cur->objnum].sidedef1 = sd;
+        } else if (ld.sidedef2 == -1) {
+            AddSecondSideDef(cur->objnum, ld.sidedef1);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The sidedef editor.
+
+static void SetSideDefsField(SelPtr sdlist, int16_t SideDef::*field, int16_t value)
+{
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    for (SelPtr cur = sdlist; cur != nullptr; cur = cur->next)
+        SideDefs[cur->objnum].*field = value;
+    MadeChanges = 1;
+}
+
+static void EnterSideDefsOffset(int16_t x, int16_t y, SelPtr sdlist, int16_t SideDef::*field, int16_t current)
+{
+    const int16_t offset = InputIntegerValue(x, y, -255, 255, current);
+    if (!NumberCancelled(offset, -255))
+        SetSideDefsField(sdlist, field, offset);
+}
+
+static void EnterSideDefsSector(int16_t x, int16_t y, SelPtr sdlist, int16_t current)
+{
+    const int16_t sector = InputObjectXRef(x, y, OBJTYPE_SECTOR, 0, current);
+    if (!NumberCancelled(sector, 0))
+        SetSideDefsField(sdlist, &SideDef::sector, sector);
+}
+
+// The wall browser runs with every level array free to leave memory; a name
+// chosen goes into the field of every listed sidedef.
+static void ChooseSideDefsTexture(int16_t x, int16_t y, SelPtr sdlist, char (SideDef::*field)[8],
+                                  const TextureName& current)
+{
+    char texname[9];
+    std::memcpy(texname, current.text, sizeof texname);
+    ObjectsNeeded(0);
+    ChooseWallTexture(x, y, "Choose a wall texture", NumWTexture, WTexture, texname);
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    if (texname[0] == '\0')
+        return;
+    for (SelPtr cur = sdlist; cur != nullptr; cur = cur->next)
+        StoreTextureName(SideDefs[cur->objnum].*field, texname);
+    MadeChanges = 1;
+}
+
+static void EditSideDefs(int16_t x0, int16_t y0, SelPtr sdlist)
+{
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    const SideDef first = SideDefs[sdlist->objnum];
+    const TextureName tex3 = PrintableTexture(first.tex3);
+    const TextureName tex1 = PrintableTexture(first.tex1);
+    const TextureName tex2 = PrintableTexture(first.tex2);
+    char title[60];
+    std::snprintf(title, sizeof title, "Edit SideDef #%d", sdlist->objnum);
+    MenuLines menu{};
+    AddMenuLine(&menu, "Change Normal Texture   (Current: %s)", tex3.text);
+    AddMenuLine(&menu, "Change Upper texture    (Current: %s)", tex1.text);
+    AddMenuLine(&menu, "Change Lower texture    (Current: %s)", tex2.text);
+    AddMenuLine(&menu, "Change Texture X offset (Current: %d)", first.xoff);
+    AddMenuLine(&menu, "Change Texture Y offset (Current: %d)", first.yoff);
+    AddMenuLine(&menu, "Change Sector ref.      (Current: #%d)", first.sector);
+    const int16_t choice = RunMenuLines(x0, y0, title, &menu);
+    const int16_t x = SubMenuX(x0);
+    const int16_t y = SubMenuY(y0, choice);
+    switch (choice) {
+    case 1: ChooseSideDefsTexture(x, y, sdlist, &SideDef::tex3, tex3); break;
+    case 2: ChooseSideDefsTexture(x, y, sdlist, &SideDef::tex1, tex1); break;
+    case 3: ChooseSideDefsTexture(x, y, sdlist, &SideDef::tex2, tex2); break;
+    case 4: EnterSideDefsOffset(x, y, sdlist, &SideDef::xoff, first.xoff); break;
+    case 5: EnterSideDefsOffset(x, y, sdlist, &SideDef::yoff, first.yoff); break;
+    case 6: EnterSideDefsSector(x, y, sdlist, first.sector); break;
+    default: break;
+    }
+}
+
+// The sides to edit: the first side of every listed linedef that has one, or
+// with `second` its second side, else its first.
+static SelPtr ChosenSides(SelPtr obj, Bool second)
+{
+    SelPtr sdlist = nullptr;
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        const LineDef ld = LineDefs[cur->objnum];
+        if (second && ld.sidedef2 >= 0)
+            SelectObject(&sdlist, ld.sidedef2);
+        else if (ld.sidedef1 >= 0)
+            SelectObject(&sdlist, ld.sidedef1);
+    }
+    return sdlist;
+}
+
+static void EditChosenSides(int16_t x0, int16_t y0, SelPtr obj, Bool second)
+{
+    SelPtr sdlist = ChosenSides(obj, second);
+    if (sdlist != nullptr)
+        EditSideDefs(SubMenuX(x0), static_cast<int16_t>(y0 + 54), sdlist);
+    ForgetSelection(&sdlist);
+}
+
+// ---------------------------------------------------------------------------
+// The choice of object.
+
+void EditLineDefs(int16_t x0, int16_t y0, SelPtr obj)
+{
+    const LineDef first = LineDefs[obj->objnum];
+    const Bool hasfirst = first.sidedef1 >= 0;
+    const Bool hassecond = first.sidedef2 >= 0;
+    const int16_t choice = DisplayMenu(x0, y0, "Choose the object to edit:", "Edit the LineDef",
+                                       hasfirst ? "Edit the 1st SideDef" : "Add a 1st SideDef",
+                                       hassecond ? "Edit the 2nd SideDef" : "Add a 2nd SideDef", nullptr);
+    if (choice == 1)
+        EditLineDefProperties(SubMenuX(x0), SubMenuY(y0, choice), obj, first);
+    else if (choice == 2 && hasfirst)
+        EditChosenSides(x0, y0, obj, 0);
+    else if (choice == 2)
+        AddFirstSideDefs(obj);
+    else if (choice == 3 && hassecond)
+        EditChosenSides(x0, y0, obj, 1);
+    else if (choice == 3)
+        AddSecondSideDefs(obj);
+}

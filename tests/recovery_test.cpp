@@ -1,0 +1,202 @@
+// Recovery files in the program itself: a fatal error raised while the editor
+// holds a changed level (its arrays swapped out to disk) writes the level
+// first; the recovery file's names never take the place of another run's file
+// or of an open WAD; the autosave waits for a drag to end and its file goes
+// once the level is saved.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "edit.h"
+#include "editor_screen.h"
+#include "keys.h"
+#include "kro.h"
+#include "kro_run.h"
+#include "level_builder.h"
+#include "levels.h"
+#include "platform/input.h"
+#include "swapmem.h"
+#include "wads.h"
+#include "wadwriter.h"
+
+namespace {
+
+// The recovery file holds the five record lumps of `expected` and empty
+// derived lumps after the marker MAP01.
+void ExpectRecoveryOf(const std::vector<TestEntry>& expected, const std::string& path)
+{
+    const ReadBackWad wad = ReadWadImage(ReadFileBytes(path));
+    ASSERT_EQ(wad.entries.size(), 11u) << path;
+    for (size_t n = 0; n < 11; n++) {
+        EXPECT_EQ(wad.entries[n].name, expected[n].name);
+        const bool derived = n >= 5 && n != 8;
+        EXPECT_EQ(wad.entries[n].data, derived ? std::string() : expected[n].data) << expected[n].name;
+    }
+}
+
+class RecoveryTest : public WadDirectoryTest {
+protected:
+    void SetUp() override
+    {
+        WadDirectoryTest::SetUp();
+        OpenMainWad("MAIN.WAD");
+        Level = FindMasterDir(MasterDir, "MAP01");
+        ASSERT_NE(Level, nullptr);
+        BuildTwoRooms();
+        AddThing(64, 64, 1, 90);
+        MadeChanges = 1;
+    }
+    void TearDown() override
+    {
+        HoldLevelForRecovery(0);
+        ClearLevel();
+        Level = nullptr;
+        WadDirectoryTest::TearDown();
+    }
+};
+
+// ProgError while the editor holds the changed level, every array on disk:
+// the arrays are read back and written to the recovery file, the last line
+// names it, and the program still ends with exit code 5.
+TEST_F(RecoveryTest, AFatalErrorInTheEditorWritesTheSwappedOutLevelFirst)
+{
+    PrivateSwapDir swapdir;
+    const std::vector<TestEntry> expected = EntriesOfLevel(1);
+    const ChildRun child = RunInChild([] {
+        HoldLevelForRecovery(1);
+        SwapOutLevel();
+        if (ArraysSwappedOut() != 5)
+            exit(3);
+        ProgError("a fault found while editing (%d)", 42);
+    });
+    ASSERT_EQ(child.exitCode, 5) << child.output;
+    const std::string last = "The unsaved changes to MAP01 are in \"" + dir + "/KRO-RECOVER-MAP01.WAD\".\n";
+    EXPECT_EQ(child.output.substr(child.output.find("Program Error")),
+              "Program Error: *** a fault found while editing (42) ***\n" + last);
+    ExpectRecoveryOf(expected, "KRO-RECOVER-MAP01.WAD");
+    EXPECT_EQ(swapdir.SwapFileCount(), 0);
+}
+
+// Without changes, or once the editor let go of the level, a fatal error
+// writes nothing.
+TEST_F(RecoveryTest, NothingIsWrittenWithoutUnsavedChangesInTheEditor)
+{
+    for (const bool held : {false, true}) {
+        const ChildRun child = RunInChild([held] {
+            HoldLevelForRecovery(held ? 1 : 0);
+            MadeChanges = held ? 0 : 1;
+            ProgError("a fault");
+        });
+        EXPECT_EQ(child.exitCode, 5);
+        EXPECT_EQ(child.output.find("unsaved changes"), std::string::npos) << child.output;
+        EXPECT_FALSE(std::filesystem::exists("KRO-RECOVER-MAP01.WAD")) << held;
+    }
+}
+
+// Another run's recovery file stays: this run takes the next free name and
+// keeps writing that one. Once the level was saved into it (it is an open WAD)
+// it is the user's file: it is neither removed nor written over.
+TEST_F(RecoveryTest, ARecoveryFileNeverTakesThePlaceOfAnotherRunsFileOrAnOpenWad)
+{
+    WriteFileBytes("KRO-RECOVER-MAP01.WAD", "an earlier run's file");
+    HoldLevelForRecovery(1);
+    ASSERT_TRUE(WriteRecoveryFile()) << RecoveryFailure;
+    EXPECT_STREQ(RecoveryFileName(), "KRO-RECOVER-MAP01-2.WAD");
+    Things[0].xpos = 96;
+    ASSERT_TRUE(WriteRecoveryFile()) << RecoveryFailure;
+    EXPECT_STREQ(RecoveryFileName(), "KRO-RECOVER-MAP01-2.WAD");
+    ExpectRecoveryOf(EntriesOfLevel(1), "KRO-RECOVER-MAP01-2.WAD");
+    OpenPatchWad("KRO-RECOVER-MAP01-2.WAD");
+    DropRecoveryFile();
+    EXPECT_TRUE(std::filesystem::exists("KRO-RECOVER-MAP01-2.WAD"));
+    ASSERT_TRUE(WriteRecoveryFile()) << RecoveryFailure;
+    EXPECT_STREQ(RecoveryFileName(), "KRO-RECOVER-MAP01-3.WAD");
+    HoldLevelForRecovery(0);
+    EXPECT_FALSE(std::filesystem::exists("KRO-RECOVER-MAP01-3.WAD")) << "the run's own file goes when it ends";
+    EXPECT_EQ(ReadFileBytes("KRO-RECOVER-MAP01.WAD"), "an earlier run's file");
+    EXPECT_TRUE(std::filesystem::exists("KRO-RECOVER-MAP01-2.WAD"));
+}
+
+// A current directory that no longer exists (removed meanwhile): the write
+// fails with the system's reason, names no file, and leaves nothing behind.
+TEST_F(RecoveryTest, AFailedWriteSaysWhy)
+{
+    HoldLevelForRecovery(1);
+    const std::string gone = dir + "/gone";
+    ASSERT_TRUE(std::filesystem::create_directory(gone));
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    std::filesystem::remove(gone);
+    EXPECT_FALSE(WriteRecoveryFile());
+    EXPECT_STREQ(RecoveryFailure, "No such file or directory");
+    EXPECT_STREQ(RecoveryFileName(), "");
+    const ChildRun child = RunInChild([] { ProgError("a fault"); });
+    EXPECT_NE(child.output.find("Program Error: *** a fault ***\nThe unsaved changes to MAP01 could not be written "
+                                "to a recovery file (No such file or directory).\n"),
+              std::string::npos)
+        << child.output;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    EXPECT_EQ(FilesIn(dir).size(), 1u) << "MAIN.WAD alone";
+}
+
+// The editor loop with -autosave 1: while a drag goes on no file is written,
+// however long it takes; the pass that ends it writes the file; the pass after
+// a save removes it again.
+class AutosaveTest : public EditorScreen {
+protected:
+    void SetUp() override
+    {
+        EditorScreen::SetUp();
+        olddir = std::filesystem::current_path();
+        dir = MakeScratchDir();
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        savedAutoSave = AutoSave;
+        AutoSave = 1;
+    }
+    void TearDown() override
+    {
+        HoldLevelForRecovery(0);
+        AutoSave = savedAutoSave;
+        EXPECT_EQ(chdir(olddir.c_str()), 0);
+        std::filesystem::remove_all(dir);
+        EditorScreen::TearDown();
+    }
+    std::string dir, olddir;
+    int16_t savedAutoSave = 0;
+};
+
+TEST_F(AutosaveTest, TheAutosaveWaitsForTheDragToEndAndGoesAfterASave)
+{
+    BuildTwoRooms();
+    AddThing(64, 64);
+    EditorState st{};
+    StartEditor(&st, 1);
+    HoldLevelForRecovery(1);
+    EditorPass(&st);
+    st.CurObject = 0;
+    st.DragObject = 1;  // thing 0 follows the pointer from the next pass on
+    MadeChanges = 1;
+    ScriptPause(1300);
+    ScriptKey(KEY_ESC);  // ends the drag
+    int32_t passes = 0;
+    while (ScriptEventsLeft() > 0) {
+        EditorPass(&st);
+        passes++;
+        if (st.DragObject) {
+            ASSERT_FALSE(std::filesystem::exists("KRO-RECOVER-MAP01.WAD")) << "pass " << passes;
+        }
+    }
+    EXPECT_GT(passes, 10);
+    EXPECT_EQ(st.DragObject, 0);
+    ASSERT_TRUE(std::filesystem::exists("KRO-RECOVER-MAP01.WAD"));
+    ExpectRecoveryOf(EntriesOfLevel(1), "KRO-RECOVER-MAP01.WAD");
+    MadeChanges = 0;  // as a save leaves them
+    EditorPass(&st);
+    EXPECT_FALSE(std::filesystem::exists("KRO-RECOVER-MAP01.WAD"));
+    ForgetSelection(&st.Selected);
+}
+
+}  // namespace
