@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -788,16 +789,51 @@ static void PlaceRotated(int objtype, SelPtr obj, const Point32* to)
     MadeChanges = 1;
 }
 
+// The first linedef that has a length now but whose ends the listed vertices'
+// new places `to` would bring together (a small scale, or rounding to the grid);
+// -1 for none.
+static int16_t LineDefShrunkToAPoint(SelPtr obj, const Point32* to)
+{
+    auto* at = static_cast<Point32*>(GetFarMemory(static_cast<uint32_t>(NumVertexes) * sizeof(Point32)));
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    for (int16_t n = 0; n < NumVertexes; n++)
+        at[n] = {Vertexes[n].x, Vertexes[n].y};
+    int32_t k = 0;
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next, k++)
+        at[cur->objnum] = to[k];
+    int16_t shrunk = -1;
+    for (int16_t n = 0; n < NumLineDefs && shrunk < 0; n++) {
+        const Vertex& s = Vertexes[LineDefs[n].start];
+        const Vertex& e = Vertexes[LineDefs[n].end];
+        const Point32& a = at[LineDefs[n].start];
+        const Point32& b = at[LineDefs[n].end];
+        if (a.x == b.x && a.y == b.y && (s.x != e.x || s.y != e.y))
+            shrunk = n;
+    }
+    FreeFarMemory(at);
+    return shrunk;
+}
+
+static void RefuseShrinking(int16_t ld)
+{
+    char line[80];
+    std::snprintf(line, sizeof line, "LineDef #%d would shrink to a point", ld);
+    Beep();
+    Notify(-1, -1, line, nullptr);
+}
+
 // Things or vertices about their rounded mean; refused with a message when one
-// would leave the map's coordinate range.
+// would leave the map's coordinate range or a linedef would lose its length.
 static void RotatePoints(int objtype, SelPtr obj, double angle, double scale)
 {
     auto* to = static_cast<Point32*>(GetFarMemory(static_cast<uint32_t>(ListLength(obj)) * sizeof(Point32)));
     MoveRefused = 0;
-    if (RotatedPositions(objtype, obj, angle, scale, to))
-        PlaceRotated(objtype, obj, to);
-    else
+    if (!RotatedPositions(objtype, obj, angle, scale, to))
         RefuseMove();
+    else if (const int16_t ld = objtype == OBJTYPE_VERTEX ? LineDefShrunkToAPoint(obj, to) : -1; ld >= 0)
+        RefuseShrinking(ld);
+    else
+        PlaceRotated(objtype, obj, to);
     FreeFarMemory(to);
 }
 

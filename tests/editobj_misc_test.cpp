@@ -276,6 +276,39 @@ TEST_F(MiscMenus, RotationsThatWouldLeaveTheMapAreRefused)
     EXPECT_EQ(MapMinY, -576) << "the rotated vertices widen the bounds";
 }
 
+// A scale of 0, or one so small that the corners round to the same point of the
+// grid of 8, would leave linedefs of no length: refused, nothing changed. At 10%
+// the corners stay apart.
+TEST_F(MiscMenus, RotationsThatWouldShrinkALineDefToAPointAreRefused)
+{
+    BuildSquareRoom();
+    MadeChanges = 0;
+    const LevelCopy before = CopyLevel();
+    for (const char* keys : {"2{Enter}0{Enter} ", "2{Enter}3{Enter} "}) {
+        for (int16_t mode : {OBJTYPE_SECTOR, OBJTYPE_LINEDEF}) {
+            ClearRecordedTones();
+            ScriptKeys(keys);
+            SelPtr list = SelectionOf({0});
+            if (mode == OBJTYPE_LINEDEF)
+                SelectObject(&list, 2);
+            MiscOperations(-1, -1, mode, &list);
+            ForgetSelection(&list);
+            EXPECT_EQ(BeepCount(), 1) << keys;
+            EXPECT_TRUE(ShowsNotice("LineDef #0 would shrink to a point")) << keys;
+            EXPECT_TRUE(CopyLevel() == before) << keys;
+            EXPECT_EQ(MadeChanges, 0) << keys;
+        }
+    }
+    ClearRecordedTones();
+    ScriptKeys("2{Enter}10{Enter}");
+    SelPtr list = SelectionOf({0});
+    MiscOperations(-1, -1, OBJTYPE_SECTOR, &list);
+    ForgetSelection(&list);
+    EXPECT_EQ(BeepCount(), 0);
+    EXPECT_EQ(Vertexes[0].x, 56);
+    EXPECT_EQ(Vertexes[2].x, 72);
+}
+
 // ---------------------------------------------------------------------------
 // Miscellaneous operations.
 
