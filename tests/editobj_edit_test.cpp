@@ -653,6 +653,36 @@ TEST_F(PropertyEditor, MovesThatWouldLeaveTheMapAreRefused)
     }
 }
 
+// A vertex reference that would make a linedef run from a vertex to itself, or
+// to another at the same place, is refused for all the listed linedefs.
+TEST_F(PropertyEditor, AVertexThatWouldLeaveALineDefWithoutLengthIsRefused)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    const int16_t end0 = LineDefs[0].end;
+    const int16_t start1 = LineDefs[1].start;
+    const int16_t twin = AddVertex(Vertexes[end0].x, Vertexes[end0].y);
+    MadeChanges = 0;
+    MadeMapChanges = 0;
+    const LevelCopy before = CopyLevel();
+    const struct {
+        std::string keys;
+        const char* notice;
+    } cases[] = {
+        {"14" + std::to_string(end0) + "{Enter} ", "LineDef #0 would have no length"},
+        {"14" + std::to_string(twin) + "{Enter} ", "LineDef #0 would have no length"},
+        {"15" + std::to_string(start1) + "{Enter} ", "LineDef #1 would have no length"},
+    };
+    for (const auto& c : cases) {
+        ClearRecordedTones();
+        ClearScreen();
+        Edit(OBJTYPE_LINEDEF, {0, 1}, c.keys);
+        EXPECT_TRUE(CopyLevel() == before) << c.keys;
+        EXPECT_EQ(MadeMapChanges, 0) << c.keys;
+        EXPECT_EQ(BeepCount(), 1) << c.keys;
+        EXPECT_TRUE(ShowsNotice(c.notice)) << c.keys;
+    }
+}
+
 TEST_F(PropertyEditor, NoSideDefIsAddedWithoutASector)
 {
     ClearLevel();
