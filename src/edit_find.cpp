@@ -8,6 +8,7 @@
 #include "edit.h"
 #include "gfx.h"
 #include "levels.h"
+#include "memory.h"
 #include "menus.h"
 #include "objects.h"
 #include "swapmem.h"
@@ -362,14 +363,54 @@ static int16_t CountOf(SelPtr list)
     return count;
 }
 
-// Asks the new value with the field's own dialog and changes every found object.
+// The first linedef that has a length now but none once the found vertices
+// take `value` as their x (or y); -1 for none, and for other fields.
+static int16_t LineDefShrunkByTheChange(const FindQuery* q, SelPtr found, int16_t value)
+{
+    if (q->field != FIND_VERTEX_X && q->field != FIND_VERTEX_Y)
+        return -1;
+    auto* moved = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(NumVertexes)));
+    std::memset(moved, 0, static_cast<size_t>(NumVertexes));
+    for (SelPtr cur = found; cur != nullptr; cur = cur->next)
+        moved[cur->objnum] = 1;
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    const bool alongx = q->field == FIND_VERTEX_X;
+    auto place = [&](int16_t v) {
+        const Vertex& at = Vertexes[v];
+        if (!moved[v])
+            return at;
+        return alongx ? Vertex{value, at.y} : Vertex{at.x, value};
+    };
+    int16_t shrunk = -1;
+    for (int16_t n = 0; n < NumLineDefs && shrunk < 0; n++) {
+        const Vertex& s = Vertexes[LineDefs[n].start];
+        const Vertex& e = Vertexes[LineDefs[n].end];
+        const Vertex a = place(LineDefs[n].start);
+        const Vertex b = place(LineDefs[n].end);
+        if (a.x == b.x && a.y == b.y && (s.x != e.x || s.y != e.y))
+            shrunk = n;
+    }
+    FreeFarMemory(moved);
+    return shrunk;
+}
+
+// Asks the new value with the field's own dialog and changes every found object;
+// a position that would leave a linedef without length is refused.
 static void ChangeAll(const FindQuery* q, SelPtr found)
 {
     const FieldInfo* info = InfoOf(q->field);
     if (info->kind == FieldKind::Number) {
         const int16_t value = InputIntegerValue(-1, -1, info->minv, info->maxv, q->value);
-        if (value != NumberCancel)
-            ChangeFoundObjects(q, found, value, nullptr);
+        if (value == NumberCancel)
+            return;
+        if (const int16_t ld = LineDefShrunkByTheChange(q, found, value); ld >= 0) {
+            char line[60];
+            std::snprintf(line, sizeof line, "LineDef #%d would have no length", ld);
+            Beep();
+            Notify(-1, -1, line, nullptr);
+            return;
+        }
+        ChangeFoundObjects(q, found, value, nullptr);
         return;
     }
     char name[NameLength + 1] = {};

@@ -304,6 +304,25 @@ TEST_F(FindTest, ChangingVerticesMovesThemAndMarksTheMapChanged)
     EXPECT_EQ(MadeChanges, 0);
 }
 
+// Vertices 2 and 3 (x 128) moved onto x 0 would bring linedef 1 (from vertex 1 at
+// (0, 128) to vertex 2) to a point, onto x 256 linedef 4 (vertex 2 to vertex 4 at
+// (256, 128)): refused with a beep, nothing changed.
+TEST_F(FindTest, AVertexChangeThatWouldLeaveALineDefWithoutLengthIsRefused)
+{
+    for (const char* value : {"0", "256"}) {
+        BuildFindLevel();
+        Start('V');
+        MadeChanges = 0;
+        MadeMapChanges = 0;
+        const LevelCopy before = CopyLevel();
+        ClearRecordedTones();
+        Find(Then(Then(Then(Typed("1128"), {'Y'}), Typed(value)), {' '}));
+        EXPECT_TRUE(CopyLevel() == before) << value;
+        EXPECT_EQ(MadeChanges, 0) << value;
+        EXPECT_EQ(BeepCount(), 1) << value;
+    }
+}
+
 TEST_F(FindTest, AChangeOfEveryFoundObjectIsOneUndoStep)
 {
     Start('V');
