@@ -56,9 +56,14 @@ static int32_t CountNodes(NPtr node)
     return count;
 }
 
-// The vertices the build added are dropped again.
+// The vertices the build added are dropped again. A linedef the nodes cannot
+// hold is the refusal, and no build is tried (its partition lines would overflow).
 static void CountNodeBuild(LevelFigures* f)
 {
+    if (const char* refusal = LineDefSpanRefusal(); refusal != nullptr) {
+        std::snprintf(f->noderefusal, sizeof f->noderefusal, "%s", refusal);
+        return;
+    }
     const int16_t oldvertexes = NumVertexes;
     SEPtr seglist = MakeInitialSegList();
     ObjectsNeeded(OBJTYPE_VERTEX, 0);

@@ -139,6 +139,9 @@ Bool SaveLevelData(const char* outfile);
 // file (NumThings adds it). False when refused, as SaveLevelData.
 Bool SaveLevelCopy(const char* outfile, int16_t startthing, const Thing* start);
 extern const char* SaveRefusal;
+// Why the game's nodes cannot hold a linedef of the level (one naming a vertex
+// that does not exist, or longer along x or y than a partition line can be), or null.
+const char* LineDefSpanRefusal();
 // The file a save writes (levels_target.cpp). An existing file is written over
 // under its real name; the old file is kept under its backup name (".BAK" or
 // ".bak" after its own case) when it holds more than the level saved or is an

@@ -550,6 +550,15 @@ static const char* LineDefRefusal(int16_t n)
     return LevelRefusal;
 }
 
+const char* LineDefSpanRefusal()
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    for (int16_t n = 0; n < NumLineDefs; n++)
+        if (const char* refusal = LineDefRefusal(n); refusal != nullptr)
+            return refusal;
+    return nullptr;
+}
+
 // What the game's formats cannot hold at all: a level without linedefs (or
 // without a side to build segs from), a linedef that LineDefRefusal names.
 static bool LevelFitsTheFormats()

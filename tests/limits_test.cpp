@@ -211,6 +211,23 @@ TEST_F(LimitsTest, VerticesAfterTheNodeBuildJustUnderAndJustOver)
                                                  "The game cannot load the level."}));
 }
 
+// A linedef longer along x than a partition line can be: the check names it and
+// builds no nodes, as saving refuses it.
+TEST_F(LimitsTest, ALineDefTooLongForTheNodesIsReportedWithoutABuild)
+{
+    BuildTwoRooms();
+    AddLineDef(AddVertex(-32768, -200), AddVertex(32767, -300), AddSideDef(0), -1);
+    const LevelCopy before = CopyLevel();
+    LevelFigures f;
+    CountLevelFigures(&f);
+    EXPECT_NE(std::string(f.noderefusal).find("LineDef #7 spans more than 32767 units along x"), std::string::npos)
+        << f.noderefusal;
+    EXPECT_EQ(f.segs, 0);
+    EXPECT_TRUE(CopyLevel() == before);
+    EXPECT_EQ(Check(), (std::vector<std::string>{"LineDef #7 spans more than 32767 units along x",
+                                                 "the game's nodes cannot hold it."}));
+}
+
 // k lone linedefs in a square of cells of 128 units, one in each cell in block
 // order, and two corner linedefs that fix the level's bounds whatever k is.
 void BuildBlockGrid(int32_t k)
