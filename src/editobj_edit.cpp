@@ -211,8 +211,32 @@ static void EditThings(int16_t x0, int16_t y0, SelPtr obj)
 // ---------------------------------------------------------------------------
 // Vertices.
 
+// The first linedef with one end among the listed vertices that moving them by
+// (dx, dy) would bring onto its other end; -1 for none.
+static int16_t LineDefShrunkByTheMove(SelPtr obj, int32_t dx, int32_t dy)
+{
+    auto* moved = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(NumVertexes)));
+    std::memset(moved, 0, static_cast<size_t>(NumVertexes));
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next)
+        moved[cur->objnum] = 1;
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    int16_t shrunk = -1;
+    for (int16_t n = 0; n < NumLineDefs && shrunk < 0; n++) {
+        const int16_t s = LineDefs[n].start;
+        const int16_t e = LineDefs[n].end;
+        if (moved[s] == moved[e])
+            continue;
+        const int32_t ddx = moved[s] ? dx : -dx;
+        const int32_t ddy = moved[s] ? dy : -dy;
+        if (Vertexes[s].x + ddx == Vertexes[e].x && Vertexes[s].y + ddy == Vertexes[e].y)
+            shrunk = n;
+    }
+    FreeFarMemory(moved);
+    return shrunk;
+}
+
 // Moves every listed vertex by (dx, dy), widening the map bounds, or none of
-// them when one would leave the map.
+// them when one would leave the map or a linedef would lose its length.
 static void MoveVertexesBy(SelPtr obj, int32_t dx, int32_t dy)
 {
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
@@ -223,6 +247,13 @@ static void MoveVertexesBy(SelPtr obj, int32_t dx, int32_t dy)
             return;
         }
     }
+    if (const int16_t ld = LineDefShrunkByTheMove(obj, dx, dy); ld >= 0) {
+        char message[60];
+        std::snprintf(message, sizeof message, "LineDef #%d would have no length", ld);
+        RefuseEdit(message);
+        return;
+    }
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
     for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
         Vertex& v = Vertexes[cur->objnum];
         v.x = static_cast<int16_t>(v.x + dx);

@@ -683,6 +683,30 @@ TEST_F(PropertyEditor, AVertexThatWouldLeaveALineDefWithoutLengthIsRefused)
     }
 }
 
+// A vertex moved onto the other end of one of its linedefs is refused; moved
+// with that end too, the linedef keeps its length.
+TEST_F(PropertyEditor, MovingAVertexOntoTheOtherEndOfItsLineDefIsRefused)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    const int16_t start = LineDefs[0].start;
+    const int16_t end = LineDefs[0].end;
+    const Vertex to = Vertexes[end];
+    ASSERT_TRUE(Vertexes[start].x == to.x || Vertexes[start].y == to.y) << "an axis-parallel linedef";
+    const bool alongx = Vertexes[start].x != to.x;
+    const std::string keys = std::string(alongx ? "1" : "2") + std::to_string(alongx ? to.x : to.y) + "{Enter} ";
+    MadeChanges = 0;
+    const LevelCopy before = CopyLevel();
+    Edit(OBJTYPE_VERTEX, {start}, keys);
+    EXPECT_TRUE(CopyLevel() == before) << keys;
+    EXPECT_EQ(BeepCount(), 1) << keys;
+    EXPECT_TRUE(ShowsNotice("LineDef #0 would have no length")) << keys;
+    ClearRecordedTones();
+    Edit(OBJTYPE_VERTEX, {start, end}, keys.substr(0, keys.size() - 1));
+    EXPECT_EQ(BeepCount(), 0) << keys;
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    EXPECT_EQ(alongx ? Vertexes[start].x : Vertexes[start].y, alongx ? to.x : to.y);
+}
+
 TEST_F(PropertyEditor, NoSideDefIsAddedWithoutASector)
 {
     ClearLevel();
