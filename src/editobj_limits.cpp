@@ -56,10 +56,12 @@ static int32_t CountNodes(NPtr node)
     return count;
 }
 
-// The vertices the build added are dropped again.
+// The vertices the build added are dropped again, and the level is no more
+// changed than it was before the build.
 static void CountNodeBuild(LevelFigures* f)
 {
     const int16_t oldvertexes = NumVertexes;
+    const Bool changes = MadeChanges, mapchanges = MadeMapChanges;
     SEPtr seglist = MakeInitialSegList();
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     int16_t ssector = 0;
@@ -76,6 +78,8 @@ static void CountNodeBuild(LevelFigures* f)
         NumVertexes = oldvertexes;
         Vertexes = static_cast<VPtr>(ResizeFarMemory(Vertexes, static_cast<uint32_t>(oldvertexes) * sizeof(Vertex)));
     }
+    MadeChanges = changes;
+    MadeMapChanges = mapchanges;
 }
 
 static int16_t CountDeathmatchStarts()
