@@ -98,7 +98,22 @@ static void EnterLineDefsTag(int16_t x, int16_t y, SelPtr obj, int16_t current)
         SetLineDefsField(obj, &LineDef::tag, tag);
 }
 
-// A vertex or sidedef reference into the field of every listed linedef.
+// Whether vertex `v` as the start (or end) of a listed linedef would leave one
+// of them with no length: its other end is `v` or lies where `v` lies.
+static bool MakesNoLength(SelPtr obj, int16_t LineDef::*field, int16_t v)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
+        const LineDef& ld = LineDefs[cur->objnum];
+        const int16_t other = field == &LineDef::start ? ld.end : ld.start;
+        if (other == v || (Vertexes[other].x == Vertexes[v].x && Vertexes[other].y == Vertexes[v].y))
+            return true;
+    }
+    return false;
+}
+
+// A vertex or sidedef reference into the field of every listed linedef; a
+// vertex that would leave one of them with no length is refused for all.
 static void EnterLineDefsRef(int16_t x, int16_t y, SelPtr obj, int16_t LineDef::*field, int16_t objtype,
                              int16_t current)
 {
@@ -106,6 +121,10 @@ static void EnterLineDefsRef(int16_t x, int16_t y, SelPtr obj, int16_t LineDef::
     const int16_t ref = InputObjectXRef(x, y, objtype, allownone, current);
     if (NumberCancelled(ref, allownone ? static_cast<int16_t>(-1) : static_cast<int16_t>(0)))
         return;
+    if (objtype == OBJTYPE_VERTEX && MakesNoLength(obj, field, ref)) {
+        RefuseEdit("The LineDef would have no length");
+        return;
+    }
     SetLineDefsField(obj, field, ref);
     MadeMapChanges = 1;
 }

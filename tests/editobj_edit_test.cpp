@@ -653,6 +653,37 @@ TEST_F(PropertyEditor, MovesThatWouldLeaveTheMapAreRefused)
     }
 }
 
+// A new start or end vertex that is the other end, or lies on it, would leave
+// a linedef of no length: refused for every marked linedef.
+TEST_F(PropertyEditor, VertexReferencesThatLeaveNoLengthAreRefused)
+{
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    const int16_t twin = AddVertex(Vertexes[3].x, Vertexes[3].y);  // on vertex 3, the end of linedef 2
+    MadeChanges = 0;
+    struct RefCase {
+        std::vector<int16_t> objects;
+        std::string keys;  // the last key answers the notice
+    };
+    const RefCase cases[] = {
+        {{2}, "143{Enter} "},                                // linedef 2 from 3 to 3
+        {{2}, "14" + std::to_string(twin) + "{Enter} "},     // from the spot of vertex 3 to vertex 3
+        {{2}, "152{Enter} "},                                // from 2 to 2
+        {{2, 7}, "145{Enter} "},                             // linedef 7 from 5 to 5
+    };
+    const LevelCopy before = CopyLevel();
+    for (const RefCase& c : cases) {
+        ClearRecordedTones();
+        ClearScreen();
+        Edit(OBJTYPE_LINEDEF, c.objects, c.keys);
+        EXPECT_TRUE(CopyLevel() == before) << c.keys << "\n" << Describe(CopyLevel());
+        EXPECT_EQ(BeepCount(), 1) << c.keys;
+        EXPECT_TRUE(ShowsNotice("The LineDef would have no length")) << c.keys;
+    }
+    Edit(OBJTYPE_LINEDEF, {2}, "144{Enter}");
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    EXPECT_EQ(LineDefs[2].start, 4);
+}
+
 TEST_F(PropertyEditor, NoSideDefIsAddedWithoutASector)
 {
     ClearLevel();
