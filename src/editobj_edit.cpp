@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "editobj.h"
 #include "levels.h"
@@ -211,8 +212,30 @@ static void EditThings(int16_t x0, int16_t y0, SelPtr obj)
 // ---------------------------------------------------------------------------
 // Vertices.
 
+// Whether moving the listed vertices by (dx, dy) would put both ends of a
+// linedef at the same spot.
+static bool MoveLeavesNoLength(SelPtr obj, int32_t dx, int32_t dy)
+{
+    std::vector<uint8_t> moved(static_cast<size_t>(NumVertexes), 0);
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next)
+        moved[static_cast<size_t>(cur->objnum)] = 1;
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        const int16_t a = LineDefs[n].start, b = LineDefs[n].end;
+        if (moved[static_cast<size_t>(a)] == moved[static_cast<size_t>(b)])
+            continue;  // both move or neither: the length stays
+        const int32_t ax = Vertexes[a].x + (moved[static_cast<size_t>(a)] ? dx : 0);
+        const int32_t ay = Vertexes[a].y + (moved[static_cast<size_t>(a)] ? dy : 0);
+        const int32_t bx = Vertexes[b].x + (moved[static_cast<size_t>(b)] ? dx : 0);
+        const int32_t by = Vertexes[b].y + (moved[static_cast<size_t>(b)] ? dy : 0);
+        if (ax == bx && ay == by)
+            return true;
+    }
+    return false;
+}
+
 // Moves every listed vertex by (dx, dy), widening the map bounds, or none of
-// them when one would leave the map.
+// them when one would leave the map or a linedef would be left with no length.
 static void MoveVertexesBy(SelPtr obj, int32_t dx, int32_t dy)
 {
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
@@ -223,6 +246,11 @@ static void MoveVertexesBy(SelPtr obj, int32_t dx, int32_t dy)
             return;
         }
     }
+    if (MoveLeavesNoLength(obj, dx, dy)) {
+        RefuseEdit("A LineDef would have no length");
+        return;
+    }
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
     for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
         Vertex& v = Vertexes[cur->objnum];
         v.x = static_cast<int16_t>(v.x + dx);

@@ -684,6 +684,27 @@ TEST_F(PropertyEditor, VertexReferencesThatLeaveNoLengthAreRefused)
     EXPECT_EQ(LineDefs[2].start, 4);
 }
 
+// A vertex moved onto the other end of one of its linedefs would leave that
+// linedef with no length: the move is refused; both ends moving together is not.
+TEST_F(PropertyEditor, VertexMovesThatLeaveNoLengthAreRefused)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    const int16_t a = LineDefs[2].start, b = LineDefs[2].end;
+    const bool alongy = Vertexes[a].x == Vertexes[b].x;
+    ASSERT_TRUE(alongy || Vertexes[a].y == Vertexes[b].y);
+    const std::string onto = (alongy ? "2" : "1") + std::to_string(alongy ? Vertexes[b].y : Vertexes[b].x);
+    const LevelCopy before = CopyLevel();
+    ClearRecordedTones();
+    Edit(OBJTYPE_VERTEX, {a}, onto + "{Enter} ");
+    EXPECT_TRUE(CopyLevel() == before) << Describe(CopyLevel());
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_TRUE(ShowsNotice("A LineDef would have no length"));
+    ClearRecordedTones();
+    Edit(OBJTYPE_VERTEX, {a, b}, onto + "{Enter}");
+    EXPECT_EQ(BeepCount(), 0);
+    EXPECT_FALSE(CopyLevel() == before);
+}
+
 TEST_F(PropertyEditor, NoSideDefIsAddedWithoutASector)
 {
     ClearLevel();
