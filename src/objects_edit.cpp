@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "gfx.h"
 #include "memory.h"
@@ -788,16 +789,42 @@ static void PlaceRotated(int objtype, SelPtr obj, const Point32* to)
     MadeChanges = 1;
 }
 
+// Whether the vertices of the list, placed at `to`, would put both ends of a
+// linedef at the same spot (the rounding to 8 or a small scale can do that).
+static bool RotationLeavesNoLength(SelPtr obj, const Point32* to)
+{
+    std::vector<int32_t> index(static_cast<size_t>(NumVertexes), -1);
+    int32_t n = 0;
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next, n++)
+        index[static_cast<size_t>(cur->objnum)] = n;
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    auto at = [&](int16_t v) {
+        const int32_t k = index[static_cast<size_t>(v)];
+        return k >= 0 ? to[k] : Point32{Vertexes[v].x, Vertexes[v].y};
+    };
+    for (int16_t l = 0; l < NumLineDefs; l++) {
+        const Point32 a = at(LineDefs[l].start), b = at(LineDefs[l].end);
+        if (a.x == b.x && a.y == b.y)
+            return true;
+    }
+    return false;
+}
+
 // Things or vertices about their rounded mean; refused with a message when one
-// would leave the map's coordinate range.
+// would leave the map's coordinate range, or a linedef would have no length.
 static void RotatePoints(int objtype, SelPtr obj, double angle, double scale)
 {
     auto* to = static_cast<Point32*>(GetFarMemory(static_cast<uint32_t>(ListLength(obj)) * sizeof(Point32)));
     MoveRefused = 0;
-    if (RotatedPositions(objtype, obj, angle, scale, to))
-        PlaceRotated(objtype, obj, to);
-    else
+    if (!RotatedPositions(objtype, obj, angle, scale, to)) {
         RefuseMove();
+    } else if (objtype == OBJTYPE_VERTEX && RotationLeavesNoLength(obj, to)) {
+        MoveRefused = 1;
+        Beep();
+        Notify(-1, -1, "A LineDef would have no length", nullptr);
+    } else {
+        PlaceRotated(objtype, obj, to);
+    }
     FreeFarMemory(to);
 }
 

@@ -276,6 +276,38 @@ TEST_F(MiscMenus, RotationsThatWouldLeaveTheMapAreRefused)
     EXPECT_EQ(MapMinY, -576) << "the rotated vertices widen the bounds";
 }
 
+// Shrinking, or the rounding of the corners to 8, that would bring both ends of
+// a linedef to one spot is refused, and the level stays as it was.
+TEST_F(MiscMenus, RotationsThatLeaveALineDefWithNoLengthAreRefused)
+{
+    BuildSquareRoom();
+    const int16_t a = AddVertex(512, 512), b = AddVertex(515, 512);  // a wall 3 units long
+    AddLineDef(a, b, AddSideDef(0), -1);
+    MadeChanges = 0;
+    const LevelCopy before = CopyLevel();
+    struct Case {
+        int16_t mode;
+        std::vector<int16_t> selected;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {OBJTYPE_SECTOR, {0}, "2{Enter}1{Enter} "},  // the room at 1%: every corner at (64, 64)
+        {OBJTYPE_LINEDEF, {4}, "2{Enter}{Enter} "},  // both ends round to (512, 512)
+    };
+    for (const Case& c : cases) {
+        ClearRecordedTones();
+        ClearScreen();
+        ScriptKeys(c.keys);
+        SelPtr list = SelectionOf(c.selected);
+        MiscOperations(-1, -1, c.mode, &list);
+        ForgetSelection(&list);
+        EXPECT_EQ(BeepCount(), 1) << c.keys;
+        EXPECT_TRUE(ShowsNotice("A LineDef would have no length")) << c.keys;
+        EXPECT_TRUE(CopyLevel() == before) << c.keys;
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.keys;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Miscellaneous operations.
 
