@@ -128,7 +128,9 @@ void PlayLevel(EditorState* st, Bool atpointer)
         PlayRefusal("Could not create a temporary folder for the game:", strerror(errno));
         return;
     }
+    SetTempFolder(dir);
     SaveAndPlay(st, &game, dir, atpointer);
+    SetTempFolder(nullptr);
     if (!RemoveDirTree(dir))
         LogMessage(": Could not remove the temporary folder \"%s\"\n", dir);
 }

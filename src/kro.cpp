@@ -417,6 +417,20 @@ static void RemovePartialFile()
     PartialFile[0] = '\0';
 }
 
+static char TempFolder[OldDoomPathSize];
+
+void SetTempFolder(const char* path)
+{
+    snprintf(TempFolder, sizeof TempFolder, "%s", path != nullptr ? path : "");
+}
+
+static void RemoveTempFolder()
+{
+    if (TempFolder[0] != '\0' && IsDirectory(TempFolder))
+        RemoveDirTree(TempFolder);
+    TempFolder[0] = '\0';
+}
+
 // Writes the three pieces of a fatal message to one stream.
 static void WriteProgError(FILE* out, const char* errstr, va_list args)
 {
@@ -439,7 +453,7 @@ static void SayLastLine(const char* line)
 
 // Before the program ends: the level the editor holds goes to its recovery file
 // (the message names it), then the level, the name lists and the WAD files are
-// released.
+// released, and any swap file still on disk is deleted.
 static void RecoverAndRelease()
 {
     char line[RecoveryTextSize];
@@ -449,6 +463,7 @@ static void RecoverAndRelease()
     ForgetWTextureNames();
     ForgetFTextureNames();
     CloseWadFiles();
+    DiscardSwapFiles();
 }
 
 static bool Leaving = false;  // the program is on its way out after a fatal end
@@ -472,6 +487,7 @@ void ProgError(const char* errstr, ...)
         va_end(args);
     }
     RemovePartialFile();
+    RemoveTempFolder();
     if (Leaving) {
         // A second error while recovering or releasing the level: drop the swap files unread.
         if (RecoveryInterrupted())
@@ -493,6 +509,7 @@ static void TerminationHandler(const char* signame)
     ConPrintf("\nKRO ended by %s.\n", signame);
     LogMessage(": Ended by %s.\n", signame);
     RemovePartialFile();
+    RemoveTempFolder();
     Leaving = true;
     RecoverAndRelease();
 }

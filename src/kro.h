@@ -71,6 +71,9 @@ void PlaySound(int16_t freq, int16_t msec);
 // Names the output file being written (none when it is complete): a fatal error
 // removes it, so that no half-written file is left behind.
 void SetPartialFile(const char* name);
+// Names the private temporary folder in use (none when it is gone): a fatal end
+// removes it with what it holds.
+void SetTempFolder(const char* path);
 [[noreturn]] void ProgError(const char* errstr, ...) __attribute__((format(printf, 1, 2)));
 void LogMessage(const char* logstr, ...) __attribute__((format(printf, 1, 2)));
 

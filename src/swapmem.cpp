@@ -20,6 +20,12 @@ Bool NeedThings = 0, NeedLineDefs = 0, NeedSideDefs = 0, NeedVertexes = 0, NeedS
 
 constexpr char NotSwapped[] = "...";
 constexpr uint32_t SwapPiece = 32768;
+constexpr int32_t SwapArrays = 5;
+
+// The swap files being read back (an allocation on the way may read another):
+// a fatal end in the middle still finds them to delete.
+static char BeingRead[SwapArrays][SwapNameSize];
+static int32_t NumBeingRead = 0;
 
 static bool IsSwapped(const char* handle)
 {
@@ -158,8 +164,10 @@ void* SwapIn(char* handle, uint32_t size)
         return nullptr;
     char name[SwapNameSize];
     std::snprintf(name, sizeof(name), "%s", handle);
+    std::snprintf(BeingRead[NumBeingRead++], SwapNameSize, "%s", handle);
     MarkNotSwapped(handle);  // from here on the array counts as not on disk
     void* block = GetFarMemory(size);
+    NumBeingRead--;
     FILE* file = OpenFile(name, "rb");
     if (file == nullptr) {
         RemoveFile(name);
@@ -182,6 +190,9 @@ static void DiscardSwapFile(char* handle)
 
 void DiscardSwapFiles()
 {
+    for (int32_t n = 0; n < NumBeingRead; n++)
+        RemoveFile(BeingRead[n]);
+    NumBeingRead = 0;
     DiscardSwapFile(ThingsH);
     DiscardSwapFile(LineDefsH);
     DiscardSwapFile(SideDefsH);

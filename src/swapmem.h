@@ -15,5 +15,6 @@ void SwapInObjects();
 void FreeSomeMemory();
 void SwapOut(void* ptr, char* handle, uint32_t size);
 void* SwapIn(char* handle, uint32_t size);
-// Deletes every swap file without reading it back (the last resort of a failing exit).
+// Deletes every swap file without reading it back, one being read included (the
+// last resort of a failing exit).
 void DiscardSwapFiles();

@@ -114,6 +114,24 @@ TEST_F(InputTest, EndlessPollingOfAnEmptyScriptIsFatal)
         "offscreen input script is empty: polling for a key");
 }
 
+TEST_F(InputTest, SlowPollingOfAnEmptyScriptIsFatalWithinSeconds)
+{
+    // Many quick polls are no end by themselves: a key scripted afterwards is read.
+    for (int32_t i = 0; i < 5000; i++)
+        ASSERT_FALSE(KeyWaiting());
+    ScriptKey('a');
+    ASSERT_TRUE(KeyWaiting());
+    EXPECT_EQ(ReadKey(), 'a');
+    // A loop that takes a millisecond between its polls ends long before it
+    // could make the count of quick polls (at most ten thousand here).
+    EXPECT_DEATH(
+        {
+            for (int32_t i = 0; i < 10000 && !KeyWaiting(); i++)
+                SleepMs(1);
+        },
+        "offscreen input script is empty: polling for a key");
+}
+
 TEST_F(InputTest, KeyPendingOnlyLooksAtTheHeadAndIsNoIdlePoll)
 {
     // Asked more often than the idle polls allowed, with nothing or a mouse

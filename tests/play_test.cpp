@@ -25,6 +25,7 @@
 #include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
+#include "memory.h"
 #include "objects.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -444,6 +445,25 @@ TEST_F(PlayTest, ALevelThatCannotBeSavedIsRefusedAsF2DoesAndNotPlayed)
     EXPECT_FALSE(Exists(record)) << "the game was not started";
     EXPECT_EQ(Listing(temp), "");
     ExpectSame(before, Snap(st));
+}
+
+// A fatal error while the copy is saved (the node builder runs out of memory
+// under a heap budget that the level alone fills) ends the program, and the
+// release runs out again while it reads a swapped array back: neither the
+// temporary folder nor that swap file is left.
+TEST_F(PlayTest, AFatalErrorDuringThePlaySaveRemovesTheTemporaryFolder)
+{
+    Edit();
+    // Forked here, so that the child uses this test's temporary directory.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            SetHeapBudget(HeapInUse() + 1024);
+            Press(KEY_F12);
+        },
+        testing::ExitedWithCode(5), "");
+    EXPECT_FALSE(Exists(record)) << "the game was not started";
+    EXPECT_EQ(Listing(temp), "");
 }
 
 TEST_F(PlayTest, TheFileMenuEndsWithPlayLevel)

@@ -16,7 +16,13 @@ static constexpr int32_t KeyBufferSize = 64;
 static constexpr uint32_t IdleWaitMs = 4;        // a poll that finds nothing waits this long
 static constexpr uint32_t BlockingWaitMs = 10;   // a blocking read wakes up this often to present
 static constexpr uint32_t PollStepMs = 2;        // a wait looks for events this often
-static constexpr int32_t MaxEmptyPolls = 1000000; // offscreen polls without input before giving up
+// Offscreen polls without input before giving up: MaxEmptyPolls, or already
+// SlowEmptyPolls once they have gone on for MaxEmptyPollMs, since a loop that
+// does real work between its polls (picking the object under the pointer in a
+// large level, say) would take minutes to reach the count.
+static constexpr int32_t MaxEmptyPolls = 1000000;
+static constexpr int32_t SlowEmptyPolls = 1000;
+static constexpr int64_t MaxEmptyPollMs = 2000;
 static constexpr uint16_t KEY_ESC = 0x011B;
 
 // One entry of the offscreen script: a key with its shift state, a mouse state,
@@ -58,6 +64,7 @@ static size_t ScriptHead = 0;
 static uint16_t ScriptedShift = 0;
 static bool ScriptedMouse = false;
 static int32_t EmptyPolls = 0;
+static int64_t EmptySince = 0;  // when the current run of empty polls began
 static int64_t PauseEnd = -1;  // when the pause at the script's head ends; -1 before it began
 
 struct MouseLimitBox {
@@ -306,6 +313,17 @@ static bool Pausing()
     return false;
 }
 
+// Counts one poll that found no key: whether the polls without input have gone
+// on too long for the script to be still in use.
+static bool ScriptExhausted()
+{
+    if (EmptyPolls++ == 0)
+        EmptySince = MonotonicMs();
+    if (EmptyPolls >= MaxEmptyPolls)
+        return true;
+    return EmptyPolls >= SlowEmptyPolls && MonotonicMs() - EmptySince >= MaxEmptyPollMs;
+}
+
 static bool ScriptKeyWaiting()
 {
     while (PauseAtHead())
@@ -315,7 +333,7 @@ static bool ScriptKeyWaiting()
         EmptyPolls = 0;
         return true;
     }
-    if (++EmptyPolls < MaxEmptyPolls)
+    if (!ScriptExhausted())
         return false;
     if (ScriptEmpty())
         PlatformFatal("offscreen input script is empty: polling for a key");
