@@ -90,6 +90,8 @@ constexpr int16_t MapPictureSide = 2048;  // pixels on the picture's longer side
 // written to a PNG file; false when the level is empty or the file could not
 // be written. The screen and the view are left as they were.
 Bool SaveMapPicture(int16_t editmode, const char* path);
+// True when the level has neither vertices nor things: no picture to draw.
+Bool MapPictureEmpty();
 // Ctrl+P, and Print in the File menu: asks for the file (MAPxx.PNG proposed)
 // and writes the picture of the edit mode.
 void PrintMap(EditorState* st);

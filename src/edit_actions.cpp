@@ -344,11 +344,18 @@ static void ChooseNewLineDefVertexes(EditorState* st, Bool changes, Bool mapchan
     int16_t start = LineDefs[st->CurObject].start;
     int16_t end = LineDefs[st->CurObject].end;
     const Bool accepted = Input2VertexNumbers(-1, -1, "Choose the two vertices for the new LineDef", &start, &end);
+    const bool samespot = accepted && start != end && SameSpot(start, end);
     if (accepted && start == end) {
         Beep();
         Notify(-1, -1, "A LineDef needs two different vertices", nullptr);
     }
-    if (!accepted || start == end) {
+    if (samespot) {
+        char line1[80];
+        snprintf(line1, sizeof line1, "Vertex #%d and Vertex #%d are at the same place", start, end);
+        Beep();
+        Notify(-1, -1, line1, "The new LineDef would have no length");
+    }
+    if (!accepted || start == end || samespot) {
         DeleteObject(OBJTYPE_LINEDEF, st->CurObject);
         st->CurObject = -1;
         MadeChanges = changes;

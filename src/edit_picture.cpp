@@ -108,6 +108,11 @@ static void PictureView(const Extent& e, int32_t* w, int32_t* h)
     ScrMaxY = static_cast<int16_t>(*h - 1);
 }
 
+Bool MapPictureEmpty()
+{
+    return NumVertexes == 0 && NumThings == 0;
+}
+
 Bool SaveMapPicture(int16_t editmode, const char* path)
 {
     Extent e;
@@ -146,6 +151,11 @@ void PrintMap(EditorState* st)
     InputFileName(-1, -1, "Name of the picture file:", 79, name);
     if (name[0] == '\0')
         return;
+    if (MapPictureEmpty()) {
+        Beep();
+        Notify(-1, -1, "The level is empty: there is no picture to write.", nullptr);
+        return;
+    }
     if (IsAnOpenWad(name)) {
         Beep();
         Notify(-1, -1, "This is an open WAD file.  You may not overwrite it.", nullptr);

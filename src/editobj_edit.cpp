@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "editobj.h"
 #include "levels.h"
@@ -211,32 +212,30 @@ static void EditThings(int16_t x0, int16_t y0, SelPtr obj)
 // ---------------------------------------------------------------------------
 // Vertices.
 
-// The first linedef with one end among the listed vertices that moving them by
-// (dx, dy) would bring onto its other end; -1 for none.
-static int16_t LineDefShrunkByTheMove(SelPtr obj, int32_t dx, int32_t dy)
+// Whether moving the listed vertices by (dx, dy) would put both ends of a
+// linedef at the same spot.
+static bool MoveLeavesNoLength(SelPtr obj, int32_t dx, int32_t dy)
 {
-    auto* moved = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(NumVertexes)));
-    std::memset(moved, 0, static_cast<size_t>(NumVertexes));
+    std::vector<uint8_t> moved(static_cast<size_t>(NumVertexes), 0);
     for (SelPtr cur = obj; cur != nullptr; cur = cur->next)
-        moved[cur->objnum] = 1;
+        moved[static_cast<size_t>(cur->objnum)] = 1;
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
-    int16_t shrunk = -1;
-    for (int16_t n = 0; n < NumLineDefs && shrunk < 0; n++) {
-        const int16_t s = LineDefs[n].start;
-        const int16_t e = LineDefs[n].end;
-        if (moved[s] == moved[e])
-            continue;
-        const int32_t ddx = moved[s] ? dx : -dx;
-        const int32_t ddy = moved[s] ? dy : -dy;
-        if (Vertexes[s].x + ddx == Vertexes[e].x && Vertexes[s].y + ddy == Vertexes[e].y)
-            shrunk = n;
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        const int16_t a = LineDefs[n].start, b = LineDefs[n].end;
+        if (moved[static_cast<size_t>(a)] == moved[static_cast<size_t>(b)])
+            continue;  // both move or neither: the length stays
+        const int32_t ax = Vertexes[a].x + (moved[static_cast<size_t>(a)] ? dx : 0);
+        const int32_t ay = Vertexes[a].y + (moved[static_cast<size_t>(a)] ? dy : 0);
+        const int32_t bx = Vertexes[b].x + (moved[static_cast<size_t>(b)] ? dx : 0);
+        const int32_t by = Vertexes[b].y + (moved[static_cast<size_t>(b)] ? dy : 0);
+        if (ax == bx && ay == by)
+            return true;
     }
-    FreeFarMemory(moved);
-    return shrunk;
+    return false;
 }
 
 // Moves every listed vertex by (dx, dy), widening the map bounds, or none of
-// them when one would leave the map or a linedef would lose its length.
+// them when one would leave the map or a linedef would be left with no length.
 static void MoveVertexesBy(SelPtr obj, int32_t dx, int32_t dy)
 {
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
@@ -247,10 +246,8 @@ static void MoveVertexesBy(SelPtr obj, int32_t dx, int32_t dy)
             return;
         }
     }
-    if (const int16_t ld = LineDefShrunkByTheMove(obj, dx, dy); ld >= 0) {
-        char message[60];
-        std::snprintf(message, sizeof message, "LineDef #%d would have no length", ld);
-        RefuseEdit(message);
+    if (MoveLeavesNoLength(obj, dx, dy)) {
+        RefuseEdit("A LineDef would have no length");
         return;
     }
     ObjectsNeeded(OBJTYPE_VERTEX, 0);

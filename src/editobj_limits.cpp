@@ -56,8 +56,9 @@ static int32_t CountNodes(NPtr node)
     return count;
 }
 
-// The vertices the build added are dropped again. A linedef the nodes cannot
-// hold is the refusal, and no build is tried (its partition lines would overflow).
+// The vertices the build added are dropped again, and the level is no more
+// changed than it was before the build. A linedef the nodes cannot hold is the
+// refusal, and no build is tried (its partition lines would overflow).
 static void CountNodeBuild(LevelFigures* f)
 {
     if (const char* refusal = LineDefSpanRefusal(); refusal != nullptr) {
@@ -65,6 +66,7 @@ static void CountNodeBuild(LevelFigures* f)
         return;
     }
     const int16_t oldvertexes = NumVertexes;
+    const Bool changes = MadeChanges, mapchanges = MadeMapChanges;
     SEPtr seglist = MakeInitialSegList();
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     int16_t ssector = 0;
@@ -81,6 +83,8 @@ static void CountNodeBuild(LevelFigures* f)
         NumVertexes = oldvertexes;
         Vertexes = static_cast<VPtr>(ResizeFarMemory(Vertexes, static_cast<uint32_t>(oldvertexes) * sizeof(Vertex)));
     }
+    MadeChanges = changes;
+    MadeMapChanges = mapchanges;
 }
 
 static int16_t CountDeathmatchStarts()

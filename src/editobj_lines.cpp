@@ -98,23 +98,22 @@ static void EnterLineDefsTag(int16_t x, int16_t y, SelPtr obj, int16_t current)
         SetLineDefsField(obj, &LineDef::tag, tag);
 }
 
-// The first listed linedef that `vertex` as its end `field` would leave without
-// length (its other end that vertex or at its place); -1 for none.
-static int16_t LineDefLeftWithoutLength(SelPtr obj, int16_t LineDef::*field, int16_t vertex)
+// Whether vertex `v` as the start (or end) of a listed linedef would leave one
+// of them with no length: its other end is `v` or lies where `v` lies.
+static bool MakesNoLength(SelPtr obj, int16_t LineDef::*field, int16_t v)
 {
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
-    const Vertex& v = Vertexes[vertex];
     for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
         const LineDef& ld = LineDefs[cur->objnum];
-        const Vertex& other = Vertexes[field == &LineDef::start ? ld.end : ld.start];
-        if (other.x == v.x && other.y == v.y)
-            return cur->objnum;
+        const int16_t other = field == &LineDef::start ? ld.end : ld.start;
+        if (other == v || (Vertexes[other].x == Vertexes[v].x && Vertexes[other].y == Vertexes[v].y))
+            return true;
     }
-    return -1;
+    return false;
 }
 
 // A vertex or sidedef reference into the field of every listed linedef; a
-// vertex that would leave one of them without length is refused.
+// vertex that would leave one of them with no length is refused for all.
 static void EnterLineDefsRef(int16_t x, int16_t y, SelPtr obj, int16_t LineDef::*field, int16_t objtype,
                              int16_t current)
 {
@@ -122,13 +121,9 @@ static void EnterLineDefsRef(int16_t x, int16_t y, SelPtr obj, int16_t LineDef::
     const int16_t ref = InputObjectXRef(x, y, objtype, allownone, current);
     if (NumberCancelled(ref, allownone ? static_cast<int16_t>(-1) : static_cast<int16_t>(0)))
         return;
-    if (objtype == OBJTYPE_VERTEX) {
-        if (const int16_t ld = LineDefLeftWithoutLength(obj, field, ref); ld >= 0) {
-            char message[60];
-            std::snprintf(message, sizeof message, "LineDef #%d would have no length", ld);
-            RefuseEdit(message);
-            return;
-        }
+    if (objtype == OBJTYPE_VERTEX && MakesNoLength(obj, field, ref)) {
+        RefuseEdit("The LineDef would have no length");
+        return;
     }
     SetLineDefsField(obj, field, ref);
     MadeMapChanges = 1;

@@ -482,7 +482,9 @@ static void PictureCommand(const Words& words)
     }
     ConPrintf("Saving a picture of %s to \"%s\".\n", marker, name);
     ReadLevelData(static_cast<int16_t>(mission));
-    if (!SaveMapPicture(OBJTYPE_THING, name))
+    if (MapPictureEmpty())
+        ConPrintf("[Level %s is empty: there is no picture to write.]\n", marker);
+    else if (!SaveMapPicture(OBJTYPE_THING, name))
         ConPrintf("[The picture could not be written to \"%s\".]\n", name);
     ForgetLevelData();
 }

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "gfx.h"
 #include "memory.h"
@@ -789,51 +789,42 @@ static void PlaceRotated(int objtype, SelPtr obj, const Point32* to)
     MadeChanges = 1;
 }
 
-// The first linedef that has a length now but whose ends the listed vertices'
-// new places `to` would bring together (a small scale, or rounding to the grid);
-// -1 for none.
-static int16_t LineDefShrunkToAPoint(SelPtr obj, const Point32* to)
+// Whether the vertices of the list, placed at `to`, would put both ends of a
+// linedef at the same spot (the rounding to 8 or a small scale can do that).
+static bool RotationLeavesNoLength(SelPtr obj, const Point32* to)
 {
-    auto* at = static_cast<Point32*>(GetFarMemory(static_cast<uint32_t>(NumVertexes) * sizeof(Point32)));
+    std::vector<int32_t> index(static_cast<size_t>(NumVertexes), -1);
+    int32_t n = 0;
+    for (SelPtr cur = obj; cur != nullptr; cur = cur->next, n++)
+        index[static_cast<size_t>(cur->objnum)] = n;
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
-    for (int16_t n = 0; n < NumVertexes; n++)
-        at[n] = {Vertexes[n].x, Vertexes[n].y};
-    int32_t k = 0;
-    for (SelPtr cur = obj; cur != nullptr; cur = cur->next, k++)
-        at[cur->objnum] = to[k];
-    int16_t shrunk = -1;
-    for (int16_t n = 0; n < NumLineDefs && shrunk < 0; n++) {
-        const Vertex& s = Vertexes[LineDefs[n].start];
-        const Vertex& e = Vertexes[LineDefs[n].end];
-        const Point32& a = at[LineDefs[n].start];
-        const Point32& b = at[LineDefs[n].end];
-        if (a.x == b.x && a.y == b.y && (s.x != e.x || s.y != e.y))
-            shrunk = n;
+    auto at = [&](int16_t v) {
+        const int32_t k = index[static_cast<size_t>(v)];
+        return k >= 0 ? to[k] : Point32{Vertexes[v].x, Vertexes[v].y};
+    };
+    for (int16_t l = 0; l < NumLineDefs; l++) {
+        const Point32 a = at(LineDefs[l].start), b = at(LineDefs[l].end);
+        if (a.x == b.x && a.y == b.y)
+            return true;
     }
-    FreeFarMemory(at);
-    return shrunk;
-}
-
-static void RefuseShrinking(int16_t ld)
-{
-    char line[80];
-    std::snprintf(line, sizeof line, "LineDef #%d would shrink to a point", ld);
-    Beep();
-    Notify(-1, -1, line, nullptr);
+    return false;
 }
 
 // Things or vertices about their rounded mean; refused with a message when one
-// would leave the map's coordinate range or a linedef would lose its length.
+// would leave the map's coordinate range, or a linedef would have no length.
 static void RotatePoints(int objtype, SelPtr obj, double angle, double scale)
 {
     auto* to = static_cast<Point32*>(GetFarMemory(static_cast<uint32_t>(ListLength(obj)) * sizeof(Point32)));
     MoveRefused = 0;
-    if (!RotatedPositions(objtype, obj, angle, scale, to))
+    if (!RotatedPositions(objtype, obj, angle, scale, to)) {
         RefuseMove();
-    else if (const int16_t ld = objtype == OBJTYPE_VERTEX ? LineDefShrunkToAPoint(obj, to) : -1; ld >= 0)
-        RefuseShrinking(ld);
-    else
+    } else if (objtype == OBJTYPE_VERTEX && RotationLeavesNoLength(obj, to)) {
+        MoveRefused = 1;
+        Beep();
+        Notify(-1, -1, "A LineDef would have no length", nullptr);
+    } else {
         PlaceRotated(objtype, obj, to);
+    }
     FreeFarMemory(to);
 }
 

@@ -759,12 +759,30 @@ static void WalkAndDivide(Walk* w)
     ForgetSelection(&w->path);
 }
 
+// The first linedef between the two vertices, either way round, or -1.
+static int16_t LineDefBetween(int16_t vertex1, int16_t vertex2)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        const LineDef& ld = LineDefs[n];
+        if ((ld.start == vertex1 && ld.end == vertex2) || (ld.start == vertex2 && ld.end == vertex1))
+            return n;
+    }
+    return -1;
+}
+
 void SplitSector(int16_t vertex1, int16_t vertex2)
 {
     char line1[MessageSize];
     if (vertex1 == vertex2 || SameSpot(vertex1, vertex2)) {
         snprintf(line1, sizeof line1, "Vertex #%d and Vertex #%d are at the same place", vertex1, vertex2);
         Refuse(line1, "The new LineDef would have no length");
+        return;
+    }
+    const int16_t joined = LineDefBetween(vertex1, vertex2);
+    if (joined >= 0) {
+        snprintf(line1, sizeof line1, "Vertex #%d and Vertex #%d are joined by LineDef #%d", vertex1, vertex2, joined);
+        Refuse(line1, "The new LineDef would lie on it");
         return;
     }
     Walk w = {vertex1, vertex2, SectorBetween(vertex1, vertex2), nullptr, nullptr};

@@ -425,9 +425,13 @@ TEST_F(EditingActions, InsInLineDefsModeAsksForTheNewLineDefsVertices)
         {{KEY_ESC}, -1, -1, 0},
         // The same vertex twice would make a linedef of no length: refused.
         {{'1', KEY_ENTER, '1', KEY_ENTER, ' '}, -1, -1, 1},
+        // So would two vertices at the same spot (vertex 4 lies on vertex 1).
+        {{'4', KEY_ENTER, '1', KEY_ENTER, ' '}, -1, -1, 1},
     };
     for (const VertexCase& c : cases) {
         BuildSquareRoom();
+        ObjectsNeeded(OBJTYPE_VERTEX, 0);
+        AddVertex(Vertexes[1].x, Vertexes[1].y);
         Start(OBJTYPE_LINEDEF);
         const LevelCopy before = CopyLevel();
         ClearRecordedTones();

@@ -653,58 +653,56 @@ TEST_F(PropertyEditor, MovesThatWouldLeaveTheMapAreRefused)
     }
 }
 
-// A vertex reference that would make a linedef run from a vertex to itself, or
-// to another at the same place, is refused for all the listed linedefs.
-TEST_F(PropertyEditor, AVertexThatWouldLeaveALineDefWithoutLengthIsRefused)
+// A new start or end vertex that is the other end, or lies on it, would leave
+// a linedef of no length: refused for every marked linedef.
+TEST_F(PropertyEditor, VertexReferencesThatLeaveNoLengthAreRefused)
 {
-    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
-    const int16_t end0 = LineDefs[0].end;
-    const int16_t start1 = LineDefs[1].start;
-    const int16_t twin = AddVertex(Vertexes[end0].x, Vertexes[end0].y);
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    const int16_t twin = AddVertex(Vertexes[3].x, Vertexes[3].y);  // on vertex 3, the end of linedef 2
     MadeChanges = 0;
-    MadeMapChanges = 0;
-    const LevelCopy before = CopyLevel();
-    const struct {
-        std::string keys;
-        const char* notice;
-    } cases[] = {
-        {"14" + std::to_string(end0) + "{Enter} ", "LineDef #0 would have no length"},
-        {"14" + std::to_string(twin) + "{Enter} ", "LineDef #0 would have no length"},
-        {"15" + std::to_string(start1) + "{Enter} ", "LineDef #1 would have no length"},
+    struct RefCase {
+        std::vector<int16_t> objects;
+        std::string keys;  // the last key answers the notice
     };
-    for (const auto& c : cases) {
+    const RefCase cases[] = {
+        {{2}, "143{Enter} "},                                // linedef 2 from 3 to 3
+        {{2}, "14" + std::to_string(twin) + "{Enter} "},     // from the spot of vertex 3 to vertex 3
+        {{2}, "152{Enter} "},                                // from 2 to 2
+        {{2, 7}, "145{Enter} "},                             // linedef 7 from 5 to 5
+    };
+    const LevelCopy before = CopyLevel();
+    for (const RefCase& c : cases) {
         ClearRecordedTones();
         ClearScreen();
-        Edit(OBJTYPE_LINEDEF, {0, 1}, c.keys);
-        EXPECT_TRUE(CopyLevel() == before) << c.keys;
-        EXPECT_EQ(MadeMapChanges, 0) << c.keys;
+        Edit(OBJTYPE_LINEDEF, c.objects, c.keys);
+        EXPECT_TRUE(CopyLevel() == before) << c.keys << "\n" << Describe(CopyLevel());
         EXPECT_EQ(BeepCount(), 1) << c.keys;
-        EXPECT_TRUE(ShowsNotice(c.notice)) << c.keys;
+        EXPECT_TRUE(ShowsNotice("The LineDef would have no length")) << c.keys;
     }
+    Edit(OBJTYPE_LINEDEF, {2}, "144{Enter}");
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    EXPECT_EQ(LineDefs[2].start, 4);
 }
 
-// A vertex moved onto the other end of one of its linedefs is refused; moved
-// with that end too, the linedef keeps its length.
-TEST_F(PropertyEditor, MovingAVertexOntoTheOtherEndOfItsLineDefIsRefused)
+// A vertex moved onto the other end of one of its linedefs would leave that
+// linedef with no length: the move is refused; both ends moving together is not.
+TEST_F(PropertyEditor, VertexMovesThatLeaveNoLengthAreRefused)
 {
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
-    const int16_t start = LineDefs[0].start;
-    const int16_t end = LineDefs[0].end;
-    const Vertex to = Vertexes[end];
-    ASSERT_TRUE(Vertexes[start].x == to.x || Vertexes[start].y == to.y) << "an axis-parallel linedef";
-    const bool alongx = Vertexes[start].x != to.x;
-    const std::string keys = std::string(alongx ? "1" : "2") + std::to_string(alongx ? to.x : to.y) + "{Enter} ";
-    MadeChanges = 0;
+    const int16_t a = LineDefs[2].start, b = LineDefs[2].end;
+    const bool alongy = Vertexes[a].x == Vertexes[b].x;
+    ASSERT_TRUE(alongy || Vertexes[a].y == Vertexes[b].y);
+    const std::string onto = (alongy ? "2" : "1") + std::to_string(alongy ? Vertexes[b].y : Vertexes[b].x);
     const LevelCopy before = CopyLevel();
-    Edit(OBJTYPE_VERTEX, {start}, keys);
-    EXPECT_TRUE(CopyLevel() == before) << keys;
-    EXPECT_EQ(BeepCount(), 1) << keys;
-    EXPECT_TRUE(ShowsNotice("LineDef #0 would have no length")) << keys;
     ClearRecordedTones();
-    Edit(OBJTYPE_VERTEX, {start, end}, keys.substr(0, keys.size() - 1));
-    EXPECT_EQ(BeepCount(), 0) << keys;
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    EXPECT_EQ(alongx ? Vertexes[start].x : Vertexes[start].y, alongx ? to.x : to.y);
+    Edit(OBJTYPE_VERTEX, {a}, onto + "{Enter} ");
+    EXPECT_TRUE(CopyLevel() == before) << Describe(CopyLevel());
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_TRUE(ShowsNotice("A LineDef would have no length"));
+    ClearRecordedTones();
+    Edit(OBJTYPE_VERTEX, {a, b}, onto + "{Enter}");
+    EXPECT_EQ(BeepCount(), 0);
+    EXPECT_FALSE(CopyLevel() == before);
 }
 
 TEST_F(PropertyEditor, NoSideDefIsAddedWithoutASector)

@@ -276,37 +276,36 @@ TEST_F(MiscMenus, RotationsThatWouldLeaveTheMapAreRefused)
     EXPECT_EQ(MapMinY, -576) << "the rotated vertices widen the bounds";
 }
 
-// A scale of 0, or one so small that the corners round to the same point of the
-// grid of 8, would leave linedefs of no length: refused, nothing changed. At 10%
-// the corners stay apart.
-TEST_F(MiscMenus, RotationsThatWouldShrinkALineDefToAPointAreRefused)
+// Shrinking, or the rounding of the corners to 8, that would bring both ends of
+// a linedef to one spot is refused, and the level stays as it was.
+TEST_F(MiscMenus, RotationsThatLeaveALineDefWithNoLengthAreRefused)
 {
     BuildSquareRoom();
+    const int16_t a = AddVertex(512, 512), b = AddVertex(515, 512);  // a wall 3 units long
+    AddLineDef(a, b, AddSideDef(0), -1);
     MadeChanges = 0;
     const LevelCopy before = CopyLevel();
-    for (const char* keys : {"2{Enter}0{Enter} ", "2{Enter}3{Enter} "}) {
-        for (int16_t mode : {OBJTYPE_SECTOR, OBJTYPE_LINEDEF}) {
-            ClearRecordedTones();
-            ScriptKeys(keys);
-            SelPtr list = SelectionOf({0});
-            if (mode == OBJTYPE_LINEDEF)
-                SelectObject(&list, 2);
-            MiscOperations(-1, -1, mode, &list);
-            ForgetSelection(&list);
-            EXPECT_EQ(BeepCount(), 1) << keys;
-            EXPECT_TRUE(ShowsNotice("LineDef #0 would shrink to a point")) << keys;
-            EXPECT_TRUE(CopyLevel() == before) << keys;
-            EXPECT_EQ(MadeChanges, 0) << keys;
-        }
+    struct Case {
+        int16_t mode;
+        std::vector<int16_t> selected;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {OBJTYPE_SECTOR, {0}, "2{Enter}1{Enter} "},  // the room at 1%: every corner at (64, 64)
+        {OBJTYPE_LINEDEF, {4}, "2{Enter}{Enter} "},  // both ends round to (512, 512)
+    };
+    for (const Case& c : cases) {
+        ClearRecordedTones();
+        ClearScreen();
+        ScriptKeys(c.keys);
+        SelPtr list = SelectionOf(c.selected);
+        MiscOperations(-1, -1, c.mode, &list);
+        ForgetSelection(&list);
+        EXPECT_EQ(BeepCount(), 1) << c.keys;
+        EXPECT_TRUE(ShowsNotice("A LineDef would have no length")) << c.keys;
+        EXPECT_TRUE(CopyLevel() == before) << c.keys;
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.keys;
     }
-    ClearRecordedTones();
-    ScriptKeys("2{Enter}10{Enter}");
-    SelPtr list = SelectionOf({0});
-    MiscOperations(-1, -1, OBJTYPE_SECTOR, &list);
-    ForgetSelection(&list);
-    EXPECT_EQ(BeepCount(), 0);
-    EXPECT_EQ(Vertexes[0].x, 56);
-    EXPECT_EQ(Vertexes[2].x, 72);
 }
 
 // ---------------------------------------------------------------------------

@@ -356,6 +356,24 @@ protected:
     }
 };
 
+// The node build of the check adds vertices and drops them again: a level that
+// had no changes still has none (nothing for Q to save, no recovery file).
+TEST_F(FreedoomLimits, TheCheckLeavesTheLevelUnchanged)
+{
+    ReadLevelData(1);
+    ASSERT_EQ(MadeChanges, 0);
+    const int16_t vertexes = NumVertexes;
+    EXPECT_TRUE(Check().empty());
+    EXPECT_EQ(NumVertexes, vertexes);
+    EXPECT_EQ(MadeChanges, 0);
+    EXPECT_EQ(MadeMapChanges, 0);
+    MadeChanges = 1;
+    Check();
+    EXPECT_EQ(MadeChanges, 1);
+    EXPECT_EQ(MadeMapChanges, 0);
+    ForgetLevelData();
+}
+
 TEST_F(FreedoomLimits, NoLevelExceedsALimit)
 {
     int32_t mostsegs = 0;

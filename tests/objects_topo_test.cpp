@@ -370,6 +370,22 @@ TEST_F(Topology, SplitSectorRefusals)
     EXPECT_EQ(BeepCount(), 3);
 }
 
+// Two vertices that a wall already joins: the new linedef would lie on the wall
+// and cut off a sector of no area.
+TEST_F(Topology, SplitSectorRefusesVerticesAWallJoins)
+{
+    Expert = 0;
+    BuildSquareRoom();
+    const LevelCopy before = CopyLevel();
+    for (auto [v1, v2] : {std::pair<int16_t, int16_t>{0, 1}, {1, 0}, {3, 0}}) {
+        ScriptKey(' ');
+        SplitSector(v1, v2);
+        EXPECT_TRUE(CopyLevel() == before) << v1 << " to " << v2;
+        EXPECT_EQ(ScriptEventsLeft(), 0);
+    }
+    EXPECT_EQ(BeepCount(), 3);
+}
+
 // One sector of two squares touching at the corner (128, 128), the upper one's
 // linedefs numbered first, so that the walk turns into it there.
 void BuildFigureEight()

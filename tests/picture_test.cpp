@@ -21,9 +21,11 @@
 #include "level_builder.h"
 #include "levels.h"
 #include "platform/input.h"
+#include "platform/sound.h"
 #include "platform/video.h"
 #include "test_screen.h"
 #include "wads.h"
+#include "wadwriter.h"
 
 namespace {
 
@@ -233,6 +235,19 @@ TEST_F(PictureTest, PrintInTheFileMenuAsksTheNameAndWritesThePicture)
     EXPECT_EQ(pic.width, 2048u);
     EXPECT_EQ(st.RedrawMap, 1);
     EXPECT_EQ(MadeChanges, 0);
+    // An empty level has no picture, and says so rather than blame the file.
+    ClearLevel();
+    ClearRecordedTones();
+    const std::string empty = dir + "/EMPTY.PNG";
+    for (char c : empty)
+        ScriptKey(static_cast<uint8_t>(c));
+    ScriptKey(KEY_ENTER);
+    ScriptKey(' ');  // the notice
+    PrintMap(&st);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_TRUE(ShowsNotice("The level is empty: there is no picture to write."));
+    EXPECT_EQ(FilesIn(dir).count("EMPTY.PNG"), 0u);
     ForgetSelection(&st.Selected);
 }
 
@@ -250,6 +265,16 @@ TEST(PictureShell, PictureCommandWritesPngsAndRefusesWhatItShould)
     const Picture pic = ReadPicture(dir + "/MAP07.PNG");
     EXPECT_EQ(std::max(pic.width, pic.height), 2048u);
     EXPECT_EQ(FilesIn(dir).size(), 1u) << "nothing else written";
+    // A level without vertices or things has no picture.
+    TestWad empty;
+    empty.entries.push_back({"MAP03", ""});
+    for (const char* lump : LevelLumpNames)
+        empty.entries.push_back({lump, ""});
+    WriteWad(dir + "/EMPTY.WAD", empty);
+    const KroRun nothing = RunKro(dir, {"-main", FreedoomPath, "-file", "EMPTY.WAD"}, "p 3 map03.png\nq\n");
+    EXPECT_NE(nothing.output.find("[Level MAP03 is empty: there is no picture to write.]\n"), std::string::npos)
+        << nothing.output;
+    EXPECT_EQ(FilesIn(dir).count("MAP03.PNG"), 0u);
     const KroRun help = RunKro(dir, {"-main", FreedoomPath}, "?\nq\n");
     EXPECT_NE(help.output.find("P[icture] <LevelNum> <PngFile>    -- to save a picture of a level's map\n"),
               std::string::npos);
