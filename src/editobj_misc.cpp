@@ -265,8 +265,13 @@ static bool SelectionFits(MiscOp op, int16_t objtype, SelPtr list)
 
 static void ShowFreeTag()
 {
+    const int16_t tag = FindFreeTag();
+    if (tag < 0) {
+        Notify(-1, -1, "Every tag number up to 32767 is in use.", nullptr);
+        return;
+    }
     char line[MessageSize];
-    std::snprintf(line, sizeof line, "First free tag number: %d", FindFreeTag());
+    std::snprintf(line, sizeof line, "First free tag number: %d", tag);
     Notify(-1, -1, line, nullptr);
 }
 

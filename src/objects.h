@@ -66,7 +66,7 @@ int16_t GetOppositeSectorIndexed(const CrossingIndex* index, int16_t ld1, Bool f
 
 // Topology (objects_topo.cpp). Refusals beep and show why; lists are taken with
 // each number once.
-int16_t FindFreeTag();  // the smallest tag from 1 that no linedef or sector uses
+int16_t FindFreeTag();  // the smallest tag from 1 that no linedef or sector uses; -1 when none is left
 void FlipLineDefs(SelPtr obj, Bool swapvertices);
 // At each vertex, the linedef ending there takes over the one starting there.
 void DeleteVerticesJoinLineDefs(SelPtr obj);

@@ -239,8 +239,13 @@ void MakeLiftFromSector(int16_t sector)
         ForgetEdges(&e);
         return;
     }
-    TurnFacesInward(&e);
     const int16_t tag = FindFreeTag();
+    if (tag < 0) {
+        Refuse("Every tag number up to 32767 is in use.", nullptr);
+        ForgetEdges(&e);
+        return;
+    }
+    TurnFacesInward(&e);
     RaiseLift(sector, f, tag);
     SelPtr flips = nullptr;
     ObjectsNeeded(OBJTYPE_SECTOR, 0);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "memory.h"
 #include "menus.h"
@@ -81,24 +82,21 @@ static SelPtr PairList(int16_t first, int16_t second)
 // ---------------------------------------------------------------------------
 // Free tag and flipping.
 
-static bool TagUsed(int16_t tag)
-{
-    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SECTOR, 0);
-    for (int16_t n = 0; n < NumLineDefs; n++)
-        if (LineDefs[n].tag == tag)
-            return true;
-    for (int16_t n = 0; n < NumSectors; n++)
-        if (Sectors[n].tag == tag)
-            return true;
-    return false;
-}
-
+// One pass over the linedefs and sectors marks the positive tags in use.
 int16_t FindFreeTag()
 {
-    int16_t tag = 1;
-    while (TagUsed(tag))
-        tag++;
-    return tag;
+    std::vector<bool> used(32768, false);
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SECTOR, 0);
+    for (int16_t n = 0; n < NumLineDefs; n++)
+        if (LineDefs[n].tag > 0)
+            used[static_cast<size_t>(LineDefs[n].tag)] = true;
+    for (int16_t n = 0; n < NumSectors; n++)
+        if (Sectors[n].tag > 0)
+            used[static_cast<size_t>(Sectors[n].tag)] = true;
+    for (int32_t tag = 1; tag <= 32767; tag++)
+        if (!used[static_cast<size_t>(tag)])
+            return static_cast<int16_t>(tag);
+    return -1;
 }
 
 static void Swap(int16_t* a, int16_t* b)

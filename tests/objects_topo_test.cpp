@@ -67,6 +67,22 @@ TEST_F(Topology, FreeTagSkipsTheTagsOfLineDefsAndSectors)
     EXPECT_EQ(FindFreeTag(), 4);
     Sectors[0].tag = 5;
     EXPECT_EQ(FindFreeTag(), 3);
+    Sectors[0].tag = -3;  // negative tags leave every positive one free
+    LineDefs[1].tag = 32767;
+    EXPECT_EQ(FindFreeTag(), 3);
+}
+
+TEST_F(Topology, NoFreeTagIsLeftWhenEveryTagUpTo32767IsUsed)
+{
+    // Sectors tagged 1 to 32766 and a linedef tagged 32767: the count must not
+    // wrap to -32768.
+    BuildSquareRoom();
+    for (int32_t tag = 1; tag <= 32766; tag++)
+        AddSector(0, 128, static_cast<int16_t>(tag));
+    LineDefs[0].tag = 32767;
+    EXPECT_EQ(FindFreeTag(), -1);
+    LineDefs[0].tag = 0;
+    EXPECT_EQ(FindFreeTag(), 32767);
 }
 
 TEST_F(Topology, FlippingSwapsTheSidesAndOnRequestTheEnds)
