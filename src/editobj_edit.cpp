@@ -50,13 +50,6 @@ TextureName PrintableTexture(const char field[8])
     return name;
 }
 
-// A coordinate plus a move, formed in 32 bits: does it stay on the map?
-static Bool StaysOnMap(int16_t c, int32_t delta)
-{
-    const int32_t moved = c + delta;
-    return moved >= -32768 && moved <= 32767;
-}
-
 // ---------------------------------------------------------------------------
 // Things.
 
@@ -159,19 +152,11 @@ static void ChangeThingsWhen(int16_t x0, int16_t y0, SelPtr obj, int16_t current
 // Moves every listed thing by (dx, dy), or none of them when one would leave the map.
 static void MoveThingsBy(SelPtr obj, int32_t dx, int32_t dy)
 {
-    ObjectsNeeded(OBJTYPE_THING, 0);
-    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
-        const Thing& t = Things[cur->objnum];
-        if (!StaysOnMap(t.xpos, dx) || !StaysOnMap(t.ypos, dy)) {
-            RefuseEdit(LeavesMapMessage);
-            return;
-        }
+    if (!ObjectsStayInRange(OBJTYPE_THING, obj, dx, dy)) {
+        RefuseEdit(LeavesMapMessage);
+        return;
     }
-    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
-        Things[cur->objnum].xpos = static_cast<int16_t>(Things[cur->objnum].xpos + dx);
-        Things[cur->objnum].ypos = static_cast<int16_t>(Things[cur->objnum].ypos + dy);
-    }
-    MadeChanges = 1;
+    MoveObjectsBy(OBJTYPE_THING, obj, static_cast<int16_t>(dx), static_cast<int16_t>(dy));
 }
 
 static void MoveThingsAlong(int16_t x0, int16_t y0, SelPtr obj, Bool alongx, int16_t current)
@@ -238,27 +223,15 @@ static bool MoveLeavesNoLength(SelPtr obj, int32_t dx, int32_t dy)
 // them when one would leave the map or a linedef would be left with no length.
 static void MoveVertexesBy(SelPtr obj, int32_t dx, int32_t dy)
 {
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
-        const Vertex& v = Vertexes[cur->objnum];
-        if (!StaysOnMap(v.x, dx) || !StaysOnMap(v.y, dy)) {
-            RefuseEdit(LeavesMapMessage);
-            return;
-        }
+    if (!ObjectsStayInRange(OBJTYPE_VERTEX, obj, dx, dy)) {
+        RefuseEdit(LeavesMapMessage);
+        return;
     }
     if (MoveLeavesNoLength(obj, dx, dy)) {
         RefuseEdit("A LineDef would have no length");
         return;
     }
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
-        Vertex& v = Vertexes[cur->objnum];
-        v.x = static_cast<int16_t>(v.x + dx);
-        v.y = static_cast<int16_t>(v.y + dy);
-        WidenMapBounds(v.x, v.y);
-    }
-    MadeChanges = 1;
-    MadeMapChanges = 1;
+    MoveObjectsBy(OBJTYPE_VERTEX, obj, static_cast<int16_t>(dx), static_cast<int16_t>(dy));
 }
 
 static void MoveVertexesAlong(int16_t x0, int16_t y0, SelPtr obj, Bool alongx, int16_t current)

@@ -48,6 +48,11 @@ SelPtr VertexesOfLineDefs(SelPtr lines);
 // message: nothing moves, the result is 0 and MoveRefused is set.
 Bool MoveObjectsToCoords(int objtype, SelPtr obj, int16_t newx, int16_t newy, int16_t grid);
 extern Bool MoveRefused;
+// Things or vertices (objtype): whether every listed one stays inside
+// -32768..32767 when moved by (dx, dy); and the move itself, moved vertices
+// widening the map bounds (the caller has checked the range).
+Bool ObjectsStayInRange(int objtype, SelPtr obj, int32_t dx, int32_t dy);
+void MoveObjectsBy(int objtype, SelPtr obj, int16_t dx, int16_t dy);
 void GetObjectCoords(int objtype, int16_t objnum, int16_t* xpos, int16_t* ypos);
 void RotateAndScaleObjects(int objtype, SelPtr obj, double angle, double scale);
 int16_t GetOppositeSector(int16_t ld1, Bool firstside);

@@ -559,6 +559,11 @@ static bool VertexesStay(SelPtr obj, int32_t dx, int32_t dy)
     return true;
 }
 
+Bool ObjectsStayInRange(int objtype, SelPtr obj, int32_t dx, int32_t dy)
+{
+    return objtype == OBJTYPE_THING ? ThingsStay(obj, dx, dy) : VertexesStay(obj, dx, dy);
+}
+
 static void MoveThings(SelPtr obj, int16_t dx, int16_t dy)
 {
     ObjectsNeeded(OBJTYPE_THING, 0);
@@ -581,6 +586,14 @@ static void MoveVertexes(SelPtr obj, int16_t dx, int16_t dy)
     }
     MadeChanges = 1;
     MadeMapChanges = 1;
+}
+
+void MoveObjectsBy(int objtype, SelPtr obj, int16_t dx, int16_t dy)
+{
+    if (objtype == OBJTYPE_THING)
+        MoveThings(obj, dx, dy);
+    else
+        MoveVertexes(obj, dx, dy);
 }
 
 static Bool RefuseMove()
