@@ -109,7 +109,7 @@ static constexpr NamedKey NamedKeys[] = {
     {"Enter", KEY_ENTER}, {"Esc", KEY_ESC},   {"Bs", KEY_BACKSPACE}, {"Tab", KEY_TAB},     {"ShiftTab", KEY_SHIFT_TAB},
     {"Up", KEY_UP},       {"Down", KEY_DOWN}, {"Left", KEY_LEFT},    {"Right", KEY_RIGHT}, {"Home", KEY_HOME},
     {"End", KEY_END},     {"Del", KEY_DEL},   {"Ins", KEY_INS},      {"F5", KEY_F5},       {"F8", KEY_F8},
-    {"F9", KEY_F9},
+    {"F9", KEY_F9},       {"PgUp", KEY_PGUP}, {"PgDn", KEY_PGDN},
 };
 
 // Scripts keys written as text: plain characters, and {Name} for the keys above.

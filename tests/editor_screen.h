@@ -42,7 +42,7 @@ bool ShowsNotice(const std::string& line1, const std::string& line2 = "", bool q
 // True when `text` shows anywhere on the screen in `color` on `back`.
 bool ScreenShowsText(const std::string& text, int16_t color, int16_t back);
 // Scripts keys written as text: plain characters, and {Name} for Enter, Esc, Bs,
-// Tab, ShiftTab, the cursor keys, Home, End, Del, Ins, F5, F8 and F9.
+// Tab, ShiftTab, the cursor keys, Home, End, PgUp, PgDn, Del, Ins, F5, F8 and F9.
 void ScriptKeys(const std::string& keys);
 // Number of recorded tones of the error beep (640 Hz).
 int32_t BeepCount();

@@ -18,43 +18,11 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "editor_screen.h"
 #include "test_screen.h"
 
 namespace {
 
-struct NamedKey {
-    const char* name;
-    uint16_t code;
-};
-constexpr NamedKey NamedKeys[] = {
-    {"Enter", 0x1C0D}, {"Esc", 0x011B},  {"Bs", 0x0E08},   {"Tab", 0x0F09},  {"ShiftTab", 0x0F00},
-    {"Up", 0x4800},    {"Down", 0x5000}, {"Left", 0x4B00}, {"Right", 0x4D00}, {"Home", 0x4700},
-    {"End", 0x4F00},   {"PgUp", 0x4900}, {"PgDn", 0x5100},
-};
-
-// Scripts keys written as text: plain characters, and {Name} for the keys above.
-void ScriptKeys(const std::string& keys)
-{
-    for (size_t i = 0; i < keys.size(); i++) {
-        if (keys[i] != '{') {
-            ScriptKey(static_cast<uint8_t>(keys[i]));
-            continue;
-        }
-        size_t close = keys.find('}', i);
-        std::string name = keys.substr(i + 1, close - i - 1);
-        bool found = false;
-        for (const NamedKey& k : NamedKeys)
-            if (name == k.name) {
-                ScriptKey(k.code);
-                found = true;
-            }
-        ASSERT_TRUE(found) << name;
-        i = close;
-    }
-}
-
-// What a text looks like in `color` on `back`, drawn by the platform alone on
-// the scratch row at the bottom of the screen; w by 8 pixels.
 std::vector<uint8_t> TextPicture(const char* text, int16_t color, int16_t back, int16_t w)
 {
     SetFillColor(back);
