@@ -186,14 +186,22 @@ static void FlashSelectionBox(const EditorState* st)
     ShowPointerIfUsed();
 }
 
-// The current object follows the pointer, unless Shift is held or the pointer
-// is on nothing.
+// The current object follows the pointer, unless Shift is held. On nothing, the
+// pointer keeps the current object while it stays where it is (an object that
+// N, P or a selection box chose); once it moves there is none, unless select0
+// keeps the last one wherever the pointer goes.
 static void PickCurrentObject(EditorState* st)
 {
     st->OldObject = st->CurObject;
-    if ((ShiftState() & SHIFT_EITHER) == 0)
-        st->CurObject = ObjectUnderPointer(st->EditMode);
-    if (st->CurObject == -1)
+    const int16_t x = PointerMapX();
+    const int16_t y = PointerMapY();
+    const Bool moved = x != st->PickX || y != st->PickY;
+    st->PickX = x;
+    st->PickY = y;
+    if ((ShiftState() & SHIFT_EITHER) != 0)
+        return;
+    st->CurObject = ObjectUnderPointer(st->EditMode);
+    if (st->CurObject == -1 && (Select0 || !moved))
         st->CurObject = st->OldObject;
 }
 
@@ -259,8 +267,18 @@ static Bool SaveIntoChosenFile(int16_t mission)
     return saved;
 }
 
+Bool BeepWhileBusy(const EditorState* st)
+{
+    if (!st->DragObject && !st->StretchSelBox)
+        return 0;
+    Beep();
+    return 1;
+}
+
 static void QuitKey(EditorState* st)
 {
+    if (BeepWhileBusy(st))
+        return;
     ForgetSelection(&st->Selected);
     if (!CheckStartingPos()) {
         st->RedrawMap = 1;
@@ -291,6 +309,8 @@ static void EscKey(EditorState* st)
 
 static void SaveKey(EditorState* st)
 {
+    if (BeepWhileBusy(st))
+        return;
     if (CheckStartingPos())
         SaveIntoChosenFile(st->mission);
     st->RedrawMap = 1;
@@ -566,7 +586,7 @@ static Bool ObjectKey(EditorState* st)
             st->CurObject = n;
             GoToObject(st->EditMode, n);
         }
-    } else if (CharByte(st) == CHAR_ENTER && st->CurObject >= 0) {
+    } else if (CharByte(st) == CHAR_ENTER && (st->Selected != nullptr || st->CurObject >= 0)) {
         const Bool borrowed = st->Selected == nullptr;
         if (borrowed)
             SelectObject(&st->Selected, st->CurObject);
@@ -638,7 +658,8 @@ static Bool FunctionKey(EditorState* st)
     } else if (ScanCode(st) == ScanOf(KEY_F2)) {
         SaveKey(st);
     } else if (ScanCode(st) == ScanOf(KEY_F12) || ScanCode(st) == ScanOf(KEY_SHIFT_F12)) {
-        PlayLevel(st, ShiftHeld(st) || ScanCode(st) == ScanOf(KEY_SHIFT_F12));
+        if (!BeepWhileBusy(st))
+            PlayLevel(st, ShiftHeld(st) || ScanCode(st) == ScanOf(KEY_SHIFT_F12));
     } else if (ScanCode(st) == ScanOf(KEY_F10)) {
         CheckKey(st);
     } else if (ScanCode(st) == ScanOf(KEY_F4)) {
@@ -677,12 +698,15 @@ static void KeepNumbersInRange(EditorState* st)
 }
 
 // Ctrl+Z and Ctrl+Y; they beep when there is nothing to take back or redo, or
-// while a drag or a selection box is under way.
+// while a drag or a selection box is under way. A change not yet recorded
+// becomes a step first, so that a step is never taken back over it.
 static Bool UndoKey(EditorState* st)
 {
     if (st->key != KEY_CTRL_Z && st->key != KEY_CTRL_Y)
         return 0;
     const Bool busy = st->DragObject || st->StretchSelBox;
+    if (!busy)
+        UndoCheckpoint();
     if (busy || !(st->key == KEY_CTRL_Z ? UndoLevelChange() : RedoLevelChange())) {
         Beep();
         return 1;
@@ -812,9 +836,10 @@ void EditorPass(EditorState* st)
     st->altkey = 0;
     if (UseMouse)
         ReadMouse(st);
-    if (st->DragObject)
+    if (st->DragObject) {
         DragStep(st);
-    else if (st->StretchSelBox)
+        RecordUndoStep(st);  // a drag ended by a refused move, its clean-up done
+    } else if (st->StretchSelBox)
         FlashSelectionBox(st);
     else if (!st->RedrawObj)
         PickCurrentObject(st);

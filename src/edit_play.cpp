@@ -123,6 +123,8 @@ void PlayLevel(EditorState* st, Bool atpointer)
     }
     if (!atpointer && PlayerOneThing() < 0 && !CheckPlayerOneStart())
         return;
+    if (atpointer && RefusedOutsideMap(PointerMapX32(), PointerMapY32()))
+        return;
     char dir[SavePathSize];
     if (!MakeTempDir("{KRO}", dir, sizeof dir)) {
         PlayRefusal("Could not create a temporary folder for the game:", strerror(errno));

@@ -1,6 +1,7 @@
 // The map view: drawing the editor screen in the four edit modes, the zoom
 // ladder, centring the view on a point or an object, and the help panel.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -257,6 +258,23 @@ int16_t ObjectUnderPointer(int16_t objtype)
 {
     return GetCurObject(objtype, ScreenToMapX(Add16(PointerX, -4)), ScreenToMapY(Add16(PointerY, 4)),
                         ScreenToMapX(Add16(PointerX, 4)), ScreenToMapY(Add16(PointerY, -4)));
+}
+
+// As ScreenToMapX and ScreenToMapY compute it (single precision, truncated),
+// without the wrap to 16 bits.
+static int32_t MapOffset(int32_t pixels)
+{
+    return static_cast<int32_t>(std::trunc(static_cast<float>(pixels) / Scale));
+}
+
+int32_t PointerMapX32()
+{
+    return OrigX + MapOffset(PointerX - ScrCenterX);
+}
+
+int32_t PointerMapY32()
+{
+    return OrigY + MapOffset(ScrCenterY - PointerY);
 }
 
 static Bool SectorAtCentre(int16_t sector)
