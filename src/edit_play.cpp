@@ -113,6 +113,8 @@ static void SaveAndPlay(const EditorState* st, const GameProgram* game, const ch
 void PlayLevel(EditorState* st, Bool atpointer)
 {
     st->RedrawMap = 1;
+    if (atpointer && RefusedOutsideMap(PointerMapX32(), PointerMapY32()))
+        return;
     GameProgram game;
     ChooseGameProgram(&game);
     if (!game.found) {
@@ -122,8 +124,6 @@ void PlayLevel(EditorState* st, Bool atpointer)
         return;
     }
     if (!atpointer && PlayerOneThing() < 0 && !CheckPlayerOneStart())
-        return;
-    if (atpointer && RefusedOutsideMap(PointerMapX32(), PointerMapY32()))
         return;
     char dir[SavePathSize];
     if (!MakeTempDir("{KRO}", dir, sizeof dir)) {

@@ -1106,6 +1106,31 @@ TEST_F(EditorLoopTest, ChangingTheCurrentObjectClicks)
     }
 }
 
+// Zoomed out to 1/16 near the bottom edge of the map: the pick box reaches past
+// y -32768 and is cut there, never wrapped round to the top of the map, where
+// it would span the whole map and pick vertex 0 far away.
+TEST_F(EditorLoopTest, ThePickBoxAtTheMapsEdgeIsCutNotWrapped)
+{
+    AddVertex(0, 0);
+    AddVertex(0, -32760);
+    Start();
+    Press('V');
+    Scale = 1.0f / 16;
+    OrigX = 0;
+    OrigY = -31168;
+    struct Case {
+        int16_t dy;  // pixels below the centre: 100 is y -32768, 104 y -32832
+        int16_t picked;
+    };
+    for (Case c : {Case{100, 1}, Case{104, -1}, Case{200, -1}}) {
+        st.CurObject = -1;
+        PointerX = ScrCenterX;
+        PointerY = static_cast<int16_t>(ScrCenterY + c.dy);
+        EditorPass(&st);
+        EXPECT_EQ(st.CurObject, c.picked) << c.dy;
+    }
+}
+
 TEST_F(EditorLoopTest, RulersAndInfoBarToggle)
 {
     Start();
