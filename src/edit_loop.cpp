@@ -836,13 +836,15 @@ void EditorPass(EditorState* st)
     st->altkey = 0;
     if (UseMouse)
         ReadMouse(st);
-    if (st->DragObject) {
+    const Bool dragging = st->DragObject;
+    if (st->DragObject)
         DragStep(st);
-        RecordUndoStep(st);  // a drag ended by a refused move, its clean-up done
-    } else if (st->StretchSelBox)
+    else if (st->StretchSelBox)
         FlashSelectionBox(st);
     else if (!st->RedrawObj)
         PickCurrentObject(st);
+    if (dragging && !st->DragObject)
+        RecordUndoStep(st);  // a refused move ended the drag, after its clean-up
     RedrawScreen(st);
     st->RedrawMap = 0;
     // The keyboard is read in every pass: a key typed while the button is held
