@@ -2,6 +2,7 @@
 // redraws what changed and performs one key or button action from the binding
 // table or the menu bar; then the map scrolls, one step per timer tick, while
 // the pointer is at an edge.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -62,6 +63,23 @@ static int16_t PointerMapX()
 static int16_t PointerMapY()
 {
     return ScreenToMapY(PointerY);
+}
+
+// A corner of the selection box at the pointer: past the map's edge it stays
+// at the edge instead of wrapping round to the other side of the map.
+static int16_t BoxCorner(int32_t c)
+{
+    return static_cast<int16_t>(std::clamp(c, int32_t{-32768}, int32_t{32767}));
+}
+
+static int16_t BoxCornerX()
+{
+    return BoxCorner(PointerMapX32());
+}
+
+static int16_t BoxCornerY()
+{
+    return BoxCorner(PointerMapY32());
 }
 
 // A length in pixels as whole map units at the current scale, truncated.
@@ -164,8 +182,8 @@ static void ReadMouse(EditorState* st)
 
 static void DrawSelectionBox(const EditorState* st)
 {
-    const int16_t x = PointerMapX();
-    const int16_t y = PointerMapY();
+    const int16_t x = BoxCornerX();
+    const int16_t y = BoxCornerY();
     SetWriteMode(WRITE_XOR);
     SetColor(CYAN);
     DrawMapLine(st->SelBoxX, st->SelBoxY, st->SelBoxX, y);
@@ -529,7 +547,7 @@ static void CloseSelectionBox(EditorState* st)
         kept = st->Selected;
     else
         ForgetSelection(&st->Selected);
-    st->Selected = SelectObjectsInBox(st->EditMode, st->SelBoxX, st->SelBoxY, PointerMapX(), PointerMapY());
+    st->Selected = SelectObjectsInBox(st->EditMode, st->SelBoxX, st->SelBoxY, BoxCornerX(), BoxCornerY());
     for (SelPtr cur = kept; cur != nullptr; cur = cur->next) {
         if (!IsSelected(st->Selected, cur->objnum))
             SelectObject(&st->Selected, cur->objnum);
@@ -564,8 +582,8 @@ static Bool MarkKey(EditorState* st)
     if (st->StretchSelBox) {
         CloseSelectionBox(st);
     } else if (ShiftHeld(st)) {
-        st->SelBoxX = PointerMapX();
-        st->SelBoxY = PointerMapY();
+        st->SelBoxX = BoxCornerX();
+        st->SelBoxY = BoxCornerY();
         st->StretchSelBox = 1;
         st->DragObject = 0;
     } else if (st->CurObject >= 0) {

@@ -951,6 +951,28 @@ TEST_F(EditorLoopTest, BoxSelectionWithTheKeyboard)
     EXPECT_EQ(st.CurObject, -1);
 }
 
+// Zoomed out to 1/16 with x 31167 at the centre: a box closed 150 pixels right
+// of the centre reaches x 33567, past the map's edge. It ends at x 32767; wrapped
+// round to x -31969 it would take in thing 0 at the map's centre instead.
+TEST_F(EditorLoopTest, ASelectionBoxPastTheMapsEdgeEndsAtTheEdge)
+{
+    AddThing(0, 0, 1);
+    AddThing(31000, 0, 1);
+    Start();
+    Scale = 1.0f / 16;
+    OrigX = 31167;
+    OrigY = 0;
+    PointerX = static_cast<int16_t>(ScrCenterX - 50);
+    PointerY = static_cast<int16_t>(ScrCenterY - 50);
+    Press('M', SHIFT_LEFT);
+    ASSERT_EQ(st.StretchSelBox, 1);
+    PointerX = static_cast<int16_t>(ScrCenterX + 150);
+    PointerY = static_cast<int16_t>(ScrCenterY + 50);
+    EditorPass(&st);
+    Press('M');
+    EXPECT_EQ(Selection(), (std::set<int16_t>{1}));
+}
+
 TEST_F(EditorLoopTest, MouseButtonsActAsKeys)
 {
     AddThing(0, 0, 1);
