@@ -37,6 +37,7 @@ struct EditorState {
     Bool GridShown;
     Bool ShowRulers;
     int16_t OldPointerX, OldPointerY;  // where the coordinates were last shown
+    int16_t PickX, PickY;  // the pointer's map position when the current object was last picked
     uint16_t key;          // scan code << 8 | character
     uint16_t altkey;       // the shift state read with the key
     char keychar;          // the key's character in upper case, 0 when none
@@ -49,6 +50,9 @@ struct EditorState {
 void StartEditor(EditorState* st, int16_t mission);
 // One pass: mouse, picking, redrawing, one key or button action, edge scrolling.
 void EditorPass(EditorState* st);
+// While a drag or a selection box waits for its end, beeps and is true: saving
+// and playing wait for the drop's clean-up.
+Bool BeepWhileBusy(const EditorState* st);
 // Runs passes until the user quits, then lets go of the selection and the pointer.
 void EditorLoop(int16_t mission);
 
@@ -124,6 +128,9 @@ void DragStep(EditorState* st);
 void ToggleDragging(EditorState* st);
 // D, O, Del, Ins and F3; false when the key is none of them or its condition fails.
 Bool EditingKey(EditorState* st);
+// True, after a beep and a message, when (x, y) lies outside -32768..32767:
+// nothing is placed there.
+Bool RefusedOutsideMap(int32_t x, int32_t y);
 
 // The construction keys (edit_construct.cpp): F5, F8, F9, Alt+I and Alt+O;
 // false for any other key.
@@ -158,6 +165,10 @@ void DrawLevel(int16_t editmode);
 void CenterMapAroundCoords(int16_t xpos, int16_t ypos);
 // The object of that kind in the square of 4 pixels on each side of the pointer.
 int16_t ObjectUnderPointer(int16_t objtype);
+// The pointer's map position in 32 bits: beyond -32768..32767 it does not wrap
+// round to the other side of the map.
+int32_t PointerMapX32();
+int32_t PointerMapY32();
 // Centres the view on the object and zooms in until the pointer picks it.
 void GoToObject(int16_t objtype, int16_t objnum);
 // The help panel for the edit mode; waits for a key.

@@ -17,16 +17,6 @@
 #include "swapmem.h"
 #include "wads.h"
 
-static int16_t PointerMapX()
-{
-    return ScreenToMapX(PointerX);
-}
-
-static int16_t PointerMapY()
-{
-    return ScreenToMapY(PointerY);
-}
-
 static Bool ShiftHeld(const EditorState* st)
 {
     return (st->altkey & (SHIFT_RIGHT | SHIFT_LEFT)) != 0;
@@ -51,7 +41,7 @@ static void SetDragReference(const EditorState* st, int16_t objnum)
         GetObjectCoords(st->EditMode, objnum, &x, &y);
         MoveObjectsToCoords(st->EditMode, nullptr, x, y, 0);
     } else {
-        MoveObjectsToCoords(st->EditMode, nullptr, PointerMapX(), PointerMapY(), st->GridScale);
+        MoveObjectsToCoords(st->EditMode, nullptr, PointerMapX32(), PointerMapY32(), st->GridScale);
     }
 }
 
@@ -102,13 +92,20 @@ void ToggleDragging(EditorState* st)
         StopDragging(st);
         return;
     }
+    if (st->Selected == nullptr && st->CurObject < 0) {
+        Beep();  // nothing marked and nothing under the pointer
+        return;
+    }
     st->DragObject = 1;
     SetDragReference(st, st->CurObject);
 }
 
-// The current object leads the selection it is in; a selection without it is dropped.
+// The current object leads the selection it is in; a selection without it is
+// dropped. Without a current object the selection moves as it is.
 static void PutCurrentObjectFirst(EditorState* st)
 {
+    if (st->CurObject < 0)
+        return;
     if (!IsSelected(st->Selected, st->CurObject)) {
         ForgetSelection(&st->Selected);
     } else if (st->Selected->objnum != st->CurObject) {
@@ -128,7 +125,7 @@ void DragStep(EditorState* st)
         st->DragObject = 0;
         return;
     }
-    if (MoveObjectsToCoords(st->EditMode, st->Selected, PointerMapX(), PointerMapY(), st->GridScale))
+    if (MoveObjectsToCoords(st->EditMode, st->Selected, PointerMapX32(), PointerMapY32(), st->GridScale))
         st->RedrawMap = 1;
     if (alone)
         ForgetSelection(&st->Selected);
@@ -315,13 +312,33 @@ static void MakeSectorOfLineDefs(EditorState* st)
     SelectObject(&st->Selected, s);
 }
 
-// The nearest point of the grid, within the map's range.
-static int16_t SnapToGrid(int16_t c, int16_t grid)
+// The nearest point of the grid; a point inside the map's range stays inside.
+static int32_t SnapToGrid(int32_t c, int16_t grid)
 {
     if (grid <= 0)
         return c;
-    const int32_t snapped = (static_cast<int32_t>(c) + grid / 2) & ~static_cast<int32_t>(grid - 1);
-    return static_cast<int16_t>(snapped > 32767 ? snapped - grid : snapped);
+    const int32_t snapped = (c + grid / 2) & ~static_cast<int32_t>(grid - 1);
+    return snapped > 32767 && c <= 32767 ? snapped - grid : snapped;
+}
+
+static Bool InMapRange(int32_t c)
+{
+    return c >= -32768 && c <= 32767;
+}
+
+Bool RefusedOutsideMap(int32_t x, int32_t y)
+{
+    if (InMapRange(x) && InMapRange(y))
+        return 0;
+    Beep();
+    Notify(-1, -1, "The object would leave the map's coordinate range", nullptr);
+    return 1;
+}
+
+// The kinds that Ins puts at the pointer's position.
+static Bool PlacedAtPointer(int16_t mode)
+{
+    return mode == OBJTYPE_THING || mode == OBJTYPE_VERTEX;
 }
 
 // The new vertex goes through the clean-up; the current object is where it ended up.
@@ -370,13 +387,15 @@ static void ChooseNewLineDefVertexes(EditorState* st, Bool changes, Bool mapchan
 static void InsertAtPointer(EditorState* st)
 {
     ForgetSelection(&st->Selected);
+    const int32_t x = SnapToGrid(PointerMapX32(), st->GridScale);
+    const int32_t y = SnapToGrid(PointerMapY32(), st->GridScale);
+    if (PlacedAtPointer(st->EditMode) && RefusedOutsideMap(x, y))
+        return;
     if (!RoomForObjects(st->EditMode, 1))
         return;
-    const int16_t x = SnapToGrid(PointerMapX(), st->GridScale);
-    const int16_t y = SnapToGrid(PointerMapY(), st->GridScale);
     const Bool changes = MadeChanges;
     const Bool mapchanges = MadeMapChanges;
-    InsertObject(st->EditMode, st->CurObject, x, y);
+    InsertObject(st->EditMode, st->CurObject, static_cast<int16_t>(x), static_cast<int16_t>(y));
     st->CurObject = GetMaxObjectNum(st->EditMode);
     if (st->EditMode == OBJTYPE_VERTEX)
         CleanUpNewVertex(st);
@@ -496,6 +515,8 @@ static void SaveAsLevel(EditorState* st, const char* file, int16_t m)
 
 static void SaveAsKey(EditorState* st)
 {
+    if (BeepWhileBusy(st))
+        return;
     st->RedrawMap = 1;
     if (!CheckStartingPos())
         return;
@@ -511,14 +532,20 @@ static void SaveAsKey(EditorState* st)
 // ---------------------------------------------------------------------------
 // The keys.
 
+// The marked objects, or else the current one; otherwise the key beeps.
+static Bool HasObjectToActOn(const EditorState* st)
+{
+    return st->Selected != nullptr || st->CurObject >= 0;
+}
+
 Bool EditingKey(EditorState* st)
 {
     const auto scan = static_cast<uint8_t>(st->key >> 8);
     if (st->keychar == 'D')
         ToggleDragging(st);
-    else if (st->keychar == 'O' && st->CurObject >= 0)
+    else if (st->keychar == 'O' && HasObjectToActOn(st))
         CopyKey(st);
-    else if (scan == ScanOf(KEY_DEL) && st->CurObject >= 0)
+    else if (scan == ScanOf(KEY_DEL) && HasObjectToActOn(st))
         DeleteKey(st);
     else if (scan == ScanOf(KEY_INS))
         InsertKey(st);

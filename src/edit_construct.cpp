@@ -45,6 +45,8 @@ static void SelectNewLineDefs(EditorState* st, int16_t first)
 
 static void StandardObjectKey(EditorState* st, int16_t x0, int16_t y0)
 {
+    if (RefusedOutsideMap(PointerMapX32(), PointerMapY32()))
+        return;
     const int16_t before = NumLineDefs;
     InsertStandardObject(x0, y0, ScreenToMapX(PointerX), ScreenToMapY(PointerY));
     if (NumLineDefs > before)

@@ -2,6 +2,7 @@
 // redraws what changed and performs one key or button action from the binding
 // table or the menu bar; then the map scrolls, one step per timer tick, while
 // the pointer is at an edge.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -62,6 +63,23 @@ static int16_t PointerMapX()
 static int16_t PointerMapY()
 {
     return ScreenToMapY(PointerY);
+}
+
+// A corner of the selection box at the pointer: past the map's edge it stays
+// at the edge instead of wrapping round to the other side of the map.
+static int16_t BoxCorner(int32_t c)
+{
+    return static_cast<int16_t>(std::clamp(c, int32_t{-32768}, int32_t{32767}));
+}
+
+static int16_t BoxCornerX()
+{
+    return BoxCorner(PointerMapX32());
+}
+
+static int16_t BoxCornerY()
+{
+    return BoxCorner(PointerMapY32());
 }
 
 // A length in pixels as whole map units at the current scale, truncated.
@@ -164,8 +182,8 @@ static void ReadMouse(EditorState* st)
 
 static void DrawSelectionBox(const EditorState* st)
 {
-    const int16_t x = PointerMapX();
-    const int16_t y = PointerMapY();
+    const int16_t x = BoxCornerX();
+    const int16_t y = BoxCornerY();
     SetWriteMode(WRITE_XOR);
     SetColor(CYAN);
     DrawMapLine(st->SelBoxX, st->SelBoxY, st->SelBoxX, y);
@@ -186,14 +204,22 @@ static void FlashSelectionBox(const EditorState* st)
     ShowPointerIfUsed();
 }
 
-// The current object follows the pointer, unless Shift is held or the pointer
-// is on nothing.
+// The current object follows the pointer, unless Shift is held. On nothing, the
+// pointer keeps the current object while it stays where it is (an object that
+// N, P or a selection box chose); once it moves there is none, unless select0
+// keeps the last one wherever the pointer goes.
 static void PickCurrentObject(EditorState* st)
 {
     st->OldObject = st->CurObject;
-    if ((ShiftState() & SHIFT_EITHER) == 0)
-        st->CurObject = ObjectUnderPointer(st->EditMode);
-    if (st->CurObject == -1)
+    const int16_t x = PointerMapX();
+    const int16_t y = PointerMapY();
+    const Bool moved = x != st->PickX || y != st->PickY;
+    st->PickX = x;
+    st->PickY = y;
+    if ((ShiftState() & SHIFT_EITHER) != 0)
+        return;
+    st->CurObject = ObjectUnderPointer(st->EditMode);
+    if (st->CurObject == -1 && (Select0 || !moved))
         st->CurObject = st->OldObject;
 }
 
@@ -259,8 +285,18 @@ static Bool SaveIntoChosenFile(int16_t mission)
     return saved;
 }
 
+Bool BeepWhileBusy(const EditorState* st)
+{
+    if (!st->DragObject && !st->StretchSelBox)
+        return 0;
+    Beep();
+    return 1;
+}
+
 static void QuitKey(EditorState* st)
 {
+    if (BeepWhileBusy(st))
+        return;
     ForgetSelection(&st->Selected);
     if (!CheckStartingPos()) {
         st->RedrawMap = 1;
@@ -291,6 +327,8 @@ static void EscKey(EditorState* st)
 
 static void SaveKey(EditorState* st)
 {
+    if (BeepWhileBusy(st))
+        return;
     if (CheckStartingPos())
         SaveIntoChosenFile(st->mission);
     st->RedrawMap = 1;
@@ -509,7 +547,7 @@ static void CloseSelectionBox(EditorState* st)
         kept = st->Selected;
     else
         ForgetSelection(&st->Selected);
-    st->Selected = SelectObjectsInBox(st->EditMode, st->SelBoxX, st->SelBoxY, PointerMapX(), PointerMapY());
+    st->Selected = SelectObjectsInBox(st->EditMode, st->SelBoxX, st->SelBoxY, BoxCornerX(), BoxCornerY());
     for (SelPtr cur = kept; cur != nullptr; cur = cur->next) {
         if (!IsSelected(st->Selected, cur->objnum))
             SelectObject(&st->Selected, cur->objnum);
@@ -544,8 +582,8 @@ static Bool MarkKey(EditorState* st)
     if (st->StretchSelBox) {
         CloseSelectionBox(st);
     } else if (ShiftHeld(st)) {
-        st->SelBoxX = PointerMapX();
-        st->SelBoxY = PointerMapY();
+        st->SelBoxX = BoxCornerX();
+        st->SelBoxY = BoxCornerY();
         st->StretchSelBox = 1;
         st->DragObject = 0;
     } else if (st->CurObject >= 0) {
@@ -566,7 +604,7 @@ static Bool ObjectKey(EditorState* st)
             st->CurObject = n;
             GoToObject(st->EditMode, n);
         }
-    } else if (CharByte(st) == CHAR_ENTER && st->CurObject >= 0) {
+    } else if (CharByte(st) == CHAR_ENTER && (st->Selected != nullptr || st->CurObject >= 0)) {
         const Bool borrowed = st->Selected == nullptr;
         if (borrowed)
             SelectObject(&st->Selected, st->CurObject);
@@ -638,7 +676,8 @@ static Bool FunctionKey(EditorState* st)
     } else if (ScanCode(st) == ScanOf(KEY_F2)) {
         SaveKey(st);
     } else if (ScanCode(st) == ScanOf(KEY_F12) || ScanCode(st) == ScanOf(KEY_SHIFT_F12)) {
-        PlayLevel(st, ShiftHeld(st) || ScanCode(st) == ScanOf(KEY_SHIFT_F12));
+        if (!BeepWhileBusy(st))
+            PlayLevel(st, ShiftHeld(st) || ScanCode(st) == ScanOf(KEY_SHIFT_F12));
     } else if (ScanCode(st) == ScanOf(KEY_F10)) {
         CheckKey(st);
     } else if (ScanCode(st) == ScanOf(KEY_F4)) {
@@ -677,12 +716,15 @@ static void KeepNumbersInRange(EditorState* st)
 }
 
 // Ctrl+Z and Ctrl+Y; they beep when there is nothing to take back or redo, or
-// while a drag or a selection box is under way.
+// while a drag or a selection box is under way. A change not yet recorded
+// becomes a step first, so that a step is never taken back over it.
 static Bool UndoKey(EditorState* st)
 {
     if (st->key != KEY_CTRL_Z && st->key != KEY_CTRL_Y)
         return 0;
     const Bool busy = st->DragObject || st->StretchSelBox;
+    if (!busy)
+        UndoCheckpoint();
     if (busy || !(st->key == KEY_CTRL_Z ? UndoLevelChange() : RedoLevelChange())) {
         Beep();
         return 1;
@@ -812,12 +854,15 @@ void EditorPass(EditorState* st)
     st->altkey = 0;
     if (UseMouse)
         ReadMouse(st);
+    const Bool dragging = st->DragObject;
     if (st->DragObject)
         DragStep(st);
     else if (st->StretchSelBox)
         FlashSelectionBox(st);
     else if (!st->RedrawObj)
         PickCurrentObject(st);
+    if (dragging && !st->DragObject)
+        RecordUndoStep(st);  // a refused move ended the drag, after its clean-up
     RedrawScreen(st);
     st->RedrawMap = 0;
     // The keyboard is read in every pass: a key typed while the button is held

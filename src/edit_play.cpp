@@ -113,6 +113,8 @@ static void SaveAndPlay(const EditorState* st, const GameProgram* game, const ch
 void PlayLevel(EditorState* st, Bool atpointer)
 {
     st->RedrawMap = 1;
+    if (atpointer && RefusedOutsideMap(PointerMapX32(), PointerMapY32()))
+        return;
     GameProgram game;
     ChooseGameProgram(&game);
     if (!game.found) {

@@ -1,6 +1,7 @@
 // The map view: drawing the editor screen in the four edit modes, the zoom
 // ladder, centring the view on a point or an object, and the help panel.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -253,10 +254,47 @@ void CenterMapAroundCoords(int16_t xpos, int16_t ypos)
     PointerY = ScrCenterY;
 }
 
+// ScreenToMapX and ScreenToMapY (single precision, truncated) without the
+// wrap to 16 bits.
+static int32_t MapOffset(int32_t pixels)
+{
+    return static_cast<int32_t>(std::trunc(static_cast<float>(pixels) / Scale));
+}
+
+static int32_t ScreenToMapX32(int32_t x)
+{
+    return OrigX + MapOffset(x - ScrCenterX);
+}
+
+static int32_t ScreenToMapY32(int32_t y)
+{
+    return OrigY + MapOffset(ScrCenterY - y);
+}
+
+int32_t PointerMapX32()
+{
+    return ScreenToMapX32(PointerX);
+}
+
+int32_t PointerMapY32()
+{
+    return ScreenToMapY32(PointerY);
+}
+
+static int16_t ClampToMap(int32_t c)
+{
+    return static_cast<int16_t>(std::clamp(c, int32_t{-32768}, int32_t{32767}));
+}
+
+// At the map's edge the box is cut to the map's range, never wrapped round to
+// the other side; a box wholly beyond the edge picks nothing.
 int16_t ObjectUnderPointer(int16_t objtype)
 {
-    return GetCurObject(objtype, ScreenToMapX(Add16(PointerX, -4)), ScreenToMapY(Add16(PointerY, 4)),
-                        ScreenToMapX(Add16(PointerX, 4)), ScreenToMapY(Add16(PointerY, -4)));
+    const int32_t x0 = ScreenToMapX32(PointerX - 4), x1 = ScreenToMapX32(PointerX + 4);
+    const int32_t y0 = ScreenToMapY32(PointerY + 4), y1 = ScreenToMapY32(PointerY - 4);
+    if (x1 < -32768 || x0 > 32767 || y1 < -32768 || y0 > 32767)
+        return -1;
+    return GetCurObject(objtype, ClampToMap(x0), ClampToMap(y0), ClampToMap(x1), ClampToMap(y1));
 }
 
 static Bool SectorAtCentre(int16_t sector)

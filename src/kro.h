@@ -41,6 +41,9 @@ extern const char* DefaultUpperTexture;
 extern const char* DefaultFloorTexture;
 extern const char* DefaultCeilingTexture;
 extern int16_t DefaultFloorHeight, DefaultCeilingHeight;
+// On: object 0 is current after a mode change, and the current object stays
+// when the pointer leaves every object. Off (the default): the current object
+// is the one under the pointer, or the one a key chose while the pointer stays.
 extern Bool Select0;
 extern const char* DoomPath;
 extern const char* DoomExe;

@@ -45,8 +45,9 @@ Bool RoomForCopies(int objtype, SelPtr obj);
 // The distinct start and end vertices of the linedefs, as a new list.
 SelPtr VertexesOfLineDefs(SelPtr lines);
 // A move that would take an object out of -32768..32767 is refused with a
-// message: nothing moves, the result is 0 and MoveRefused is set.
-Bool MoveObjectsToCoords(int objtype, SelPtr obj, int16_t newx, int16_t newy, int16_t grid);
+// message: nothing moves, the result is 0 and MoveRefused is set. The position
+// is taken in 32 bits, so that a pointer beyond the map's edge is refused too.
+Bool MoveObjectsToCoords(int objtype, SelPtr obj, int32_t newx, int32_t newy, int16_t grid);
 extern Bool MoveRefused;
 // Things or vertices (objtype): whether every listed one stays inside
 // -32768..32767 when moved by (dx, dy); and the move itself, moved vertices

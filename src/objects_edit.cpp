@@ -16,7 +16,7 @@
 #include "swapmem.h"
 
 // The map position the objects being dragged are at (MoveObjectsToCoords).
-static int16_t refx = 0, refy = 0;
+static int32_t refx = 0, refy = 0;
 
 // Array growth and shrinking. The caller has declared the array; the pointer is
 // taken from the global again afterwards.
@@ -375,11 +375,13 @@ static void CopyThings(SelPtr obj)
     MadeChanges = 1;
 }
 
+// Each copy lies exactly on its original, so that a copy keeps its shape (a
+// vertex rounded to the grid of 8 would fold short linedefs to no length).
 static void CopyVertexes(SelPtr obj)
 {
     for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
         ObjectsNeeded(OBJTYPE_VERTEX, 0);
-        InsertObject(OBJTYPE_VERTEX, cur->objnum, Vertexes[cur->objnum].x, Vertexes[cur->objnum].y);
+        InsertObject(OBJTYPE_VERTEX, -2, Vertexes[cur->objnum].x, Vertexes[cur->objnum].y);
         cur->objnum = static_cast<int16_t>(NumVertexes - 1);
     }
     MadeChanges = 1;
@@ -529,11 +531,12 @@ void CopyObjects(int objtype, SelPtr obj)
 
 Bool MoveRefused = 0;
 
-// Rounds to the nearest multiple of a power-of-two grid, within the map's range.
-static int16_t SnapToGrid(int16_t c, int16_t grid)
+// Rounds to the nearest multiple of a power-of-two grid; a point inside the
+// map's range stays inside.
+static int32_t SnapToGrid(int32_t c, int16_t grid)
 {
-    const int32_t snapped = (static_cast<int32_t>(c) + grid / 2) & ~static_cast<int32_t>(grid - 1);
-    return static_cast<int16_t>(snapped > 32767 ? snapped - grid : snapped);
+    const int32_t snapped = (c + grid / 2) & ~static_cast<int32_t>(grid - 1);
+    return snapped > 32767 && c <= 32767 ? snapped - grid : snapped;
 }
 
 static bool InRange(int32_t c)
@@ -605,14 +608,14 @@ static Bool RefuseMove()
 }
 
 // Moves the gathered vertices by the vertex rule and frees the list.
-static Bool MoveVertexList(SelPtr vertexes, int16_t newx, int16_t newy, int16_t grid)
+static Bool MoveVertexList(SelPtr vertexes, int32_t newx, int32_t newy, int16_t grid)
 {
     const Bool moved = MoveObjectsToCoords(OBJTYPE_VERTEX, vertexes, newx, newy, grid);
     ForgetSelection(&vertexes);
     return moved || !MoveRefused;
 }
 
-Bool MoveObjectsToCoords(int objtype, SelPtr obj, int16_t newx, int16_t newy, int16_t grid)
+Bool MoveObjectsToCoords(int objtype, SelPtr obj, int32_t newx, int32_t newy, int16_t grid)
 {
     MoveRefused = 0;
     if (grid > 0) {

@@ -28,6 +28,12 @@
 
 namespace {
 
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
 class EditingActions : public EditorScreen {
 protected:
     void TearDown() override
@@ -205,6 +211,177 @@ TEST_F(EditingActions, DraggingNothingBeepsAndStops)
     EXPECT_EQ(BeepCount(), 1);
 }
 
+// A drag whose pointer passes the map's edge is refused, as any move out of
+// -32768..32767: the objects stay where they were and the drag ends.
+TEST_F(EditingActions, ADragPastTheMapsEdgeIsRefusedAndNothingWraps)
+{
+    struct Case {
+        const char* what;
+        int16_t mode;
+        int16_t x, y;    // where the dragged object is, the view centred on it
+        int16_t stepx;   // pixels the pointer moves at scale 1
+    };
+    const Case cases[] = {
+        {"a vertex one step right of x 32760", OBJTYPE_VERTEX, 32760, 32512, 20},
+        {"a linedef one step right", OBJTYPE_LINEDEF, 32730, 32512, 20},
+        {"a thing one step left of x -32760", OBJTYPE_THING, -32760, 0, -20},
+    };
+    for (const Case& c : cases) {
+        ClearLevel();
+        const int16_t s = AddSector();
+        const int16_t left = AddVertex(32700, 32512);
+        const int16_t right = AddVertex(32760, 32512);
+        AddLineDef(left, right, AddSideDef(s), -1);
+        AddThing(-32760, 0);
+        Start(c.mode);
+        OrigX = c.x;
+        OrigY = c.y;
+        PointAt(c.x, c.y);
+        EditorPass(&st);
+        ASSERT_EQ(st.CurObject, c.mode == OBJTYPE_VERTEX ? 1 : 0) << c.what;
+        const LevelCopy before = CopyLevel();
+        Press('D');
+        ASSERT_EQ(st.DragObject, 1) << c.what;
+        ClearRecordedTones();
+        PointerX = static_cast<int16_t>(PointerX + c.stepx);
+        ScriptKey(' ');  // for the message
+        EditorPass(&st);
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.what << ": the refusal was shown";
+        EXPECT_EQ(BeepCount(), 1) << c.what;
+        EXPECT_EQ(st.DragObject, 0) << c.what;
+        const LevelCopy after = CopyLevel();
+        EXPECT_TRUE(SameBytes(after.vertexes, before.vertexes) && SameBytes(after.things, before.things))
+            << c.what << "\n" << Describe(after);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The current object: with nothing under the pointer there is none.
+
+// Thing 0 is a monster away from the pointer, thing 1 player 1's start.
+void BuildRoomWithThings()
+{
+    BuildSquareRoom();
+    AddThing(200, -100, 3001);
+    AddThing(64, 64, 1);
+}
+
+TEST_F(EditingActions, WithNothingUnderThePointerTheKeysOnTheCurrentObjectBeep)
+{
+    struct Case {
+        const char* what;
+        int16_t mode;
+        uint16_t key;
+    };
+    const Case cases[] = {
+        {"Del deletes no thing", OBJTYPE_THING, KEY_DEL},
+        {"D drags no vertex", OBJTYPE_VERTEX, 'D'},
+        {"O copies no thing", OBJTYPE_THING, 'O'},
+        {"M marks no linedef", OBJTYPE_LINEDEF, 'M'},
+        {"Enter opens no menu of a sector", OBJTYPE_SECTOR, KEY_ENTER},
+    };
+    for (const Case& c : cases) {
+        for (bool pointedfirst : {false, true}) {
+            ClearLevel();
+            BuildRoomWithThings();
+            Start();
+            if (pointedfirst) {
+                int16_t x = 0, y = 0;
+                GetObjectCoords(c.mode, 0, &x, &y);
+                st.EditMode = c.mode;
+                PointAt(x, y);
+                EditorPass(&st);
+                ASSERT_EQ(st.CurObject, 0) << c.what;
+                PointAt(-200, -200);
+                EditorPass(&st);
+            } else {
+                Press(c.mode == OBJTYPE_THING ? 'T' : c.mode == OBJTYPE_VERTEX ? 'V'
+                                                : c.mode == OBJTYPE_LINEDEF  ? 'L'
+                                                                             : 'S');
+            }
+            ASSERT_EQ(st.CurObject, -1) << c.what << (pointedfirst ? ", pointed at first" : ", after a mode change");
+            const LevelCopy before = CopyLevel();
+            ClearRecordedTones();
+            ScriptKey(c.key);
+            ScriptKey(KEY_ESC);  // what a dialog opened by mistake would read
+            EditorPass(&st);
+            EXPECT_EQ(BeepCount(), 1) << c.what;
+            EXPECT_EQ(ScriptEventsLeft(), 1) << c.what << ": no dialog read a key";
+            ClearScript();
+            EXPECT_TRUE(CopyLevel() == before) << c.what;
+            EXPECT_EQ(st.DragObject, 0) << c.what;
+            EXPECT_EQ(st.Selected, nullptr) << c.what;
+        }
+    }
+}
+
+TEST_F(EditingActions, InsertingOnNothingCopiesNoObject)
+{
+    BuildRoomWithThings();
+    Start();
+    PointAt(64, 64);
+    EditorPass(&st);
+    ASSERT_EQ(st.CurObject, 1) << "player 1's start under the pointer";
+    PointAt(-40, 96);
+    Press(KEY_INS);
+    ASSERT_EQ(NumThings, 3);
+    EXPECT_EQ(Things[2].type, 3004) << "a new thing of the default type, not a second player 1 start";
+    EXPECT_EQ(Things[2].xpos, -40);
+}
+
+TEST_F(EditingActions, WithSelect0ObjectZeroIsCurrentAfterAModeChangeWhereverThePointerIs)
+{
+    BuildRoomWithThings();
+    Select0 = 1;
+    Start();
+    Press('T');
+    PointAt(-200, -200);
+    EditorPass(&st);
+    EXPECT_EQ(st.CurObject, 0);
+    Press(KEY_DEL);
+    ASSERT_EQ(NumThings, 1);
+    EXPECT_EQ(Things[0].type, 1) << "thing 0 far from the pointer went";
+}
+
+TEST_F(EditingActions, TheMarksAreActedOnWithoutACurrentObject)
+{
+    struct Case {
+        const char* what;
+        uint16_t key;
+        std::initializer_list<uint16_t> answers;
+        int16_t things;  // afterwards
+    };
+    const Case cases[] = {
+        {"Del deletes the marked thing", KEY_DEL, {}, 1},
+        {"O copies it", 'O', {}, 3},
+        {"Enter opens its menu", KEY_ENTER, {KEY_ESC}, 2},
+        {"D drags it", 'D', {}, 2},
+    };
+    for (const Case& c : cases) {
+        ClearLevel();
+        ForgetSelection(&st.Selected);
+        BuildRoomWithThings();
+        Start();
+        Select({0});
+        ASSERT_EQ(st.CurObject, -1);
+        ClearRecordedTones();
+        Press(c.key, 0, c.answers);
+        EXPECT_EQ(BeepCount(), 0) << c.what;
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.what;
+        EXPECT_EQ(NumThings, c.things) << c.what;
+        if (c.key != 'D' && c.key != 'O')
+            continue;
+        // The marked thing (or its copy) moves by the pointer's travel.
+        const int16_t moved = c.key == 'O' ? 2 : 0;
+        PointAt(-150, -180);
+        EditorPass(&st);
+        Press('D');
+        EXPECT_EQ(st.DragObject, 0) << c.what;
+        EXPECT_EQ(Things[moved].xpos, c.key == 'D' ? 250 : -150) << c.what;
+        EXPECT_EQ(Things[moved].ypos, c.key == 'D' ? -80 : -180) << c.what;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Copying and deleting.
 
@@ -225,6 +402,60 @@ TEST_F(EditingActions, CopyingAThingDragsTheCopy)
     EXPECT_EQ(Things[1].ypos, 20);
     EXPECT_EQ(Things[1].angle, 90);
     EXPECT_EQ(Things[0].xpos, 0);
+}
+
+// A closed room of five walls, one of them (from (121, 129) to (126, 134))
+// shorter than the grid of 8: both its ends lie in the same cell of 8.
+void BuildRoomWithAShortWall()
+{
+    const int16_t s = AddSector();
+    const int16_t corners[5][2] = {{0, 0}, {0, 129}, {121, 129}, {126, 134}, {200, 0}};
+    int16_t v[5];
+    for (int k = 0; k < 5; k++)
+        v[k] = AddVertex(corners[k][0], corners[k][1]);
+    for (int k = 0; k < 5; k++)
+        AddLineDef(v[k], v[(k + 1) % 5], AddSideDef(s), -1);
+}
+
+TEST_F(EditingActions, ACopyKeepsItsShapeAndMovesByOneGridAlignedOffset)
+{
+    struct Case {
+        int16_t mode;
+        std::initializer_list<int16_t> marked;
+    };
+    for (const Case& c : {Case{OBJTYPE_SECTOR, {0}}, Case{OBJTYPE_LINEDEF, {0, 1, 2, 3, 4}}}) {
+        ClearLevel();
+        ForgetSelection(&st.Selected);
+        BuildRoomWithAShortWall();
+        const LevelCopy original = CopyLevel();
+        Start(c.mode);
+        st.GridScale = 64;
+        Select(c.marked);
+        PointAt(50, 50);
+        Press('O');
+        ASSERT_EQ(st.DragObject, 1) << c.mode;
+        PointAt(570, -200);  // from (64, 64) on the grid to (576, -192): 8 and 4 grid steps
+        EditorPass(&st);
+        Press('D');
+        ASSERT_EQ(NumLineDefs, 10) << c.mode;
+        EXPECT_EQ(NumVertexes, 10) << c.mode;
+        for (int16_t l = 0; l < 5; l++) {
+            const Vertex& s0 = original.vertexes[original.linedefs[l].start];
+            const Vertex& e0 = original.vertexes[original.linedefs[l].end];
+            const LineDef& copy = LineDefs[5 + l];
+            bool found = false;
+            for (int16_t k = 0; k < 5; k++) {
+                const Vertex& s1 = Vertexes[LineDefs[5 + k].start];
+                const Vertex& e1 = Vertexes[LineDefs[5 + k].end];
+                found = found || (s1.x == s0.x + 512 && s1.y == s0.y - 256 && e1.x == e0.x + 512 && e1.y == e0.y - 256);
+            }
+            EXPECT_TRUE(found) << "wall " << l << " has its copy, moved by (512, -256), mode " << c.mode;
+            EXPECT_NE(copy.start, copy.end);
+        }
+        EXPECT_EQ(LevelProblem(), "") << c.mode;
+        for (int16_t n = 0; n < 5; n++)
+            EXPECT_TRUE(Vertexes[n].x == original.vertexes[n].x && Vertexes[n].y == original.vertexes[n].y);
+    }
 }
 
 TEST_F(EditingActions, DeletingAsksOutsideThingsMode)
@@ -309,6 +540,62 @@ TEST_F(EditingActions, InsertingAtThePointerCopiesTheCurrentObject)
     EXPECT_EQ(Things[1].ypos, -48);
     EXPECT_EQ(Things[1].type, 2001);
     EXPECT_EQ(Things[1].when, 3);
+}
+
+// Zoomed out to 1/16, the pointer 100 pixels from the view centre is 1600
+// units from it: just at the map's edge; 101 pixels are beyond it. (The
+// pointer keeps off the message box, whose text the test reads.)
+TEST_F(EditingActions, InsertingPastTheMapsEdgeIsRefused)
+{
+    struct Case {
+        const char* what;
+        int16_t mode;
+        uint16_t key;
+        int16_t origx, origy;
+        int16_t dx, dy;  // the pointer's offset from the centre in pixels
+        int16_t x, y;    // where the new object lies; refused when x is 1
+    };
+    const Case cases[] = {
+        {"a thing at x 32767", OBJTYPE_THING, KEY_INS, 31167, 0, 100, -150, 32767, 2400},
+        {"a thing past x 32767", OBJTYPE_THING, KEY_INS, 31167, 0, 101, -150, 1, 0},
+        {"a vertex at y -32768", OBJTYPE_VERTEX, KEY_INS, 0, -31168, -200, 100, -3200, -32768},
+        {"a vertex past y -32768", OBJTYPE_VERTEX, KEY_INS, 0, -31168, -200, 101, 1, 0},
+        {"a standard shape past x 32767", OBJTYPE_THING, KEY_F9, 31167, 0, 101, -150, 1, 0},
+    };
+    for (const Case& c : cases) {
+        ClearLevel();
+        BuildSquareRoom();
+        Start(c.mode);
+        Scale = 1.0f / 16;
+        OrigX = c.origx;
+        OrigY = c.origy;
+        PointerX = static_cast<int16_t>(ScrCenterX + c.dx);
+        PointerY = static_cast<int16_t>(ScrCenterY + c.dy);
+        EditorPass(&st);
+        const LevelCopy before = CopyLevel();
+        ClearRecordedTones();
+        ScriptKey(c.key);
+        ScriptKey(' ');  // for the message, or a menu
+        EditorPass(&st);
+        if (c.x == 1) {
+            EXPECT_EQ(BeepCount(), 1) << c.what;
+            EXPECT_TRUE(ShowsNotice("The object would leave the map's coordinate range")) << c.what;
+            EXPECT_EQ(ScriptEventsLeft(), 0) << c.what;
+            EXPECT_TRUE(CopyLevel() == before) << c.what;
+            continue;
+        }
+        ClearScript();
+        EXPECT_EQ(BeepCount(), 0) << c.what;
+        if (c.mode == OBJTYPE_THING) {
+            ASSERT_EQ(NumThings, 1) << c.what;
+            EXPECT_EQ(Things[0].xpos, c.x) << c.what;
+            EXPECT_EQ(Things[0].ypos, c.y) << c.what;
+        } else {
+            ASSERT_EQ(NumVertexes, 5) << c.what;
+            EXPECT_EQ(Vertexes[4].x, c.x) << c.what;
+            EXPECT_EQ(Vertexes[4].y, c.y) << c.what;
+        }
+    }
 }
 
 TEST_F(EditingActions, JoiningVertexes5_8_9_10OnALevelOfFourLineDefs)
@@ -572,6 +859,39 @@ TEST_F(SaveAsOtherLevel, CancellingTheFileNameSavesNothing)
     Press(KEY_F3, 0, {KEY_ESC});
     EXPECT_FALSE(Exists("MAP01.WAD"));
     EXPECT_EQ(st.mission, 1);
+}
+
+TEST_F(SaveAsOtherLevel, SavingPlayingAndQuittingBeepDuringADragOrASelectionBox)
+{
+    BuildTwoRooms();
+    AddThing(64, 64, 1);
+    const char* savedPath = DoomPath;
+    DoomPath = "/no-such-folder";  // should F12 get through after all, no game runs
+    for (bool box : {false, true}) {
+        Start();
+        MadeChanges = 1;
+        PointAt(64, 64);
+        EditorPass(&st);
+        Press(box ? 'M' : 'D', box ? SHIFT_LEFT : 0);
+        ASSERT_EQ(box ? st.StretchSelBox : st.DragObject, 1);
+        for (uint16_t key : {KEY_F2, KEY_F3, KEY_F12, KEY_SHIFT_F12, uint16_t{'Q'}}) {
+            ClearRecordedTones();
+            ScriptKey(key);
+            ScriptKey(KEY_ESC);  // what a file name, a question or a message would read
+            EditorPass(&st);
+            EXPECT_EQ(BeepCount(), 1) << std::hex << key << (box ? " with a box" : " in a drag");
+            EXPECT_EQ(ScriptEventsLeft(), 1) << std::hex << key << ": nothing asked";
+            ClearScript();
+            EXPECT_EQ(st.Quit, 0);
+            EXPECT_EQ(box ? st.StretchSelBox : st.DragObject, 1) << std::hex << key;
+        }
+        Press(box ? 'M' : 'D');
+        EXPECT_FALSE(Exists("MAP01.WAD"));
+    }
+    DoomPath = savedPath;
+    Press(KEY_F2, 0, {KEY_ENTER});  // once the drop is done, F2 saves
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_TRUE(Exists("MAP01.WAD"));
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST_F(EditorLoopTest, TabAndShiftTabConvertTheSelection)
         Press(c.key);
         EXPECT_EQ(st.EditMode, c.to) << c.what;
         EXPECT_EQ(Selection(), c.converted) << c.what;
-        EXPECT_EQ(st.CurObject, 0) << c.what;
+        EXPECT_EQ(st.CurObject, -1) << c.what << ": without select0 no object is current";
         EXPECT_EQ(st.OldObject, -1) << c.what;
         EXPECT_EQ(st.RedrawMap, 1) << c.what;
         ForgetSelection(&st.Selected);
@@ -302,12 +302,12 @@ TEST_F(EditorLoopTest, ModeChangeMakesObjectZeroCurrentOnlyWithSelect0)
 {
     BuildSquareRoom();
     Start();
+    ASSERT_EQ(Select0, 0) << "off by default";
     Press('V');
-    EXPECT_EQ(st.CurObject, 0);
-    Select0 = 0;
-    Press('L');
     EXPECT_EQ(st.CurObject, -1);
     Select0 = 1;
+    Press('L');
+    EXPECT_EQ(st.CurObject, 0);
     Press('T');
     EXPECT_EQ(st.CurObject, -1) << "the level has no things";
 }
@@ -861,7 +861,8 @@ TEST_F(EditorLoopTest, NextAndPreviousObjectWrapAround)
         Press(static_cast<uint8_t>(key));
         seen.push_back(st.CurObject);
     }
-    EXPECT_EQ(seen, (std::vector<int16_t>{1, 2, 3, 0, 1, 0, 3, 2, 1, 0}));
+    // From no current object: N gives 0, and each choice stays while the pointer does.
+    EXPECT_EQ(seen, (std::vector<int16_t>{0, 1, 2, 3, 0, 3, 2, 1, 0, 3}));
     Press('T');
     Press('N');
     EXPECT_EQ(st.CurObject, -1) << "no things";
@@ -948,6 +949,28 @@ TEST_F(EditorLoopTest, BoxSelectionWithTheKeyboard)
     Press('M');
     EXPECT_EQ(st.Selected, nullptr);
     EXPECT_EQ(st.CurObject, -1);
+}
+
+// Zoomed out to 1/16 with x 31167 at the centre: a box closed 150 pixels right
+// of the centre reaches x 33567, past the map's edge. It ends at x 32767; wrapped
+// round to x -31969 it would take in thing 0 at the map's centre instead.
+TEST_F(EditorLoopTest, ASelectionBoxPastTheMapsEdgeEndsAtTheEdge)
+{
+    AddThing(0, 0, 1);
+    AddThing(31000, 0, 1);
+    Start();
+    Scale = 1.0f / 16;
+    OrigX = 31167;
+    OrigY = 0;
+    PointerX = static_cast<int16_t>(ScrCenterX - 50);
+    PointerY = static_cast<int16_t>(ScrCenterY - 50);
+    Press('M', SHIFT_LEFT);
+    ASSERT_EQ(st.StretchSelBox, 1);
+    PointerX = static_cast<int16_t>(ScrCenterX + 150);
+    PointerY = static_cast<int16_t>(ScrCenterY + 50);
+    EditorPass(&st);
+    Press('M');
+    EXPECT_EQ(Selection(), (std::set<int16_t>{1}));
 }
 
 TEST_F(EditorLoopTest, MouseButtonsActAsKeys)
@@ -1059,34 +1082,75 @@ TEST_F(EditorLoopTest, InfoPanelIsPostponedWhileKeysWait)
 
 TEST_F(EditorLoopTest, ChangingTheCurrentObjectClicks)
 {
+    // The pointer's steps, in pixels right of the centre: thing 0 lies at 0 and
+    // thing 1 at 200, nothing at 100.
+    struct Step {
+        int16_t dx;
+        uint16_t shift;
+    };
+    const Step steps[] = {{0, 0}, {100, 0}, {200, SHIFT_RIGHT}, {200, 0}, {0, 0}};
+    struct Case {
+        Bool select0;
+        std::vector<int16_t> current;  // after each step
+    };
+    const Case cases[] = {
+        {1, {0, 0, 0, 1, 0}},    // on nothing thing 0 stays current; Shift freezes it
+        {0, {0, -1, -1, 1, 0}},  // on nothing there is no current object; Shift freezes that
+    };
     AddThing(0, 0, 1);
     AddThing(200, 0, 1);
     UseScriptedMouse();
+    for (const Case& c : cases) {
+        Select0 = c.select0;
+        Start();
+        OrigX = 0;
+        OrigY = 0;
+        Scale = 1.0f;
+        ClearRecordedTones();
+        int16_t before = st.CurObject;
+        int32_t changes = 0;
+        std::vector<int16_t> current;
+        for (const Step& step : steps) {
+            ScriptShiftState(step.shift);
+            ScriptMouse(static_cast<int16_t>(ScrCenterX + step.dx), ScrCenterY, 0);
+            EditorPass(&st);
+            current.push_back(st.CurObject);
+            changes += st.CurObject != before;
+            before = st.CurObject;
+        }
+        ScriptShiftState(0);
+        EXPECT_EQ(current, c.current) << "select0 " << c.select0;
+        int32_t clicks = 0;
+        for (int32_t i = 0; i < RecordedToneCount(); i++)
+            clicks += RecordedTone(i).freq == 50;
+        EXPECT_EQ(clicks, changes) << "one click for each change, select0 " << c.select0;
+        EXPECT_GE(clicks, 2);
+    }
+}
+
+// Zoomed out to 1/16 near the bottom edge of the map: the pick box reaches past
+// y -32768 and is cut there, never wrapped round to the top of the map, where
+// it would span the whole map and pick vertex 0 far away.
+TEST_F(EditorLoopTest, ThePickBoxAtTheMapsEdgeIsCutNotWrapped)
+{
+    AddVertex(0, 0);
+    AddVertex(0, -32760);
     Start();
+    Press('V');
+    Scale = 1.0f / 16;
     OrigX = 0;
-    OrigY = 0;
-    Scale = 1.0f;
-    ClearRecordedTones();
-    ScriptMouse(ScrCenterX, ScrCenterY, 0);
-    EditorPass(&st);
-    EXPECT_EQ(st.CurObject, 0);
-    ScriptMouse(ScrCenterX + 100, ScrCenterY, 0);  // on nothing: thing 0 stays current
-    EditorPass(&st);
-    EXPECT_EQ(st.CurObject, 0);
-    ScriptShiftState(SHIFT_RIGHT);  // Shift freezes the current object
-    ScriptMouse(ScrCenterX + 200, ScrCenterY, 0);
-    EditorPass(&st);
-    EXPECT_EQ(st.CurObject, 0);
-    ScriptShiftState(0);
-    EditorPass(&st);
-    EXPECT_EQ(st.CurObject, 1);
-    ScriptMouse(ScrCenterX, ScrCenterY, 0);
-    EditorPass(&st);
-    EXPECT_EQ(st.CurObject, 0);
-    int32_t clicks = 0;
-    for (int32_t i = 0; i < RecordedToneCount(); i++)
-        clicks += RecordedTone(i).freq == 50;
-    EXPECT_EQ(clicks, 2);
+    OrigY = -31168;
+    struct Case {
+        int16_t dy;  // pixels below the centre: 100 is y -32768, 104 y -32832
+        int16_t picked;
+    };
+    for (Case c : {Case{100, 1}, Case{104, -1}, Case{200, -1}}) {
+        st.CurObject = -1;
+        PointerX = ScrCenterX;
+        PointerY = static_cast<int16_t>(ScrCenterY + c.dy);
+        EditorPass(&st);
+        EXPECT_EQ(st.CurObject, c.picked) << c.dy;
+    }
 }
 
 TEST_F(EditorLoopTest, RulersAndInfoBarToggle)

@@ -31,7 +31,7 @@ void EditorScreen::SetUp()
     UseMouse = 0;
     FakeCursor = 0;
     InfoShown = 1;
-    Select0 = 1;
+    Select0 = 0;
     AdditiveSelBox = 0;
     SwapButtons = 0;
     Expert = 1;

@@ -241,6 +241,7 @@ TEST_F(FindTest, DuringADragOrASelectionBoxFindBeeps)
 {
     Start('T');
     for (Bool* mode : {&st.DragObject, &st.StretchSelBox}) {
+        st.CurObject = 0;  // what the drag moves
         *mode = 1;
         ClearRecordedTones();
         Find({});

@@ -539,8 +539,8 @@ TEST_F(ObjectEdits, CopyingThingsAndVertexes)
     EXPECT_EQ(std::memcmp(&l.things[3], &l.things[0], sizeof(Thing)), 0);
     EXPECT_EQ(std::memcmp(&l.things[4], &l.things[2], sizeof(Thing)), 0);
     ASSERT_EQ(l.vertexes.size(), 7u);
-    EXPECT_EQ(l.vertexes[5].x, 8) << "the copy's position is rounded down to 8";
-    EXPECT_EQ(l.vertexes[5].y, 16);
+    EXPECT_EQ(l.vertexes[5].x, 13) << "the copy lies exactly on its original";
+    EXPECT_EQ(l.vertexes[5].y, 21);
     EXPECT_EQ(l.vertexes[6].x, 0);
     EXPECT_EQ(l.vertexes[6].y, 128);
     EXPECT_EQ(l.mapchanges, 1);
@@ -567,10 +567,10 @@ TEST_F(ObjectEdits, CopyingALineDefGivesNewVertexesAndNoSides)
     EXPECT_GE(copy.start, 2);
     EXPECT_GE(copy.end, 2);
     EXPECT_NE(copy.start, copy.end);
-    EXPECT_EQ(l.vertexes[copy.start].x, 8);
-    EXPECT_EQ(l.vertexes[copy.start].y, 16);
-    EXPECT_EQ(l.vertexes[copy.end].x, 96);
-    EXPECT_EQ(l.vertexes[copy.end].y, 0);
+    EXPECT_EQ(l.vertexes[copy.start].x, 13) << "the copy keeps the linedef's shape";
+    EXPECT_EQ(l.vertexes[copy.start].y, 21);
+    EXPECT_EQ(l.vertexes[copy.end].x, 100);
+    EXPECT_EQ(l.vertexes[copy.end].y, 3);
     EXPECT_EQ(copy.sidedef1, -1);
     EXPECT_EQ(copy.sidedef2, -1);
     EXPECT_EQ(copy.flags, l.linedefs[0].flags);

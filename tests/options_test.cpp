@@ -149,7 +149,7 @@ static int CheckInitialValues()
               strcmp(DefaultWallTexture, "GRAY4") == 0 && strcmp(DefaultLowerTexture, "GRAY1") == 0 &&
               strcmp(DefaultUpperTexture, "ICKWALL2") == 0 && strcmp(DefaultFloorTexture, "FLOOR0_3") == 0 &&
               strcmp(DefaultCeilingTexture, "FLAT18") == 0 && DefaultFloorHeight == 0 &&
-              DefaultCeilingHeight == 128 && Select0 == 1 && strcmp(DoomPath, "DOOM2.EXE") == 0 &&
+              DefaultCeilingHeight == 128 && Select0 == 0 && strcmp(DoomPath, "DOOM2.EXE") == 0 &&
               strcmp(DoomExe, "doom2.exe") == 0 && strcmp(DoomArgs, "") == 0 && AutoSave == 300 && Debug == 0 && Quiet == 0 && Quieter == 0 && Expert == 0 &&
               SwapButtons == 0 && PatchWads == nullptr && FakeCursor == 0 && CirrusCursor == 0 && Colour2 == 0 &&
               AdditiveSelBox == 0;
@@ -220,15 +220,15 @@ TEST_F(OptionsTest, ConfigurationFileLines)
                                       "ZOOM=5\n"
                                       "expert\t=  no\r\n"
                                       "walltexture =\n"
-                                      "select0 = FALSE\n");
+                                      "select0 = TRUE\n");
     EXPECT_EQ(printed, "Debug mode ON.\nMain WAD file: MY.WAD  .\nInitial zoom factor: 5.\nExpert mode OFF.\n"
-                       "Default wall texture: .\nNo default selection.\n");
+                       "Default wall texture: .\nSelect 0 by default.\n");
     EXPECT_EQ(Debug, 1);
     EXPECT_STREQ(MainWad, "MY.WAD  ");
     EXPECT_EQ(InitialScale, 5);
     EXPECT_EQ(Expert, 0);
     EXPECT_STREQ(DefaultWallTexture, "");
-    EXPECT_EQ(Select0, 0);
+    EXPECT_EQ(Select0, 1) << "off by default, switched on by the file";
 }
 
 // A string option set again frees the copy a configuration file gave it, in the

@@ -513,4 +513,64 @@ TEST_F(EditingUndo, EachActionIsOneStepUndoneAndRedoneToTheByte)
     }
 }
 
+// A drag that ends because a move is refused, and whose clean-up then merges
+// vertices, is a step of its own: Ctrl+Z takes back the drag, then the step
+// before it. Were the drag no step, Ctrl+Z would take back the flip before it
+// and bring back LINEDEFS of eight linedefs against the seven VERTEXES the
+// merge left.
+TEST_F(EditingUndo, ADragEndedByARefusedMoveIsAStepOfItsOwn)
+{
+    BuildTwoRooms();
+    const int16_t far1 = AddVertex(-32600, 300);
+    const int16_t far2 = AddVertex(-32600, 400);
+    AddLineDef(far1, far2, AddSideDef(0), -1);
+    Start(OBJTYPE_LINEDEF);
+    const Arrays loaded = ArraysNow();
+    SelectObject(&st.Selected, 0);
+    Press(KEY_F8, {'6'});  // flip linedef 0: a step that changes LINEDEFS alone
+    ASSERT_TRUE(CanUndo());
+    Press('V');
+    const Arrays flipped = ArraysNow();
+    SelectObject(&st.Selected, 4);
+    SelectObject(&st.Selected, far1);
+    PointAt(256, 128);
+    EditorPass(&st);  // draws the panel that the typed-ahead key postponed
+    EditorPass(&st);
+    ASSERT_EQ(st.CurObject, 4);
+    Press('D');
+    PointAt(128, 128);  // vertex 4 onto vertex 2, the far vertex to x -32728
+    EditorPass(&st);
+    PointAt(64, 128);  // the far vertex would go to x -32792: refused
+    ScriptKey(' ');
+    EditorPass(&st);
+    ASSERT_EQ(st.DragObject, 0) << "the refusal ended the drag";
+    ASSERT_EQ(NumVertexes, 7) << "and its clean-up merged vertex 4 into vertex 2";
+    const Arrays dragged = ArraysNow();
+    Press(KEY_CTRL_Z);
+    EXPECT_EQ(LevelProblem(), "");
+    EXPECT_TRUE(ArraysNow() == flipped) << "the drag taken back";
+    Press(KEY_CTRL_Z);
+    EXPECT_TRUE(ArraysNow() == loaded) << "then the flip";
+    Press(KEY_CTRL_Y);
+    Press(KEY_CTRL_Y);
+    EXPECT_TRUE(ArraysNow() == dragged);
+    EXPECT_EQ(LevelProblem(), "");
+}
+
+// A change that no key recorded yet is made a step before Ctrl+Z takes one
+// back, so that no step is ever taken back over it.
+TEST_F(EditingUndo, CtrlZFirstRecordsAChangeNotYetAStep)
+{
+    BuildTwoRooms();
+    Start(OBJTYPE_VERTEX);
+    const Arrays loaded = ArraysNow();
+    SelPtr merged = SelectionOf({4, 2});
+    MergeVertices(&merged);  // as a clean-up that ran outside any key would
+    ASSERT_EQ(NumVertexes, 5);
+    ASSERT_FALSE(CanUndo());
+    Press(KEY_CTRL_Z);
+    EXPECT_TRUE(ArraysNow() == loaded);
+    EXPECT_EQ(LevelProblem(), "");
+}
+
 }  // namespace
