@@ -247,7 +247,7 @@ TEST_F(RecoveryRun, ASaveOntoAFullDiskKeepsTheOldFileAndTheChanges)
     ASSERT_GT(oldImage.size(), 180u * 512);
     WriteFileBytes(At("OLD.WAD"), oldImage);
     const KroRun run = Run(Repair + Key(KEY_F2) + Key(KEY_ENTER) + Key(' '), {"-file", "OLD.WAD"},
-                           "trap '' XFSZ; ulimit -f 180;");
+                           "ulimit -f 180;");
     ASSERT_EQ(run.exitCode, 5) << run.output;
     EXPECT_NE(ReadFileBytes(At("KRO.LOG")).find(": Error writing to file \"OLD.WAD\"\n"), std::string::npos);
     EXPECT_TRUE(ReadFileBytes(At("OLD.WAD")) == oldImage) << "the old file as it was";

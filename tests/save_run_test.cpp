@@ -459,7 +459,7 @@ TEST_F(SaveRun, AWriteThatFailsLeavesTheOldFileAndTheLevel)
     Write("BIG.WAD", old);
     const Files expected = Now();
     KroRun run = Run({"-file", "BIG.WAD"}, "e 1\nw\nq\n", SaveAs("big.wad") + Key(KEY_SPACE) + Leave,
-                     "trap '' XFSZ; ulimit -f 2;");
+                     "ulimit -f 2;");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ExpectFiles(expected);
     EXPECT_NE(log.find(": Error writing to file \"BIG.WAD\"\n"), std::string::npos) << log;

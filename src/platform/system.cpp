@@ -121,6 +121,11 @@ void PlatformFatal(const char* message)
     exit(5);
 }
 
+void IgnoreFileSizeSignal()
+{
+    signal(SIGXFSZ, SIG_IGN);
+}
+
 // ---------------------------------------------------------------------------
 // Termination signals.
 

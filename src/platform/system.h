@@ -24,6 +24,10 @@ uint32_t SystemFreeMemory();
 void SetFatalHandler(void (*handler)(const char* message));
 [[noreturn]] void PlatformFatal(const char* message);
 
+// A write past the file size limit (ulimit -f) fails with EFBIG, as on a full
+// disk, so the program says so and goes on instead of ending by SIGXFSZ.
+void IgnoreFileSizeSignal();
+
 // Termination signals (SIGTERM, SIGHUP, SIGINT). While the program defers them,
 // a signal only sets a flag, which is all a signal handler can do safely at any
 // point of the program; the program acts on it where it next polls for input
