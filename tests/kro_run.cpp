@@ -1,6 +1,8 @@
 // Runs the kro binary (or kro-bsp) for end-to-end tests.
 #include "kro_run.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +122,62 @@ int StartKro(const std::string& dir, const std::vector<std::string>& args, const
         _exit(127);
     }
     return pid;
+}
+
+// In the child: a session of its own whose controlling terminal is `slave`.
+[[noreturn]] static void RunOnTerminal(const char* slave, const std::string& dir, const std::vector<std::string>& args,
+                                       const std::vector<std::string>& env)
+{
+    setsid();
+    const int fd = open(slave, O_RDWR);  // the session's first terminal becomes its controlling one
+    if (fd < 0 || chdir(dir.c_str()) != 0)
+        _exit(127);
+    for (int stream = 0; stream < 3; stream++)
+        dup2(fd, stream);
+    if (fd > 2)
+        close(fd);
+    unsetenv("DOOMWADDIR");
+    setenv("KRO_OFFSCREEN", "1", 1);
+    for (const std::string& e : env)
+        putenv(const_cast<char*>(e.c_str()));  // the strings outlive the exec
+    std::vector<char*> argv = {const_cast<char*>(KRO_BINARY)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KRO_BINARY, argv.data());
+    _exit(127);
+}
+
+int StartKroOnTerminal(const std::string& dir, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env, int* terminal)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    const std::string slave = ptsname(master);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(master);
+        RunOnTerminal(slave.c_str(), dir, args, env);
+    }
+    *terminal = master;
+    return pid;
+}
+
+std::string ReadTerminalUntil(int terminal, const std::string& text, double seconds)
+{
+    std::string seen;
+    for (double waited = 0; waited < seconds && seen.find(text) == std::string::npos; waited += 0.01) {
+        pollfd ready = {terminal, POLLIN, 0};
+        if (poll(&ready, 1, 10) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            break;  // the program closed the terminal
+        seen.append(buffer, static_cast<size_t>(n));
+    }
+    return seen;
 }
 
 KroEnd WaitKro(int pid, const std::string& dir)

@@ -133,25 +133,34 @@ protected:
 
 // SIGTERM, SIGHUP (the terminal closed) and SIGINT while the editor waits for a
 // key with the repair unsaved: the recovery file is written, the last line
-// names it, and the program ends by the signal. Without a change a signal ends
-// it too, and leaves no file.
+// names it, and the program ends by the signal. A second signal 1.5 ms after
+// the first (a closed terminal sends SIGHUP twice, a user presses Ctrl+C twice)
+// does not cut that short. Without a change a signal ends it too, and leaves
+// no file.
 TEST_F(RecoveryRun, ATerminationSignalWritesTheRecoveryFileFirst)
 {
     struct SignalCase {
         int signal;
         const char* name;
+        int times;  // sent 1.5 ms apart
         bool changed;
     };
-    const SignalCase cases[] = {
-        {SIGTERM, "SIGTERM", true}, {SIGHUP, "SIGHUP", true}, {SIGINT, "SIGINT", true}, {SIGTERM, "SIGTERM", false}};
+    const SignalCase cases[] = {{SIGTERM, "SIGTERM", 1, true}, {SIGHUP, "SIGHUP", 1, true},
+                                {SIGINT, "SIGINT", 1, true},   {SIGTERM, "SIGTERM", 2, true},
+                                {SIGHUP, "SIGHUP", 2, true},   {SIGINT, "SIGINT", 2, true},
+                                {SIGTERM, "SIGTERM", 1, false}};
     for (const SignalCase& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (c.changed ? " with" : " without") + " a change");
+        SCOPED_TRACE(std::to_string(c.times) + " " + c.name + (c.changed ? " with" : " without") + " a change");
         TearDown();
         SetUp();
         const int pid = Start((c.changed ? Repair : "") + LongPause);
         ASSERT_TRUE(WaitForFile(At(".stdout"), PauseBegins, 60)) << ReadFileBytes(At(".stdout"));
         EXPECT_FALSE(Has(Recovery)) << "nothing written before the signal (autosave off)";
-        kill(pid, c.signal);
+        for (int n = 0; n < c.times; n++) {
+            if (n > 0)
+                usleep(1500);
+            kill(pid, c.signal);
+        }
         const KroEnd end = WaitKro(pid, dir);
         EXPECT_EQ(end.signal, c.signal) << end.run.output;
         const std::string ended = std::string("KRO ended by ") + c.name + ".\n";
@@ -166,6 +175,33 @@ TEST_F(RecoveryRun, ATerminationSignalWritesTheRecoveryFileFirst)
         EXPECT_EQ(end.run.output.substr(end.run.output.size() - Named(Recovery).size()), Named(Recovery));
         EXPECT_EQ(Names(), std::vector<std::string>{Recovery}) << "no temporary file left";
     }
+}
+
+// KRO in a terminal that is closed (its pseudo-terminal's other end goes, just
+// after the shell has passed its own SIGHUP on): the recovery file is written
+// and the log names it, though the terminal can no longer show the last line.
+// The two SIGHUPs come 1.5 ms apart, as they do when a terminal window closes.
+TEST_F(RecoveryRun, ClosingTheTerminalWritesTheRecoveryFile)
+{
+    WriteFileBytes(At(".keys"), Repair + LongPause);
+    int terminal = -1;
+    const int pid = StartKroOnTerminal(dir, Args(0), {"KRO_KEYSCRIPT=.keys"}, &terminal);
+    const std::string prompt = ReadTerminalUntil(terminal, "[? for help]> ", 60);
+    ASSERT_NE(prompt.find("[? for help]> "), std::string::npos) << prompt;
+    ASSERT_EQ(write(terminal, "e 1\n", 4), 4);
+    const std::string pause = "Key script: pause of 60000 ms";  // a terminal ends its lines with \r\n
+    const std::string shown = ReadTerminalUntil(terminal, pause, 60);
+    ASSERT_NE(shown.find(pause), std::string::npos) << shown;
+    kill(pid, SIGHUP);
+    usleep(1500);
+    close(terminal);
+    const KroEnd end = WaitKro(pid, dir);
+    EXPECT_EQ(end.signal, SIGHUP);
+    ASSERT_TRUE(Has(Recovery)) << ReadFileBytes(At("KRO.LOG"));
+    ExpectRepairedMap01(ReadFileBytes(At(Recovery)));
+    const std::string log = ReadFileBytes(At("KRO.LOG"));
+    EXPECT_NE(log.find(": Ended by SIGHUP.\n" + Named(Recovery)), std::string::npos) << log;
+    EXPECT_EQ(Names(), std::vector<std::string>{Recovery}) << "no temporary file left";
 }
 
 // A fatal error in the editor (the key script running dry) writes the
