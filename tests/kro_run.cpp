@@ -124,18 +124,19 @@ int StartKro(const std::string& dir, const std::vector<std::string>& args, const
     return pid;
 }
 
-// In the child: a session of its own whose controlling terminal is `slave`.
-[[noreturn]] static void RunOnTerminal(const char* slave, const std::string& dir, const std::vector<std::string>& args,
-                                       const std::vector<std::string>& env)
+// In the child: standard input from `input`, output and error to `output`, kro
+// run in `dir`.
+[[noreturn]] static void ExecKro(int input, int output, const std::string& dir, const std::vector<std::string>& args,
+                                 const std::vector<std::string>& env)
 {
-    setsid();
-    const int fd = open(slave, O_RDWR);  // the session's first terminal becomes its controlling one
-    if (fd < 0 || chdir(dir.c_str()) != 0)
+    if (input < 0 || output < 0 || chdir(dir.c_str()) != 0)
         _exit(127);
-    for (int stream = 0; stream < 3; stream++)
-        dup2(fd, stream);
-    if (fd > 2)
-        close(fd);
+    dup2(input, 0);
+    dup2(output, 1);
+    dup2(output, 2);
+    for (int fd : {input, output})
+        if (fd > 2)
+            close(fd);
     unsetenv("DOOMWADDIR");
     setenv("KRO_OFFSCREEN", "1", 1);
     for (const std::string& e : env)
@@ -158,23 +159,42 @@ int StartKroOnTerminal(const std::string& dir, const std::vector<std::string>& a
     const pid_t pid = fork();
     if (pid == 0) {
         close(master);
-        RunOnTerminal(slave.c_str(), dir, args, env);
+        setsid();
+        const int fd = open(slave.c_str(), O_RDWR);  // a new session's first terminal is its controlling one
+        ExecKro(fd, fd, dir, args, env);
     }
     *terminal = master;
     return pid;
 }
 
-std::string ReadTerminalUntil(int terminal, const std::string& text, double seconds)
+int StartKroIntoPipe(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
+                     const std::vector<std::string>& env, int* output)
+{
+    WriteFileBytes(dir + "/.stdin", input);
+    int ends[2];
+    if (pipe(ends) != 0)
+        throw std::runtime_error("no pipe");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[0]);
+        ExecKro(open((dir + "/.stdin").c_str(), O_RDONLY), ends[1], dir, args, env);
+    }
+    close(ends[1]);
+    *output = ends[0];
+    return pid;
+}
+
+std::string ReadOutputUntil(int output, const std::string& text, double seconds)
 {
     std::string seen;
     for (double waited = 0; waited < seconds && seen.find(text) == std::string::npos; waited += 0.01) {
-        pollfd ready = {terminal, POLLIN, 0};
+        pollfd ready = {output, POLLIN, 0};
         if (poll(&ready, 1, 10) <= 0)
             continue;
         char buffer[4096];
-        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        const ssize_t n = read(output, buffer, sizeof buffer);
         if (n <= 0)
-            break;  // the program closed the terminal
+            break;  // the program closed its end
         seen.append(buffer, static_cast<size_t>(n));
     }
     return seen;

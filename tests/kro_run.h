@@ -31,9 +31,13 @@ int StartKro(const std::string& dir, const std::vector<std::string>& args, const
 // hangs the terminal up, as closing a terminal window does).
 int StartKroOnTerminal(const std::string& dir, const std::vector<std::string>& args,
                        const std::vector<std::string>& env, int* terminal);
-// Reads what the program wrote to the terminal until `text` has come, for up
-// to `seconds`; everything read so far.
-std::string ReadTerminalUntil(int terminal, const std::string& text, double seconds);
+// Starts kro as StartKro does, with its output and error output going into a
+// pipe; *output is the pipe's reading end.
+int StartKroIntoPipe(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
+                     const std::vector<std::string>& env, int* output);
+// Reads what the program wrote to the terminal or pipe until `text` has come,
+// for up to `seconds`; everything read so far.
+std::string ReadOutputUntil(int output, const std::string& text, double seconds);
 // Waits for a kro that StartKro started in `dir`. `signal` is the signal that
 // ended it, 0 when it exited (with exitCode).
 struct KroEnd {

@@ -177,31 +177,40 @@ TEST_F(RecoveryRun, ATerminationSignalWritesTheRecoveryFileFirst)
     }
 }
 
-// KRO in a terminal that is closed (its pseudo-terminal's other end goes, just
-// after the shell has passed its own SIGHUP on): the recovery file is written
-// and the log names it, though the terminal can no longer show the last line.
-// The two SIGHUPs come 1.5 ms apart, as they do when a terminal window closes.
+// KRO in a terminal that is closed: its pseudo-terminal's other end goes 1.5 ms
+// after the shell has passed its own SIGHUP on, as when a terminal window
+// closes; or its output goes into a pipe whose reader the closed terminal
+// ended (`kro | tee`). The recovery file is written and the log names it,
+// though the last line has nowhere to go.
 TEST_F(RecoveryRun, ClosingTheTerminalWritesTheRecoveryFile)
 {
-    WriteFileBytes(At(".keys"), Repair + LongPause);
-    int terminal = -1;
-    const int pid = StartKroOnTerminal(dir, Args(0), {"KRO_KEYSCRIPT=.keys"}, &terminal);
-    const std::string prompt = ReadTerminalUntil(terminal, "[? for help]> ", 60);
-    ASSERT_NE(prompt.find("[? for help]> "), std::string::npos) << prompt;
-    ASSERT_EQ(write(terminal, "e 1\n", 4), 4);
-    const std::string pause = "Key script: pause of 60000 ms";  // a terminal ends its lines with \r\n
-    const std::string shown = ReadTerminalUntil(terminal, pause, 60);
-    ASSERT_NE(shown.find(pause), std::string::npos) << shown;
-    kill(pid, SIGHUP);
-    usleep(1500);
-    close(terminal);
-    const KroEnd end = WaitKro(pid, dir);
-    EXPECT_EQ(end.signal, SIGHUP);
-    ASSERT_TRUE(Has(Recovery)) << ReadFileBytes(At("KRO.LOG"));
-    ExpectRepairedMap01(ReadFileBytes(At(Recovery)));
-    const std::string log = ReadFileBytes(At("KRO.LOG"));
-    EXPECT_NE(log.find(": Ended by SIGHUP.\n" + Named(Recovery)), std::string::npos) << log;
-    EXPECT_EQ(Names(), std::vector<std::string>{Recovery}) << "no temporary file left";
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "a terminal" : "a pipe");
+        TearDown();
+        SetUp();
+        WriteFileBytes(At(".keys"), Repair + LongPause);
+        int output = -1;
+        const int pid = terminal ? StartKroOnTerminal(dir, Args(0), {"KRO_KEYSCRIPT=.keys"}, &output)
+                                 : StartKroIntoPipe(dir, Args(0), "e 1\n", {"KRO_KEYSCRIPT=.keys"}, &output);
+        if (terminal) {
+            const std::string prompt = ReadOutputUntil(output, "[? for help]> ", 60);
+            ASSERT_NE(prompt.find("[? for help]> "), std::string::npos) << prompt;
+            ASSERT_EQ(write(output, "e 1\n", 4), 4);
+        }
+        const std::string pause = "Key script: pause of 60000 ms";  // a terminal ends its lines with \r\n
+        const std::string shown = ReadOutputUntil(output, pause, 60);
+        ASSERT_NE(shown.find(pause), std::string::npos) << shown;
+        kill(pid, SIGHUP);
+        usleep(1500);
+        close(output);
+        const KroEnd end = WaitKro(pid, dir);
+        EXPECT_EQ(end.signal, SIGHUP) << "exit code " << end.run.exitCode;
+        ASSERT_TRUE(Has(Recovery)) << ReadFileBytes(At("KRO.LOG"));
+        ExpectRepairedMap01(ReadFileBytes(At(Recovery)));
+        const std::string log = ReadFileBytes(At("KRO.LOG"));
+        EXPECT_NE(log.find(": Ended by SIGHUP.\n" + Named(Recovery)), std::string::npos) << log;
+        EXPECT_EQ(Names(), std::vector<std::string>{Recovery}) << "no temporary file left";
+    }
 }
 
 // A fatal error in the editor (the key script running dry) writes the
