@@ -250,6 +250,29 @@ TEST_F(RecoveryRun, AFatalErrorWritesTheRecoveryFileWhichLoadsAndSavesWithNodes)
     ExpectRepairedMap01(ReadFileBytes(At("KRO-RECOVER-MAP01-2.WAD")));
 }
 
+// A new level (C 5) given two things, then a new linedef whose vertices are
+// still being asked for when the program ends (no vertex exists yet): the
+// recovery file leaves that linedef out, keeps the things, and opens.
+TEST_F(RecoveryRun, TheRecoveryFileOfALineDefStillBeingMadeOpens)
+{
+    const std::string keys = Key(KEY_INS) + Key('n') + Key(KEY_INS) + Key('l') + Key(KEY_INS);
+    WriteFileBytes(At(".keys"), keys);
+    KroRun run = RunKro(dir, Args(0), "c 5\nq\n", {"KRO_KEYSCRIPT=.keys"});
+    ASSERT_EQ(run.exitCode, 5) << run.output;
+    const std::string recovery = "KRO-RECOVER-MAP05.WAD";
+    EXPECT_NE(run.output.find("The unsaved changes to MAP05 are in \"" + dir + "/" + recovery + "\".\n"),
+              std::string::npos)
+        << run.output;
+    const ReadBackWad wad = ReadWadImage(ReadFileBytes(At(recovery)));
+    ASSERT_EQ(wad.entries.size(), 11u);
+    EXPECT_EQ(wad.entries[1].size, 20) << "both things";
+    EXPECT_EQ(wad.entries[2].size, 0) << "no linedef";
+    WriteFileBytes(At(".keys"), Key(KEY_ESC));
+    run = RunKro(dir, Args(0, {"-file", recovery}), "e 5\nq\n", {"KRO_KEYSCRIPT=.keys"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("damaged"), std::string::npos) << run.output;
+}
+
 // With -autosave 1 the recovery file appears about a second after the change,
 // while the editor waits for keys; kill -KILL, which nothing can catch, then
 // leaves it as the autosave wrote it.

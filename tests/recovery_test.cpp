@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
+#include "objects.h"
 #include "platform/input.h"
 #include "swapmem.h"
 #include "wads.h"
@@ -140,6 +142,73 @@ TEST_F(RecoveryTest, AFailedWriteSaysWhy)
         << child.output;
     ASSERT_EQ(chdir(dir.c_str()), 0);
     EXPECT_EQ(FilesIn(dir).size(), 1u) << "MAIN.WAD alone";
+}
+
+// The level in a line: the things, and each linedef's ends and the sectors of
+// its sides ("-" for none).
+std::string LevelSummary()
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, 0);
+    std::string text = std::to_string(NumThings) + " things:";
+    auto side = [](int16_t sd) { return sd < 0 ? std::string("-") : std::to_string(SideDefs[sd].sector); };
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        const Vertex &a = Vertexes[LineDefs[n].start], &b = Vertexes[LineDefs[n].end];
+        text += " (" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
+                std::to_string(b.y) + ") " + side(LineDefs[n].sidedef1) + "/" + side(LineDefs[n].sidedef2);
+    }
+    ObjectsNeeded(0);
+    return text;
+}
+
+// A recovery file always opens again: what names an object that is not there
+// is left out (a linedef, a sidedef) or named as no sidedef, and the rest of
+// the level loads as it was. The first case is the new-linedef dialog open on
+// a level without vertices.
+TEST_F(RecoveryTest, ARecoveryFileOpensWhateverTheLevelInMemoryNames)
+{
+    const std::string left = " (0,0)-(0,128) 0/- (0,128)-(128,128) 0/-";
+    const std::string right = " (128,0)-(0,0) 0/- (128,128)-(256,128) 1/-";
+    struct DamageCase {
+        const char* what;
+        std::function<void()> damage;
+        std::string loaded;
+    };
+    const DamageCase cases[] = {
+        {"a new linedef on a level without vertices",
+         [] {
+             ClearLevel();
+             AddThing(64, 64, 1, 90);
+             InsertObject(OBJTYPE_LINEDEF, -1, 0, 0);
+         },
+         "1 things:"},
+        {"a linedef naming a vertex past the end", [] { LineDefs[5].end = NumVertexes; },
+         "1 things:" + left + " (128,128)-(128,0) 0/1" + right + " (256,0)-(128,0) 1/-"},
+        {"a sidedef naming a sector past the end", [] { SideDefs[3].sector = NumSectors; },
+         "1 things:" + left + " (128,128)-(128,0) 0/-" + right + " (256,128)-(256,0) 1/- (256,0)-(128,0) 1/-"},
+        {"a linedef naming sidedefs past the end",
+         [] {
+             LineDefs[2].sidedef2 = NumSideDefs;
+             LineDefs[6].sidedef1 = 12345;
+         },
+         "1 things:" + left + " (128,128)-(128,0) 0/-" + right + " (256,128)-(256,0) 1/- (256,0)-(128,0) -/-"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildTwoRooms();
+        AddThing(64, 64, 1, 90);
+        c.damage();
+        HoldLevelForRecovery(1);
+        ASSERT_TRUE(WriteRecoveryFile()) << RecoveryFailure;
+        const ChildRun child = RunInChild([] {
+            ClearLevel();
+            OpenPatchWad("KRO-RECOVER-MAP01.WAD");
+            ReadLevelData(1);
+            printf("\nloaded %s\n", LevelSummary().c_str());
+        });
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("\nloaded " + c.loaded + "\n"), std::string::npos) << child.output;
+        HoldLevelForRecovery(0);
+    }
 }
 
 // The editor loop with -autosave 1: while a drag goes on no file is written,
