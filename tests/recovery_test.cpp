@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,31 @@ TEST_F(RecoveryTest, ARecoveryFileOpensWhateverTheLevelInMemoryNames)
         EXPECT_NE(child.output.find("\nloaded " + c.loaded + "\n"), std::string::npos) << child.output;
         HoldLevelForRecovery(0);
     }
+}
+
+// At start-up the shell names every temporary file a killed save left in the
+// current directory ("{KRO}" and six characters) and says whether it holds a
+// whole WAD file; other names and files elsewhere are not its business.
+TEST_F(RecoveryTest, TheShellNamesTheTemporaryFilesAKilledSaveLeft)
+{
+    TestWad whole;
+    whole.entries = EntriesOfLevel(1);
+    const std::string image = WadImage(whole);
+    std::string unfinished = image.substr(0, image.size() / 2);
+    unfinished[8] = 11;  // the directory's place is written last
+    unfinished[9] = unfinished[10] = unfinished[11] = 0;
+    WriteFileBytes("{KRO}Ab12Cd", image);
+    WriteFileBytes("{KRO}zz99Yx", unfinished);
+    WriteFileBytes("{KRO}short", image);
+    WriteFileBytes("{KRO}errLonger1", image);
+    ASSERT_TRUE(std::filesystem::create_directory("sub"));
+    WriteFileBytes("sub/{KRO}Ef34Gh", image);
+    const std::string shown = Printed(ShowRecoveryFiles);
+    const std::regex notice(
+        "Temporary file \\{KRO\\}Ab12Cd from [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4} is "
+        "a whole WAD file that a save did not put in place; rename it to keep it.\n"
+        "Temporary file \\{KRO\\}zz99Yx from .{24} holds a save that did not finish; remove it.\n");
+    EXPECT_TRUE(std::regex_match(shown, notice)) << shown;
 }
 
 // The editor loop with -autosave 1: while a drag goes on no file is written,
