@@ -43,6 +43,7 @@ static CopyPtr Current[NumArrays];  // the level as the last step left it
 static LevelFlags CurrentFlags;
 static int32_t CurrentId = 0, NextId = 1;
 static int32_t SavedId = 0;     // the state the file on disk holds
+static Bool SavedMapChanges = 0;  // that file's derived lumps are stale (the rebuild was declined)
 static int32_t SaveEpoch = 0;   // counts the saves since the editor started
 static std::vector<UndoStep> UndoSteps, RedoSteps;
 static uint64_t HistoryBytes = 0;
@@ -145,6 +146,7 @@ void StartUndoHistory()
     CurrentId = 0;
     NextId = 1;
     SavedId = MadeChanges ? -1 : 0;
+    SavedMapChanges = MadeMapChanges;
     SaveEpoch = 0;
     ForgetSteps(UndoSteps);
     ForgetSteps(RedoSteps);
@@ -174,14 +176,21 @@ static void TrimHistory()
     }
 }
 
-// A save, or a state where the file matches the level again, shows as the
-// change flag going down.
+// The file on disk holds the current state, as the flags now say of it.
+static void NoteSavedHere()
+{
+    SavedId = CurrentId;
+    SavedMapChanges = MadeMapChanges;
+    SaveEpoch++;
+}
+
+// A save shows as a change flag going down: the first when the level differed
+// from the file, the second when only the derived lumps were stale (a save
+// that rebuilds them after one that declined).
 static void NoteSave()
 {
-    if (CurrentFlags.changes && !MadeChanges) {
-        SavedId = CurrentId;
-        SaveEpoch++;
-    }
+    if ((CurrentFlags.changes && !MadeChanges) || (CurrentFlags.mapchanges && !MadeMapChanges))
+        NoteSavedHere();
 }
 
 Bool UndoCheckpoint()
@@ -210,10 +219,8 @@ Bool UndoCheckpoint()
     step.flagsafter = FlagsNow();
     step.idbefore = CurrentId;
     step.idafter = CurrentId = NextId++;
-    if (!MadeChanges) {
-        SavedId = CurrentId;
-        SaveEpoch++;
-    }
+    if (!MadeChanges)
+        NoteSavedHere();
     step.epoch = SaveEpoch;
     CurrentFlags = step.flagsafter;
     ForgetSteps(RedoSteps);
@@ -230,7 +237,7 @@ static LevelFlags FlagsAfterMove(const UndoStep& s, LevelFlags recorded, int32_t
     if (s.epoch == SaveEpoch)
         return recorded;
     if (id == SavedId)
-        return {0, 0};
+        return {0, SavedMapChanges};
     return {1, static_cast<Bool>(MadeMapChanges || s.geometry)};
 }
 

@@ -615,6 +615,7 @@ static void OpenPatchWads()
 void ReadOptionsAndOpenWads(int argc, char* argv[])
 {
     SetFatalHandler(PlatformFatalHandler);
+    IgnoreFileSizeSignal();
     InitSwap();
     FindConfigFileArgument(argc, argv);
     ParseConfigFileOptions(CfgFile);

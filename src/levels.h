@@ -156,7 +156,7 @@ struct SaveTarget {
     Bool exists;                    // the file exists and is written over
     Bool ownbackup;                 // its backup name is its own (it is a ".BAK" file)
     Bool backupopen;                // the backup name is an open WAD file, still needed
-    Bool keepold;                   // the old file moves to the backup name
+    Bool keepold;                   // the old file stays under the backup name
     Bool refused;                   // what else it holds would have nowhere to stay
     int16_t levels;                 // other levels it holds, named in levelnames
     char levelnames[MaxNamedLevels][9];
@@ -174,9 +174,10 @@ Bool IsOwnBackupName(const char* name);
 FILE* OpenSaveTarget(const char* outfile, SaveTarget* t);
 // Removes the temporary file.
 void DropSaveTarget(const SaveTarget* t);
-// Moves the old file to its backup name when it is kept (open WAD records follow
-// it) and the temporary file to the target's name; false (the reason in
-// SaveRefusal, the old file back in place, the temporary file removed) on failure.
+// Gives the old file its backup name as well when it is kept (open WAD records
+// follow it there), then renames the temporary file over the target's name,
+// which names a whole file at every moment; false (the reason in SaveRefusal,
+// the old file still in place, the temporary file removed) on failure.
 Bool PutSaveTargetInPlace(const SaveTarget* t);
 // Writes the level as it is in memory, its derived lumps empty, to a temporary
 // file beside `path` that is synced and then takes that name; false with the
@@ -223,5 +224,5 @@ Bool RecoverUnsavedLevel(char* line, size_t size);
 // Whether RecoverUnsavedLevel was under way (a second fatal error stopped it).
 Bool RecoveryInterrupted();
 // The shell's notice at start-up: a line for each recovery file present in
-// the current directory.
+// the current directory, and for each temporary file a killed save left there.
 void ShowRecoveryFiles();

@@ -1,7 +1,8 @@
 // Recovery files: the level the editor holds written with its unsaved changes
 // (by the autosave, and before the program ends on a fatal error or a signal)
 // under a name that never takes the place of an open WAD file or of a recovery
-// file that another run left, and the shell's notice of the files present.
+// file that another run left, and the shell's notice of the files present and
+// of the temporary files a killed save left.
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 
 static constexpr const char* RecoveryPrefix = "KRO-RECOVER-";
 static constexpr int32_t MaxRecoveryNames = 99;
+static constexpr const char* TemporaryPrefix = "{KRO}";
 
 char RecoveryFailure[RecoveryTextSize];
 static Bool Held = 0;
@@ -113,6 +115,12 @@ Bool RecoveryInterrupted()
     return Writing;
 }
 
+static void FileTime(const char* name, char stamp[25])
+{
+    if (!FileTimeText(name, stamp))
+        snprintf(stamp, 25, "%s", "an unknown time");
+}
+
 static void ShowIfRecoveryFile(const char* name)
 {
     const size_t length = strlen(name), prefix = strlen(RecoveryPrefix);
@@ -120,12 +128,57 @@ static void ShowIfRecoveryFile(const char* name)
         strcmp(name + length - 4, ".WAD") != 0)
         return;
     char stamp[25];
-    if (!FileTimeText(name, stamp))
-        snprintf(stamp, sizeof stamp, "%s", "an unknown time");
+    FileTime(name, stamp);
     ConPrintf("Recovery file %s holds unsaved changes from %s; open it with -file %s.\n", name, stamp, name);
+}
+
+static int32_t LittleLong(const uint8_t* bytes)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                                static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+// Whether the file holds a WAD file to its end: its header, and its directory
+// where the header says (a save writes the directory's place last).
+static bool IsWholeWad(const char* name)
+{
+    FILE* file = OpenFile(name, "rb");
+    if (file == nullptr)
+        return false;
+    uint8_t header[12];
+    const long length = FileLength(file);
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    if (!read || (memcmp(header, "PWAD", 4) != 0 && memcmp(header, "IWAD", 4) != 0))
+        return false;
+    const int64_t count = LittleLong(header + 4), start = LittleLong(header + 8);
+    return count >= 0 && start >= 12 && start + 16 * count <= length;
+}
+
+// A save writes its file under a temporary name beside the target ("{KRO}"
+// and six characters) and renames it when it is whole; a run killed before
+// that leaves the file behind.
+static void ShowIfTemporaryFile(const char* name)
+{
+    if (strlen(name) != strlen(TemporaryPrefix) + 6 || strncmp(name, TemporaryPrefix, strlen(TemporaryPrefix)) != 0)
+        return;
+    char stamp[25];
+    FileTime(name, stamp);
+    if (IsWholeWad(name))
+        ConPrintf("Temporary file %s from %s is a whole WAD file that a save did not put in place; rename it to "
+                  "keep it.\n",
+                  name, stamp);
+    else
+        ConPrintf("Temporary file %s from %s holds a save that did not finish; remove it.\n", name, stamp);
+}
+
+static void ShowIfLeftFile(const char* name)
+{
+    ShowIfRecoveryFile(name);
+    ShowIfTemporaryFile(name);
 }
 
 void ShowRecoveryFiles()
 {
-    ForEachFileInCurrentDir(ShowIfRecoveryFile);
+    ForEachFileInCurrentDir(ShowIfLeftFile);
 }

@@ -113,33 +113,39 @@ static void WriteThings(SaveFile* out, const SaveMode& mode)
     EndLump(out, LUMP_THINGS);
 }
 
+static void WriteLineDef(SaveFile* out, const LineDef& l)
+{
+    int16_t words[7] = {l.start, l.end, l.flags, l.type, l.tag, l.sidedef1, l.sidedef2};
+    WriteWords(out, words, 7);
+}
+
 static void WriteLineDefs(SaveFile* out)
 {
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
     BeginLump(out, LUMP_LINEDEFS);
-    for (int16_t n = 0; n < NumLineDefs; n++) {
-        const LineDef& l = LineDefs[n];
-        int16_t words[7] = {l.start, l.end, l.flags, l.type, l.tag, l.sidedef1, l.sidedef2};
-        WriteWords(out, words, 7);
-    }
+    for (int16_t n = 0; n < NumLineDefs; n++)
+        WriteLineDef(out, LineDefs[n]);
     EndLump(out, LUMP_LINEDEFS);
+}
+
+static void WriteSideDef(SaveFile* out, const SideDef& s)
+{
+    uint8_t bytes[30];
+    PutWord(bytes, s.xoff);
+    PutWord(bytes + 2, s.yoff);
+    std::memcpy(bytes + 4, s.tex1, 8);
+    std::memcpy(bytes + 12, s.tex2, 8);
+    std::memcpy(bytes + 20, s.tex3, 8);
+    PutWord(bytes + 28, s.sector);
+    Write(out, bytes, 30);
 }
 
 static void WriteSideDefs(SaveFile* out)
 {
     ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
     BeginLump(out, LUMP_SIDEDEFS);
-    for (int16_t n = 0; n < NumSideDefs; n++) {
-        const SideDef& s = SideDefs[n];
-        uint8_t bytes[30];
-        PutWord(bytes, s.xoff);
-        PutWord(bytes + 2, s.yoff);
-        std::memcpy(bytes + 4, s.tex1, 8);
-        std::memcpy(bytes + 12, s.tex2, 8);
-        std::memcpy(bytes + 20, s.tex3, 8);
-        PutWord(bytes + 28, s.sector);
-        Write(out, bytes, 30);
-    }
+    for (int16_t n = 0; n < NumSideDefs; n++)
+        WriteSideDef(out, SideDefs[n]);
     EndLump(out, LUMP_SIDEDEFS);
 }
 
@@ -698,6 +704,11 @@ Bool SaveLevelCopy(const char* outfile, int16_t startthing, const Thing* start)
 
 // ---------------------------------------------------------------------------
 // The recovery file: the level as it is in memory, without its derived lumps.
+// It must always open again, so every reference is checked as loading checks
+// it: a linedef naming a vertex that is not written (one whose vertices are
+// still being chosen, on a level without any) is left out, and so is a
+// sidedef naming a sector that does not exist; a linedef's side that is not
+// written becomes "no sidedef".
 
 static void WriteEmptyLump(SaveFile* out, LumpIndex lump)
 {
@@ -705,13 +716,70 @@ static void WriteEmptyLump(SaveFile* out, LumpIndex lump)
     EndLump(out, lump);
 }
 
+static bool SideDefRecoverable(int16_t n)
+{
+    return SideDefs[n].sector >= 0 && SideDefs[n].sector < NumSectors;
+}
+
+// The sidedefs' numbers in the recovery file (-1 for one left out), from
+// GetMemory; null when every sidedef keeps its own number, as it nearly always does.
+static int16_t* RecoveredSideDefNumbers()
+{
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    int16_t n = 0;
+    while (n < NumSideDefs && SideDefRecoverable(n))
+        n++;
+    if (n == NumSideDefs)
+        return nullptr;
+    auto* numbers = static_cast<int16_t*>(GetMemory(static_cast<uint32_t>(NumSideDefs) * sizeof(int16_t)));
+    int16_t next = 0;
+    for (n = 0; n < NumSideDefs; n++)
+        numbers[n] = SideDefRecoverable(n) ? next++ : static_cast<int16_t>(-1);
+    return numbers;
+}
+
+static int16_t RecoveredSideDef(int16_t sidedef, const int16_t* numbers)
+{
+    if (sidedef < 0 || sidedef >= NumSideDefs)
+        return -1;
+    return numbers != nullptr ? numbers[sidedef] : sidedef;
+}
+
+static void WriteRecoveredLineDefs(SaveFile* out, int16_t vertexes, const int16_t* numbers)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    BeginLump(out, LUMP_LINEDEFS);
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        LineDef l = LineDefs[n];
+        if (l.start < 0 || l.start >= vertexes || l.end < 0 || l.end >= vertexes)
+            continue;
+        l.sidedef1 = RecoveredSideDef(l.sidedef1, numbers);
+        l.sidedef2 = RecoveredSideDef(l.sidedef2, numbers);
+        WriteLineDef(out, l);
+    }
+    EndLump(out, LUMP_LINEDEFS);
+}
+
+static void WriteRecoveredSideDefs(SaveFile* out, const int16_t* numbers)
+{
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    BeginLump(out, LUMP_SIDEDEFS);
+    for (int16_t n = 0; n < NumSideDefs; n++)
+        if (numbers == nullptr || numbers[n] >= 0)
+            WriteSideDef(out, SideDefs[n]);
+    EndLump(out, LUMP_SIDEDEFS);
+}
+
 static void WriteRecoveryLumps(SaveFile* out)
 {
+    const int16_t vertexes = LevelVertexes >= 0 && LevelVertexes < NumVertexes ? LevelVertexes : NumVertexes;
+    int16_t* numbers = RecoveredSideDefNumbers();
     WriteHeader(out);
     WriteThings(out, SaveMode{false, -1, {}});
-    WriteLineDefs(out);
-    WriteSideDefs(out);
-    WriteVertexes(out, LevelVertexes >= 0 && LevelVertexes < NumVertexes ? LevelVertexes : NumVertexes);
+    WriteRecoveredLineDefs(out, vertexes, numbers);
+    WriteRecoveredSideDefs(out, numbers);
+    FreeMemory(numbers);
+    WriteVertexes(out, vertexes);
     WriteEmptyLump(out, LUMP_SEGS);
     WriteEmptyLump(out, LUMP_SSECTORS);
     WriteEmptyLump(out, LUMP_NODES);

@@ -278,14 +278,18 @@ static void RenameOpenWads(const char* from, const char* to, bool samefile)
     }
 }
 
-// Moves the old file to its backup name; an open WAD file keeps reading it there.
+// The old file takes its backup name as a second name, so the target's name
+// still holds it until the new file is renamed over it: a save cut short at
+// any moment leaves a whole file under that name. An open WAD file keeps
+// reading the old file, known from then on by the backup name.
 static Bool KeepOldFile(const SaveTarget* t)
 {
     RenameOpenWads(t->path, t->backupname, true);
-    if (RenameFile(t->path, t->backupname))
+    if (LinkOrCopyFile(t->path, t->backupname, "{KRO}"))
         return 1;
     RenameOpenWads(t->backupname, t->path, false);
-    snprintf(TargetRefusal, sizeof TargetRefusal, "could not rename \"%s\" to \"%s\"", t->path, t->backupname);
+    snprintf(TargetRefusal, sizeof TargetRefusal, "could not keep \"%s\" as \"%s\" (%s)", t->path, t->backupname,
+             FileErrorText());
     return 0;
 }
 
@@ -298,9 +302,10 @@ Bool PutSaveTargetInPlace(const SaveTarget* t)
     }
     if (RenameFile(t->temp, t->path))
         return 1;
+    // The old file is still in place (and its backup a second name of it).
     snprintf(TargetRefusal, sizeof TargetRefusal, "could not rename \"%s\" to \"%s\"", t->temp, t->path);
     SaveRefusal = TargetRefusal;
-    if (t->keepold && RenameFile(t->backupname, t->path))
+    if (t->keepold)
         RenameOpenWads(t->backupname, t->path, false);
     DropSaveTarget(t);
     return 0;

@@ -1,6 +1,8 @@
 // Runs the kro binary (or kro-bsp) for end-to-end tests.
 #include "kro_run.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +122,82 @@ int StartKro(const std::string& dir, const std::vector<std::string>& args, const
         _exit(127);
     }
     return pid;
+}
+
+// In the child: standard input from `input`, output and error to `output`, kro
+// run in `dir`.
+[[noreturn]] static void ExecKro(int input, int output, const std::string& dir, const std::vector<std::string>& args,
+                                 const std::vector<std::string>& env)
+{
+    if (input < 0 || output < 0 || chdir(dir.c_str()) != 0)
+        _exit(127);
+    dup2(input, 0);
+    dup2(output, 1);
+    dup2(output, 2);
+    for (int fd : {input, output})
+        if (fd > 2)
+            close(fd);
+    unsetenv("DOOMWADDIR");
+    setenv("KRO_OFFSCREEN", "1", 1);
+    for (const std::string& e : env)
+        putenv(const_cast<char*>(e.c_str()));  // the strings outlive the exec
+    std::vector<char*> argv = {const_cast<char*>(KRO_BINARY)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KRO_BINARY, argv.data());
+    _exit(127);
+}
+
+int StartKroOnTerminal(const std::string& dir, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env, int* terminal)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    const std::string slave = ptsname(master);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(master);
+        setsid();
+        const int fd = open(slave.c_str(), O_RDWR);  // a new session's first terminal is its controlling one
+        ExecKro(fd, fd, dir, args, env);
+    }
+    *terminal = master;
+    return pid;
+}
+
+int StartKroIntoPipe(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
+                     const std::vector<std::string>& env, int* output)
+{
+    WriteFileBytes(dir + "/.stdin", input);
+    int ends[2];
+    if (pipe(ends) != 0)
+        throw std::runtime_error("no pipe");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[0]);
+        ExecKro(open((dir + "/.stdin").c_str(), O_RDONLY), ends[1], dir, args, env);
+    }
+    close(ends[1]);
+    *output = ends[0];
+    return pid;
+}
+
+std::string ReadOutputUntil(int output, const std::string& text, double seconds)
+{
+    std::string seen;
+    for (double waited = 0; waited < seconds && seen.find(text) == std::string::npos; waited += 0.01) {
+        pollfd ready = {output, POLLIN, 0};
+        if (poll(&ready, 1, 10) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(output, buffer, sizeof buffer);
+        if (n <= 0)
+            break;  // the program closed its end
+        seen.append(buffer, static_cast<size_t>(n));
+    }
+    return seen;
 }
 
 KroEnd WaitKro(int pid, const std::string& dir)

@@ -25,6 +25,19 @@ KroRun RunProgram(const std::string& program, const std::string& dir, const std:
 // Starts kro as RunKro does without waiting for it; the process id is kro's own.
 int StartKro(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
              const std::vector<std::string>& env = {}, const std::string& shellPrefix = "");
+// Starts kro as StartKro does, but on a new pseudo-terminal, which is its
+// controlling terminal and its standard input, output and error; *terminal is
+// the terminal's other end, for the caller to read, write and close (which
+// hangs the terminal up, as closing a terminal window does).
+int StartKroOnTerminal(const std::string& dir, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env, int* terminal);
+// Starts kro as StartKro does, with its output and error output going into a
+// pipe; *output is the pipe's reading end.
+int StartKroIntoPipe(const std::string& dir, const std::vector<std::string>& args, const std::string& input,
+                     const std::vector<std::string>& env, int* output);
+// Reads what the program wrote to the terminal or pipe until `text` has come,
+// for up to `seconds`; everything read so far.
+std::string ReadOutputUntil(int output, const std::string& text, double seconds);
 // Waits for a kro that StartKro started in `dir`. `signal` is the signal that
 // ended it, 0 when it exited (with exitCode).
 struct KroEnd {

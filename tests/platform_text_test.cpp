@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -294,6 +295,27 @@ TEST_F(FileNames, OpenRenameRemoveUseTheExistingNames)
     EXPECT_TRUE(RemoveFile((base + "ALPHA\\target.TXT").c_str()));
     EXPECT_FALSE(fs::exists(dir.path / "Alpha" / "Target.txt"));
     EXPECT_FALSE(RemoveFile((base + "ALPHA/target.TXT").c_str()));
+}
+
+// The second name takes the place of a file of that name under another case,
+// names the same file as the first, and leaves no temporary name behind; into
+// a directory that does not exist it fails with the system's reason.
+TEST_F(FileNames, LinkOrCopyFileGivesTheFileASecondName)
+{
+    const fs::path beta = dir.path / "Alpha" / "Beta";
+    WriteWholeFile((beta / "Gamma.bak").string(), "an older backup");
+    ASSERT_TRUE(LinkOrCopyFile((base + "ALPHA/BETA/GAMMA.TXT").c_str(), (base + "alpha/beta/GAMMA.BAK").c_str(),
+                               "{KRO}"));
+    EXPECT_EQ(ReadWholeFile((beta / "Gamma.bak").string()), "gamma");
+    EXPECT_TRUE(SameFile((beta / "Gamma.txt").c_str(), (beta / "Gamma.bak").c_str())) << "a hard link";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(beta))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Gamma.bak", "Gamma.txt"}));
+
+    EXPECT_FALSE(LinkOrCopyFile((beta / "Gamma.txt").c_str(), (base + "NOWHERE/X.BAK").c_str(), "{KRO}"));
+    EXPECT_STREQ(FileErrorText(), "No such file or directory");
 }
 
 TEST_F(FileNames, FileLengthCountsUnflushedDataAndKeepsThePosition)

@@ -133,25 +133,34 @@ protected:
 
 // SIGTERM, SIGHUP (the terminal closed) and SIGINT while the editor waits for a
 // key with the repair unsaved: the recovery file is written, the last line
-// names it, and the program ends by the signal. Without a change a signal ends
-// it too, and leaves no file.
+// names it, and the program ends by the signal. A second signal 1.5 ms after
+// the first (a closed terminal sends SIGHUP twice, a user presses Ctrl+C twice)
+// does not cut that short. Without a change a signal ends it too, and leaves
+// no file.
 TEST_F(RecoveryRun, ATerminationSignalWritesTheRecoveryFileFirst)
 {
     struct SignalCase {
         int signal;
         const char* name;
+        int times;  // sent 1.5 ms apart
         bool changed;
     };
-    const SignalCase cases[] = {
-        {SIGTERM, "SIGTERM", true}, {SIGHUP, "SIGHUP", true}, {SIGINT, "SIGINT", true}, {SIGTERM, "SIGTERM", false}};
+    const SignalCase cases[] = {{SIGTERM, "SIGTERM", 1, true}, {SIGHUP, "SIGHUP", 1, true},
+                                {SIGINT, "SIGINT", 1, true},   {SIGTERM, "SIGTERM", 2, true},
+                                {SIGHUP, "SIGHUP", 2, true},   {SIGINT, "SIGINT", 2, true},
+                                {SIGTERM, "SIGTERM", 1, false}};
     for (const SignalCase& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (c.changed ? " with" : " without") + " a change");
+        SCOPED_TRACE(std::to_string(c.times) + " " + c.name + (c.changed ? " with" : " without") + " a change");
         TearDown();
         SetUp();
         const int pid = Start((c.changed ? Repair : "") + LongPause);
         ASSERT_TRUE(WaitForFile(At(".stdout"), PauseBegins, 60)) << ReadFileBytes(At(".stdout"));
         EXPECT_FALSE(Has(Recovery)) << "nothing written before the signal (autosave off)";
-        kill(pid, c.signal);
+        for (int n = 0; n < c.times; n++) {
+            if (n > 0)
+                usleep(1500);
+            kill(pid, c.signal);
+        }
         const KroEnd end = WaitKro(pid, dir);
         EXPECT_EQ(end.signal, c.signal) << end.run.output;
         const std::string ended = std::string("KRO ended by ") + c.name + ".\n";
@@ -164,6 +173,42 @@ TEST_F(RecoveryRun, ATerminationSignalWritesTheRecoveryFileFirst)
         ExpectRepairedMap01(ReadFileBytes(At(Recovery)));
         EXPECT_NE(end.run.output.rfind(ended + Named(Recovery)), std::string::npos) << end.run.output;
         EXPECT_EQ(end.run.output.substr(end.run.output.size() - Named(Recovery).size()), Named(Recovery));
+        EXPECT_EQ(Names(), std::vector<std::string>{Recovery}) << "no temporary file left";
+    }
+}
+
+// KRO in a terminal that is closed: its pseudo-terminal's other end goes 1.5 ms
+// after the shell has passed its own SIGHUP on, as when a terminal window
+// closes; or its output goes into a pipe whose reader the closed terminal
+// ended (`kro | tee`). The recovery file is written and the log names it,
+// though the last line has nowhere to go.
+TEST_F(RecoveryRun, ClosingTheTerminalWritesTheRecoveryFile)
+{
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "a terminal" : "a pipe");
+        TearDown();
+        SetUp();
+        WriteFileBytes(At(".keys"), Repair + LongPause);
+        int output = -1;
+        const int pid = terminal ? StartKroOnTerminal(dir, Args(0), {"KRO_KEYSCRIPT=.keys"}, &output)
+                                 : StartKroIntoPipe(dir, Args(0), "e 1\n", {"KRO_KEYSCRIPT=.keys"}, &output);
+        if (terminal) {
+            const std::string prompt = ReadOutputUntil(output, "[? for help]> ", 60);
+            ASSERT_NE(prompt.find("[? for help]> "), std::string::npos) << prompt;
+            ASSERT_EQ(write(output, "e 1\n", 4), 4);
+        }
+        const std::string pause = "Key script: pause of 60000 ms";  // a terminal ends its lines with \r\n
+        const std::string shown = ReadOutputUntil(output, pause, 60);
+        ASSERT_NE(shown.find(pause), std::string::npos) << shown;
+        kill(pid, SIGHUP);
+        usleep(1500);
+        close(output);
+        const KroEnd end = WaitKro(pid, dir);
+        EXPECT_EQ(end.signal, SIGHUP) << "exit code " << end.run.exitCode;
+        ASSERT_TRUE(Has(Recovery)) << ReadFileBytes(At("KRO.LOG"));
+        ExpectRepairedMap01(ReadFileBytes(At(Recovery)));
+        const std::string log = ReadFileBytes(At("KRO.LOG"));
+        EXPECT_NE(log.find(": Ended by SIGHUP.\n" + Named(Recovery)), std::string::npos) << log;
         EXPECT_EQ(Names(), std::vector<std::string>{Recovery}) << "no temporary file left";
     }
 }
@@ -203,6 +248,29 @@ TEST_F(RecoveryRun, AFatalErrorWritesTheRecoveryFileWhichLoadsAndSavesWithNodes)
     EXPECT_NE(run.output.find(Named("KRO-RECOVER-MAP01-2.WAD")), std::string::npos) << run.output;
     EXPECT_TRUE(ReadFileBytes(At(Recovery)) == recovered) << "the earlier run's file stays as it was";
     ExpectRepairedMap01(ReadFileBytes(At("KRO-RECOVER-MAP01-2.WAD")));
+}
+
+// A new level (C 5) given two things, then a new linedef whose vertices are
+// still being asked for when the program ends (no vertex exists yet): the
+// recovery file leaves that linedef out, keeps the things, and opens.
+TEST_F(RecoveryRun, TheRecoveryFileOfALineDefStillBeingMadeOpens)
+{
+    const std::string keys = Key(KEY_INS) + Key('n') + Key(KEY_INS) + Key('l') + Key(KEY_INS);
+    WriteFileBytes(At(".keys"), keys);
+    KroRun run = RunKro(dir, Args(0), "c 5\nq\n", {"KRO_KEYSCRIPT=.keys"});
+    ASSERT_EQ(run.exitCode, 5) << run.output;
+    const std::string recovery = "KRO-RECOVER-MAP05.WAD";
+    EXPECT_NE(run.output.find("The unsaved changes to MAP05 are in \"" + dir + "/" + recovery + "\".\n"),
+              std::string::npos)
+        << run.output;
+    const ReadBackWad wad = ReadWadImage(ReadFileBytes(At(recovery)));
+    ASSERT_EQ(wad.entries.size(), 11u);
+    EXPECT_EQ(wad.entries[1].size, 20) << "both things";
+    EXPECT_EQ(wad.entries[2].size, 0) << "no linedef";
+    WriteFileBytes(At(".keys"), Key(KEY_ESC));
+    run = RunKro(dir, Args(0, {"-file", recovery}), "e 5\nq\n", {"KRO_KEYSCRIPT=.keys"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("damaged"), std::string::npos) << run.output;
 }
 
 // With -autosave 1 the recovery file appears about a second after the change,
@@ -247,7 +315,7 @@ TEST_F(RecoveryRun, ASaveOntoAFullDiskKeepsTheOldFileAndTheChanges)
     ASSERT_GT(oldImage.size(), 180u * 512);
     WriteFileBytes(At("OLD.WAD"), oldImage);
     const KroRun run = Run(Repair + Key(KEY_F2) + Key(KEY_ENTER) + Key(' '), {"-file", "OLD.WAD"},
-                           "trap '' XFSZ; ulimit -f 180;");
+                           "ulimit -f 180;");
     ASSERT_EQ(run.exitCode, 5) << run.output;
     EXPECT_NE(ReadFileBytes(At("KRO.LOG")).find(": Error writing to file \"OLD.WAD\"\n"), std::string::npos);
     EXPECT_TRUE(ReadFileBytes(At("OLD.WAD")) == oldImage) << "the old file as it was";

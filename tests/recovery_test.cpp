@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
+#include "objects.h"
 #include "platform/input.h"
 #include "swapmem.h"
 #include "wads.h"
@@ -140,6 +143,98 @@ TEST_F(RecoveryTest, AFailedWriteSaysWhy)
         << child.output;
     ASSERT_EQ(chdir(dir.c_str()), 0);
     EXPECT_EQ(FilesIn(dir).size(), 1u) << "MAIN.WAD alone";
+}
+
+// The level in a line: the things, and each linedef's ends and the sectors of
+// its sides ("-" for none).
+std::string LevelSummary()
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, 0);
+    std::string text = std::to_string(NumThings) + " things:";
+    auto side = [](int16_t sd) { return sd < 0 ? std::string("-") : std::to_string(SideDefs[sd].sector); };
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        const Vertex &a = Vertexes[LineDefs[n].start], &b = Vertexes[LineDefs[n].end];
+        text += " (" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
+                std::to_string(b.y) + ") " + side(LineDefs[n].sidedef1) + "/" + side(LineDefs[n].sidedef2);
+    }
+    ObjectsNeeded(0);
+    return text;
+}
+
+// A recovery file always opens again: what names an object that is not there
+// is left out (a linedef, a sidedef) or named as no sidedef, and the rest of
+// the level loads as it was. The first case is the new-linedef dialog open on
+// a level without vertices.
+TEST_F(RecoveryTest, ARecoveryFileOpensWhateverTheLevelInMemoryNames)
+{
+    const std::string left = " (0,0)-(0,128) 0/- (0,128)-(128,128) 0/-";
+    const std::string right = " (128,0)-(0,0) 0/- (128,128)-(256,128) 1/-";
+    struct DamageCase {
+        const char* what;
+        std::function<void()> damage;
+        std::string loaded;
+    };
+    const DamageCase cases[] = {
+        {"a new linedef on a level without vertices",
+         [] {
+             ClearLevel();
+             AddThing(64, 64, 1, 90);
+             InsertObject(OBJTYPE_LINEDEF, -1, 0, 0);
+         },
+         "1 things:"},
+        {"a linedef naming a vertex past the end", [] { LineDefs[5].end = NumVertexes; },
+         "1 things:" + left + " (128,128)-(128,0) 0/1" + right + " (256,0)-(128,0) 1/-"},
+        {"a sidedef naming a sector past the end", [] { SideDefs[3].sector = NumSectors; },
+         "1 things:" + left + " (128,128)-(128,0) 0/-" + right + " (256,128)-(256,0) 1/- (256,0)-(128,0) 1/-"},
+        {"a linedef naming sidedefs past the end",
+         [] {
+             LineDefs[2].sidedef2 = NumSideDefs;
+             LineDefs[6].sidedef1 = 12345;
+         },
+         "1 things:" + left + " (128,128)-(128,0) 0/-" + right + " (256,128)-(256,0) 1/- (256,0)-(128,0) -/-"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildTwoRooms();
+        AddThing(64, 64, 1, 90);
+        c.damage();
+        HoldLevelForRecovery(1);
+        ASSERT_TRUE(WriteRecoveryFile()) << RecoveryFailure;
+        const ChildRun child = RunInChild([] {
+            ClearLevel();
+            OpenPatchWad("KRO-RECOVER-MAP01.WAD");
+            ReadLevelData(1);
+            printf("\nloaded %s\n", LevelSummary().c_str());
+        });
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("\nloaded " + c.loaded + "\n"), std::string::npos) << child.output;
+        HoldLevelForRecovery(0);
+    }
+}
+
+// At start-up the shell names every temporary file a killed save left in the
+// current directory ("{KRO}" and six characters) and says whether it holds a
+// whole WAD file; other names and files elsewhere are not its business.
+TEST_F(RecoveryTest, TheShellNamesTheTemporaryFilesAKilledSaveLeft)
+{
+    TestWad whole;
+    whole.entries = EntriesOfLevel(1);
+    const std::string image = WadImage(whole);
+    std::string unfinished = image.substr(0, image.size() / 2);
+    unfinished[8] = 11;  // the directory's place is written last
+    unfinished[9] = unfinished[10] = unfinished[11] = 0;
+    WriteFileBytes("{KRO}Ab12Cd", image);
+    WriteFileBytes("{KRO}zz99Yx", unfinished);
+    WriteFileBytes("{KRO}short", image);
+    WriteFileBytes("{KRO}errLonger1", image);
+    ASSERT_TRUE(std::filesystem::create_directory("sub"));
+    WriteFileBytes("sub/{KRO}Ef34Gh", image);
+    const std::string shown = Printed(ShowRecoveryFiles);
+    const std::regex notice(
+        "Temporary file \\{KRO\\}Ab12Cd from [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4} is "
+        "a whole WAD file that a save did not put in place; rename it to keep it.\n"
+        "Temporary file \\{KRO\\}zz99Yx from .{24} holds a save that did not finish; remove it.\n");
+    EXPECT_TRUE(std::regex_match(shown, notice)) << shown;
 }
 
 // The editor loop with -autosave 1: while a drag goes on no file is written,

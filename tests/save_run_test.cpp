@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -332,6 +334,77 @@ TEST_F(SaveRun, TheSavedFileTakesItsRealNameAndTheOldOneItsBackup)
     }
 }
 
+// The names of the files beginning with "{KRO}" (what a killed save leaves).
+std::vector<std::string> LeftTemporaryNames(const Files& files)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : files)
+        if (entry.first.rfind("{KRO}", 0) == 0)
+            names.push_back(entry.first);
+    return names;
+}
+
+// Their bytes, in order.
+std::vector<std::string> LeftTemporaryFiles(const Files& files)
+{
+    std::vector<std::string> left;
+    for (const std::string& name : LeftTemporaryNames(files))
+        left.push_back(files.at(name));
+    std::sort(left.begin(), left.end());
+    return left;
+}
+
+// A save into an open patch, killed at its first or second rename (a kill
+// -KILL or a power cut at that moment; a helper preloaded into kro ends it
+// there): the target's name holds the old file, whole, at every moment, the
+// backup name the older backup or the old file, and the next start names each
+// temporary file the killed run left (the new file, whole; a second name of
+// the old one). Not killed, the save puts everything in place.
+TEST_F(SaveRun, ASaveKilledAtAnyRenameLeavesAWholeFileUnderTheTargetsName)
+{
+    const Entries level = Variant(Rooms, 1, Shifted(24));
+    const std::string old = Padded(level), saved = PatchOf(level), older = "an older backup";
+    struct KillCase {
+        int rename;  // the rename the kill comes at, 0 for none
+        Files after;
+        std::vector<std::string> left;
+    };
+    const KillCase cases[] = {
+        {1, {{"TWO.WAD", old}, {"TWO.BAK", older}}, {saved, old}},
+        {2, {{"TWO.WAD", old}, {"TWO.BAK", old}}, {saved}},
+        {0, {{"TWO.WAD", saved}, {"TWO.BAK", old}}, {}},
+    };
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::string sanitizer = std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                                  ":verify_asan_link_order=0";  // a preloaded library before the sanitizer's
+    for (const KillCase& c : cases) {
+        SCOPED_TRACE("killed at rename " + std::to_string(c.rename));
+        TearDown();
+        SetUp();
+        Write("TWO.WAD", old);
+        Write("TWO.BAK", older);
+        WriteFileBytes(dir + "/.keys", SaveAs("two.wad") + Leave);
+        const KroRun killed = RunKro(dir, {"-w", "MAIN.WAD", "-file", "TWO.WAD"}, "e 1\nq\n",
+                                     {"KRO_KEYSCRIPT=.keys", std::string("LD_PRELOAD=") + KRO_RENAME_FAULT,
+                                      "KRO_TEST_KILL_AT_RENAME=" + std::to_string(c.rename), sanitizer});
+        EXPECT_EQ(killed.exitCode, c.rename > 0 ? 128 + SIGKILL : 0) << killed.output;
+        Files files = Now();
+        std::vector<std::string> left = c.left;
+        std::sort(left.begin(), left.end());
+        const std::vector<std::string> names = LeftTemporaryNames(files);
+        EXPECT_TRUE(LeftTemporaryFiles(files) == left) << names.size() << " temporary files left";
+        for (const auto& [name, bytes] : c.after)
+            EXPECT_TRUE(files[name] == bytes) << name;
+        const KroRun next = RunKro(dir, {"-w", "MAIN.WAD"}, "q\n");
+        for (const std::string& name : names)
+            EXPECT_NE(next.output.find("Temporary file " + name + " from "), std::string::npos) << next.output;
+        EXPECT_EQ(CountOccurrences(next.output, " is a whole WAD file that a save did not put in place; rename it "
+                                                "to keep it.\n"),
+                  static_cast<int>(names.size()))
+            << next.output;
+    }
+}
+
 // TWO.BAK is the level's source: F2 does not propose it; saved into, the new
 // file is written beside it while the old lumps are still read from it, and
 // takes its place at the end (no backup: the name is its own backup name).
@@ -459,7 +532,7 @@ TEST_F(SaveRun, AWriteThatFailsLeavesTheOldFileAndTheLevel)
     Write("BIG.WAD", old);
     const Files expected = Now();
     KroRun run = Run({"-file", "BIG.WAD"}, "e 1\nw\nq\n", SaveAs("big.wad") + Key(KEY_SPACE) + Leave,
-                     "trap '' XFSZ; ulimit -f 2;");
+                     "ulimit -f 2;");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ExpectFiles(expected);
     EXPECT_NE(log.find(": Error writing to file \"BIG.WAD\"\n"), std::string::npos) << log;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bsp_reference.h"
+#include "edit.h"
 #include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
@@ -362,6 +363,48 @@ TEST_F(SaveTest, WithoutExpertTheRebuildIsAskedAndDecliningCopiesTheOldLumps)
     EXPECT_EQ(ScriptEventsLeft(), 0);
     EXPECT_NE(ReadSavedLevel(Path("THIRD.WAD")).lumps[10], first.lumps[10]);
     EXPECT_EQ(MadeMapChanges, 0);
+}
+
+// The editor's way there: a vertex moved, saved with the rebuild declined,
+// the move undone and done again. The level is back at what the file holds,
+// stale nodes and all, so the next save asks again and rebuilds: its derived
+// lumps are those of a save that rebuilds the moved level outright.
+TEST_F(SaveTest, UndoAndRedoBackToASaveThatDeclinedTheRebuildStillAskForIt)
+{
+    BuildTwoRooms();
+    SavedLevel first = SaveChanged(Path("FIRST.WAD"));
+    Level = FindMasterDir(MasterDir, "MAP01");
+    ASSERT_NE(Level, nullptr);
+    Expert = 0;
+    MadeChanges = 0;
+    MadeMapChanges = 0;
+    StartUndoHistory();
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    Vertexes[0].x = -16;
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+    ASSERT_TRUE(UndoCheckpoint());
+    ScriptKey('n');
+    ASSERT_EQ(SaveLevelData(Path("DECLINED.WAD").c_str()), 1);
+    UndoCheckpoint();
+    ASSERT_TRUE(UndoLevelChange());
+    ASSERT_TRUE(RedoLevelChange());
+    EXPECT_EQ(MadeChanges, 0);
+    EXPECT_EQ(MadeMapChanges, 1) << "the file's nodes are still those of the old level";
+    ScriptKey('y');
+    ASSERT_EQ(SaveLevelData(Path("AGAIN.WAD").c_str()), 1);
+    EXPECT_EQ(ScriptEventsLeft(), 0) << "the rebuild was asked";
+    UndoCheckpoint();
+    ForgetUndoHistory();
+    const SavedLevel declined = ReadSavedLevel(Path("DECLINED.WAD"));
+    const SavedLevel again = ReadSavedLevel(Path("AGAIN.WAD"));
+    Expert = 1;
+    const SavedLevel outright = SaveChanged(Path("OUTRIGHT.WAD"));
+    for (int n : {5, 6, 7, 9, 10}) {
+        EXPECT_EQ(declined.lumps[n], first.lumps[n]) << declined.names[n] << " copied when declined";
+        EXPECT_EQ(again.lumps[n], outright.lumps[n]) << again.names[n] << " rebuilt for the moved vertex";
+    }
+    EXPECT_NE(again.lumps[5], first.lumps[5]) << "the moved vertex changes the segs";
 }
 
 // The main WAD holds MAP01 with vertex 1 unused, so loading renumbers the others.

@@ -451,7 +451,7 @@ TEST_F(ShellSafetyTest, AFailedWriteIsFatalAndLeavesNoHalfWrittenFile)
     }
 
     // A file size limit of 1 MiB stops the build of a 28 MB main WAD half-way.
-    KroRun limited = RunKro(dir, {}, "b new.wad\nq\n", {}, "trap '' XFSZ; ulimit -f 1024;");
+    KroRun limited = RunKro(dir, {}, "b new.wad\nq\n", {}, "ulimit -f 1024;");
     EXPECT_EQ(limited.exitCode, 5);
     EXPECT_NE(limited.output.find("\nProgram Error: *** error writing to file ***\n"), std::string::npos);
     EXPECT_FALSE(Has("NEW.WAD"));

@@ -188,25 +188,52 @@ TEST_F(UndoTest, OnlyTheArraysAStepChangedAreCopied)
     EXPECT_GE(UndoHistoryBytes(), 2 * sizeof(Thing));
 }
 
+// Undoing past a save marks the level changed again and its nodes stale; doing
+// the step again comes back to what the file holds, whose nodes are stale too
+// when that save declined the rebuild (until a later save rebuilds them).
 TEST_F(UndoTest, UndoingPastASaveMarksTheLevelChangedAgain)
 {
-    StartUndoHistory();
-    SelPtr list = SelectionOf({3});
-    MoveObjectsToCoords(OBJTYPE_VERTEX, nullptr, 128, 0, 0);
-    MoveObjectsToCoords(OBJTYPE_VERTEX, list, 128, -32, 0);
-    ForgetSelection(&list);
-    MadeMapChanges = 1;
-    ASSERT_TRUE(UndoCheckpoint());
-    // A save clears both flags; the next look notes that the file holds this state.
-    MadeChanges = 0;
-    MadeMapChanges = 0;
-    EXPECT_FALSE(UndoCheckpoint());
-    ASSERT_TRUE(UndoLevelChange());
-    EXPECT_EQ(MadeChanges, 1) << "the level now differs from the file";
-    EXPECT_EQ(MadeMapChanges, 1) << "and its nodes must be built again";
-    ASSERT_TRUE(RedoLevelChange());
-    EXPECT_EQ(MadeChanges, 0) << "back at what was saved";
-    EXPECT_EQ(MadeMapChanges, 0);
+    struct SaveCase {
+        const char* what;
+        Bool declined;      // the save kept the old nodes
+        Bool rebuiltLater;  // a save at the same state then rebuilt them
+        Bool staleAtSave;   // MadeMapChanges back at the saved state
+    };
+    const SaveCase cases[] = {
+        {"a save that rebuilt the nodes", 0, 0, 0},
+        {"a save that declined the rebuild", 1, 0, 1},
+        {"a declined rebuild, then a save that rebuilt", 1, 1, 0},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildTwoRooms();
+        MadeChanges = 0;
+        MadeMapChanges = 0;
+        StartUndoHistory();
+        SelPtr list = SelectionOf({3});
+        MoveObjectsToCoords(OBJTYPE_VERTEX, nullptr, 128, 0, 0);
+        MoveObjectsToCoords(OBJTYPE_VERTEX, list, 128, -32, 0);
+        ForgetSelection(&list);
+        MadeChanges = 1;
+        MadeMapChanges = 1;
+        ASSERT_TRUE(UndoCheckpoint());
+        // A save clears the first flag, and the second when it rebuilt the
+        // nodes; the next look notes that the file holds this state.
+        MadeChanges = 0;
+        MadeMapChanges = c.declined;
+        EXPECT_FALSE(UndoCheckpoint());
+        if (c.rebuiltLater) {
+            MadeMapChanges = 0;
+            EXPECT_FALSE(UndoCheckpoint());
+        }
+        ASSERT_TRUE(UndoLevelChange());
+        EXPECT_EQ(MadeChanges, 1) << "the level now differs from the file";
+        EXPECT_EQ(MadeMapChanges, 1) << "and its nodes must be built again";
+        ASSERT_TRUE(RedoLevelChange());
+        EXPECT_EQ(MadeChanges, 0) << "back at what was saved";
+        EXPECT_EQ(MadeMapChanges, c.staleAtSave);
+        ForgetUndoHistory();
+    }
 }
 
 TEST_F(UndoTest, ANewChangeAfterAnUndoDropsTheRedoSteps)

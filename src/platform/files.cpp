@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-static int LastFileError = 0;  // errno of the last failure CreateFileBeside or SyncFile met
+static int LastFileError = 0;  // errno of the last failure of the functions FileErrorText explains
 
 static bool IsSeparator(char c)
 {
@@ -251,6 +251,13 @@ static int TargetError(const std::string& path, const struct stat& st)
     return access(path.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
+// The template of a temporary name in the directory of `path`.
+static std::string TemplateBeside(const std::string& path, const char* prefix)
+{
+    const size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + prefix + "XXXXXX";
+}
+
 FILE* CreateFileBeside(const char* target, const char* prefix, char* out, size_t size)
 {
     const std::string path = Resolved(target);
@@ -259,8 +266,7 @@ FILE* CreateFileBeside(const char* target, const char* prefix, char* out, size_t
     LastFileError = exists ? TargetError(path, st) : 0;
     if (LastFileError != 0)
         return nullptr;
-    const size_t slash = path.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + prefix + "XXXXXX";
+    std::string temp = TemplateBeside(path, prefix);
     if (temp.size() + 1 > size) {
         LastFileError = ENAMETOOLONG;
         return nullptr;
@@ -287,6 +293,85 @@ bool SyncFile(FILE* file)
     if (fflush(file) == 0 && fsync(fileno(file)) == 0)
         return true;
     LastFileError = errno;
+    return false;
+}
+
+// A hard link to `source` under a new unique name beside `beside`; "" (the
+// reason in LastFileError) when none could be made.
+static std::string LinkBeside(const std::string& source, const std::string& beside, const char* prefix)
+{
+    for (int tries = 0; tries < 16; tries++) {
+        std::string name = TemplateBeside(beside, prefix);
+        const int fd = mkstemp(name.data());  // a name no file has, given up for the link
+        if (fd < 0)
+            break;
+        close(fd);
+        unlink(name.c_str());
+        if (link(source.c_str(), name.c_str()) == 0)
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    LastFileError = errno;
+    return {};
+}
+
+// Copies the whole file to `out`; false (the reason in LastFileError) on a failed read or write.
+static bool CopyInto(const std::string& source, FILE* out)
+{
+    FILE* in = fopen(source.c_str(), "rb");
+    if (in == nullptr) {
+        LastFileError = errno;
+        return false;
+    }
+    char buffer[65536];
+    size_t n = 0;
+    bool good = true;
+    while (good && (n = fread(buffer, 1, sizeof buffer, in)) > 0)
+        good = fwrite(buffer, 1, n, out) == n;
+    good = good && ferror(in) == 0;
+    LastFileError = good ? 0 : errno;
+    fclose(in);
+    return good;
+}
+
+// A synced copy of `source` with its permissions under a new unique name
+// beside `beside`; "" (the reason in LastFileError) when it cannot be made.
+static std::string CopyBeside(const std::string& source, const std::string& beside, const char* prefix)
+{
+    char name[PATH_MAX];
+    FILE* out = CreateFileBeside(beside.c_str(), prefix, name, sizeof name);
+    if (out == nullptr)
+        return {};
+    struct stat st;
+    if (stat(source.c_str(), &st) == 0)
+        fchmod(fileno(out), st.st_mode & 07777);
+    const bool good = CopyInto(source, out) && SyncFile(out);
+    if (fclose(out) != 0 || !good) {
+        unlink(name);
+        return {};
+    }
+    return name;
+}
+
+// File systems without hard links refuse them with one of these.
+static bool NoHardLinks(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
+}
+
+bool LinkOrCopyFile(const char* from, const char* to, const char* prefix)
+{
+    const std::string source = Resolved(from), target = Resolved(to);
+    std::string made = LinkBeside(source, target, prefix);
+    if (made.empty() && NoHardLinks(LastFileError))
+        made = CopyBeside(source, target, prefix);
+    if (made.empty())
+        return false;
+    if (rename(made.c_str(), target.c_str()) == 0)
+        return true;
+    LastFileError = errno;
+    unlink(made.c_str());
     return false;
 }
 

@@ -42,6 +42,11 @@ bool FileNameAcceptable(const char* name);
 // to `out`. Null when the directory is missing or cannot be written, or when
 // the target exists and is not a writable regular file.
 FILE* CreateFileBeside(const char* target, const char* prefix, char* out, size_t size);
+// Gives the file `from` the further name `to`: a hard link (a synced copy where
+// the file system has none) made under a temporary name beginning with
+// `prefix` beside `to`, which then takes the place of what `to` named, so `to`
+// always names a whole file. False (the reason in FileErrorText) on failure.
+bool LinkOrCopyFile(const char* from, const char* to, const char* prefix);
 // Writes what the stream still buffers and has the system put the file's data
 // on the disk; false (the reason in FileErrorText) when either fails.
 bool SyncFile(FILE* file);

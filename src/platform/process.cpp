@@ -51,7 +51,7 @@ static void PassOnErrorOutput(int fd, ProgramResult* result)
 }
 
 // The child starts with the default actions of the signals the parent ignores
-// while it waits.
+// (while it waits, and the file size limit's).
 static int Spawn(pid_t* pid, const char* const argv[], int errfd)
 {
     posix_spawn_file_actions_t actions;
@@ -64,6 +64,7 @@ static int Spawn(pid_t* pid, const char* const argv[], int errfd)
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGQUIT);
+    sigaddset(&defaults, SIGXFSZ);  // ignored here, the game's own choice there
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     // posix_spawn takes the strings as non-const but does not change them.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -121,22 +122,51 @@ void PlatformFatal(const char* message)
     exit(5);
 }
 
+void IgnoreFileSizeSignal()
+{
+    signal(SIGXFSZ, SIG_IGN);
+}
+
 // ---------------------------------------------------------------------------
 // Termination signals.
 
 static constexpr int TerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// A closed terminal sends SIGHUP twice within milliseconds (the shell passes
+// its own on, the terminal sends another), and an impatient user may press
+// Ctrl+C twice: further signals within RepeatedSignalMs of the first are the
+// same request.
 static volatile sig_atomic_t PendingSignal = 0;
 static volatile sig_atomic_t Deferring = 0;
+static std::atomic<int64_t> FirstSignalMs{-1};  // when the first signal came, -1 before
+static_assert(std::atomic<int64_t>::is_always_lock_free, "the signal handler needs a lock-free clock reading");
 static void (*TerminationHandler)(const char* signame) = nullptr;
 
-// Only async-signal-safe work: the flag, or the default action at once. The
-// handler's installation resets the action to the default as it runs.
+// The signal's default action, at once (on return from the handler, which
+// holds the signal blocked until then).
+static void EndBySignal(int signum)
+{
+    signal(signum, SIG_DFL);
+    raise(signum);
+}
+
+// Only async-signal-safe work: the clock, the flag, or the default action.
+// The first signal is deferred while the program defers them (the program
+// acts on it at its next poll); a further one ends the program at once only
+// when it comes a few seconds after the first, so the clean-up of the first
+// is not cut short by its own echo.
 static void OnTerminationSignal(int signum)
 {
-    if (Deferring)
-        PendingSignal = signum;
-    else
-        raise(signum);
+    const int64_t now = MonotonicMs();
+    int64_t first = -1;
+    if (FirstSignalMs.compare_exchange_strong(first, now)) {
+        if (Deferring)
+            PendingSignal = signum;
+        else
+            EndBySignal(signum);
+        return;
+    }
+    if (now - first >= RepeatedSignalMs)
+        EndBySignal(signum);
 }
 
 void CatchTerminationSignals(void (*handler)(const char* signame))
@@ -145,8 +175,10 @@ void CatchTerminationSignals(void (*handler)(const char* signame))
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = OnTerminationSignal;
-    action.sa_flags = SA_RESETHAND;  // no SA_RESTART: a blocking read returns
+    action.sa_flags = 0;  // no SA_RESTART: a blocking read returns
     sigemptyset(&action.sa_mask);
+    for (int signum : TerminationSignals)
+        sigaddset(&action.sa_mask, signum);  // one handler at a time
     for (int signum : TerminationSignals)
         sigaction(signum, &action, nullptr);
 }
@@ -177,6 +209,9 @@ void ActOnTermination()
         return;
     PendingSignal = 0;
     Deferring = 0;
+    // The last lines may have nowhere to go (a pipe to a program the closed
+    // terminal ended): a failed write, never the end before the clean-up.
+    signal(SIGPIPE, SIG_IGN);
     if (TerminationHandler)
         TerminationHandler(SignalName(signum));
     fflush(stdout);

@@ -24,13 +24,19 @@ uint32_t SystemFreeMemory();
 void SetFatalHandler(void (*handler)(const char* message));
 [[noreturn]] void PlatformFatal(const char* message);
 
+// A write past the file size limit (ulimit -f) fails with EFBIG, as on a full
+// disk, so the program says so and goes on instead of ending by SIGXFSZ.
+void IgnoreFileSizeSignal();
+
 // Termination signals (SIGTERM, SIGHUP, SIGINT). While the program defers them,
 // a signal only sets a flag, which is all a signal handler can do safely at any
 // point of the program; the program acts on it where it next polls for input
 // (the input functions call ActOnTermination), which in an interactive program
-// is within milliseconds, and after a long computation once it is done. A
-// second signal of the same kind ends the program at once, as does any signal
-// while nothing defers them.
+// is within milliseconds, and after a long computation once it is done.
+// Further signals in the first few seconds are taken as the same request (a
+// closed terminal sends SIGHUP twice); one after that ends the program at
+// once, as does any signal while nothing defers them.
+constexpr int64_t RepeatedSignalMs = 3000;  // "the first few seconds"
 void CatchTerminationSignals(void (*handler)(const char* signame));
 void DeferTermination(bool on);
 // After a signal: runs the handler (clean-up and the last message), then ends
