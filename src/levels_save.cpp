@@ -14,7 +14,6 @@
 #include "nodes.h"
 #include "objects.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "platform/system.h"
 #include "swapmem.h"
 #include "wads.h"
@@ -595,12 +594,6 @@ static void RefuseSave()
 static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget* target, bool* newnodes)
 {
     SaveRefusal = nullptr;
-    if (NumSectors == 1) {
-        SaveRefusal = "Level cannot have 1 Sector! Press a key.";
-        DisplayMessage(-1, -1, "%s", SaveRefusal);
-        ReadKey();
-        return 0;
-    }
     if (!LevelFitsTheFormats()) {
         RefuseSave();
         return 0;

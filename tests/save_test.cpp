@@ -261,7 +261,6 @@ TEST_F(SaveTest, RefusedLevelsKeepTheEditorsLevelAndWriteNothing)
          "LineDef #7 spans more than 32767 units along x"},
         {"a linedef 32828 units long along y", [] { BuildLineDefLongAlong(false); },
          "LineDef #7 spans more than 32767 units along y"},
-        {"walls too far apart to divide", BuildWallsTooFarApart, "LineDef #0 cannot divide the level"},
         {"more than 32767 segs", [] { BuildGridOfLines(40, 64, 210); }, "more than 32767 Segs"},
         {"more than 32767 vertices", BuildGridBehindUnusedVertices, "more than 32767 Vertices"},
         {"a BLOCKMAP that no layout fits",
@@ -296,26 +295,54 @@ TEST_F(SaveTest, RefusedLevelsKeepTheEditorsLevelAndWriteNothing)
 // Without Expert the refusal waits for a key in its message box.
 TEST_F(SaveTest, ARefusalInTheEditorIsNotifiedAndWaitsForAKey)
 {
-    BuildWallsTooFarApart();
+    BuildLineDefLongAlong(true);
     Expert = 0;
     ScriptKey(' ');
     MadeChanges = 1;
     MadeMapChanges = 1;
-    EXPECT_EQ(SaveLevelData(Path("WIDE.WAD").c_str()), 0);
+    EXPECT_EQ(SaveLevelData(Path("LONG.WAD").c_str()), 0);
     EXPECT_EQ(ScriptEventsLeft(), 0);
-    EXPECT_FALSE(Exists(Path("WIDE.WAD").c_str()));
+    EXPECT_FALSE(Exists(Path("LONG.WAD").c_str()));
     EXPECT_EQ(MadeMapChanges, 1);
 }
 
-TEST_F(SaveTest, ALevelOfOneSectorIsRefusedAfterAKey)
+// A mapper's first room, and one with a pillar that needs a node: saved like any
+// other level, with a REJECT of one byte, no question or key asked for.
+TEST_F(SaveTest, ALevelOfOneSectorIsSavedLikeAnyOther)
 {
-    BuildSquareRoom();
-    ScriptKey(' ');
-    MadeChanges = 1;
-    EXPECT_EQ(SaveLevelData(Path("ONE.WAD").c_str()), 0);
-    EXPECT_FALSE(Exists(Path("ONE.WAD").c_str()));
-    EXPECT_EQ(ScriptEventsLeft(), 0);
-    EXPECT_EQ(MadeChanges, 1);
+    struct Case {
+        const char* what;
+        void (*build)();
+        bool nodes;
+    };
+    const Case cases[] = {
+        {"a square room", BuildSquareRoom, false},
+        {"a room with a pillar",
+         [] {
+             ClearLevel();
+             int16_t room = AddSector();
+             AddRoom(0, 0, 512, 512, room);
+             AddRoom(320, 192, 192, 320, room);  // mirrored: its walls face outwards
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        c.build();
+        ASSERT_EQ(NumSectors, 1) << c.what;
+        DerivedLumps expected = ReferenceRebuild();
+        SavedLevel saved = SaveChanged(Path("ONE.WAD"));
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.what;
+        ASSERT_EQ(saved.count, 11) << c.what;
+        EXPECT_EQ(saved.lumps[7].empty(), !c.nodes) << c.what;
+        DerivedLumps written = DerivedOf(saved);
+        EXPECT_EQ(written.reject, std::string(1, '\0')) << c.what;
+        EXPECT_EQ(written.segs, expected.segs) << c.what;
+        EXPECT_EQ(written.ssectors, expected.ssectors) << c.what;
+        EXPECT_EQ(written.nodes, expected.nodes) << c.what;
+        EXPECT_EQ(written.blockmap, expected.blockmap) << c.what;
+        EXPECT_EQ(MadeChanges, 0) << c.what;
+        CloseWadFiles();
+    }
 }
 
 // Two sectors whose walls all face inwards around one convex room: no partition.
