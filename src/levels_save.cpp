@@ -558,8 +558,18 @@ const char* LineDefSpanRefusal()
     return nullptr;
 }
 
+// Whether linedef n gives a seg: it has a side and a length.
+static bool GivesSegs(int16_t n)
+{
+    const LineDef& ld = LineDefs[n];
+    const Vertex& s = Vertexes[ld.start];
+    const Vertex& e = Vertexes[ld.end];
+    return (ld.sidedef1 >= 0 || ld.sidedef2 >= 0) && (s.x != e.x || s.y != e.y);
+}
+
 // What the game's formats cannot hold at all: a level without linedefs (or
-// without a side to build segs from), a linedef that LineDefRefusal names.
+// without a side with a length to build segs from), a linedef that
+// LineDefRefusal names.
 static bool LevelFitsTheFormats()
 {
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
@@ -572,10 +582,11 @@ static bool LevelFitsTheFormats()
         SaveRefusal = LineDefRefusal(n);
         if (SaveRefusal != nullptr)
             return false;
-        sided = sided || LineDefs[n].sidedef1 >= 0 || LineDefs[n].sidedef2 >= 0;
+        sided = sided || GivesSegs(n);
     }
     if (!sided)
-        SaveRefusal = "The level has no LineDef with a SideDef: there is nothing to build its nodes from. Not saved.";
+        SaveRefusal = "The level has no LineDef with a SideDef and a length: there is nothing to build its nodes "
+                      "from. Not saved.";
     return sided;
 }
 

@@ -257,6 +257,14 @@ TEST_F(SaveTest, RefusedLevelsKeepTheEditorsLevelAndWriteNothing)
                  LineDefs[n].sidedef1 = LineDefs[n].sidedef2 = -1;
          },
          "no LineDef with a SideDef"},
+        {"linedefs of no length only",
+         [] {
+             ClearLevel();
+             int16_t a = AddSector(), b = AddSector();
+             AddLineDef(AddVertex(64, 64), AddVertex(64, 64), AddSideDef(a), AddSideDef(b));
+             AddLineDef(AddVertex(128, 0), AddVertex(128, 0), AddSideDef(b), -1);
+         },
+         "no LineDef with a SideDef and a length"},
         {"a linedef 32956 units long along x", [] { BuildLineDefLongAlong(true); },
          "LineDef #7 spans more than 32767 units along x"},
         {"a linedef 32828 units long along y", [] { BuildLineDefLongAlong(false); },
@@ -566,6 +574,8 @@ TEST_F(SaveTest, OldDerivedLumpsAreCopiedOnlyWhenTheyFitTheLevel)
          [&](auto* e) { SetWord(lump(e, 10), 4, static_cast<int16_t>(lump(e, 10)->size() / 2)); }, false},
         {"a block list names a linedef that does not exist",
          [&](auto* e) { SetWord(lump(e, 10), static_cast<size_t>(Word(*lump(e, 10), 4)), 7); }, false},
+        {"a block list that does not start with 0",
+         [&](auto* e) { SetWord(lump(e, 10), static_cast<size_t>(Word(*lump(e, 10), 4)), 1); }, false},
         {"the last block list has no end",
          [&](auto* e) { SetWord(lump(e, 10), lump(e, 10)->size() / 2 - 1, 0); }, false},
         {"the grid starts right of the map", [&](auto* e) { SetWord(lump(e, 10), 0, 8); }, false},
