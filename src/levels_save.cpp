@@ -667,9 +667,16 @@ struct MapBounds {
 static Bool SaveLevel(const char* outfile, const SaveMode& mode)
 {
     const MapBounds bounds = {MapMinX, MapMaxX, MapMinY, MapMaxY};
+    // The vertices of the node build's splits mark the level changed; they are
+    // dropped again, so a refused save and the game's copy leave the flags as they were.
+    const Bool changes = MadeChanges, mapchanges = MadeMapChanges;
     SaveTarget target;
     bool newnodes = false;
     const Bool saved = WriteLevelFile(outfile, mode, &target, &newnodes);
+    if (mode.copy || !saved) {
+        MadeChanges = changes;
+        MadeMapChanges = mapchanges;
+    }
     if (mode.copy) {
         MapMinX = bounds.minx;
         MapMaxX = bounds.maxx;

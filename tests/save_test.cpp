@@ -300,6 +300,31 @@ TEST_F(SaveTest, RefusedLevelsKeepTheEditorsLevelAndWriteNothing)
     }
 }
 
+// The node build adds its split vertices through the level's own insertion, which
+// marks the level changed: a save refused after some splits, and the game's copy,
+// leave the change flags as they were (no change but the geometry's).
+TEST_F(SaveTest, ARefusedSaveAndTheGamesCopyLeaveTheChangeFlagsAsTheyWere)
+{
+    for (bool copy : {false, true}) {
+        if (copy)
+            BuildGridOfLines(4, 64, 1);  // every partition splits the lines across it
+        else
+            BuildGridBehindUnusedVertices();  // refused after the first splits
+        const int16_t vertexes = NumVertexes;
+        MadeChanges = 0;
+        MadeMapChanges = 1;
+        const Bool saved = copy ? SaveLevelCopy(Path("COPY.WAD").c_str(), -1, nullptr)
+                                : SaveLevelData(Path("OUT.WAD").c_str());
+        EXPECT_EQ(saved, copy ? 1 : 0);
+        if (copy) {
+            EXPECT_GT(ReadSavedLevel(Path("COPY.WAD")).lumps[4].size(), 4u * vertexes) << "the copy had splits";
+        }
+        EXPECT_EQ(NumVertexes, vertexes) << (copy ? "copy" : "refused");
+        EXPECT_EQ(MadeChanges, 0) << (copy ? "copy" : "refused");
+        EXPECT_EQ(MadeMapChanges, 1) << (copy ? "copy" : "refused");
+    }
+}
+
 // Without Expert the refusal waits for a key in its message box.
 TEST_F(SaveTest, ARefusalInTheEditorIsNotifiedAndWaitsForAKey)
 {
