@@ -165,9 +165,9 @@ Bool IntersectSegEnds(int16_t* x, int16_t* y, const SegEnds& s1, const SegEnds& 
     return 1;
 }
 
-// A split there would leave a piece of no length, so the seg stays whole, on
-// the side of its other end. Parallel lines (a crossing never has them) leave
-// it on the side of its start.
+// Split at one of the seg's own ends, a piece would have no length: the seg
+// stays whole, on the side of its other end. Parallel lines (a crossing never
+// has them) leave it on the side of its start.
 CrossingCut CutCrossing(int16_t* x, int16_t* y, const SegEnds& part, const SegEnds& s)
 {
     if (!IntersectSegEnds(x, y, part, s))
