@@ -83,11 +83,6 @@ static bool RebuildLevel(int16_t mission, const char* outdir)
     std::string outfile = std::string(outdir) + "/" + name + ".WAD";
     auto started = std::chrono::steady_clock::now();
     ReadLevelData(mission);
-    if (NumSectors == 1) {
-        std::fprintf(stderr, "kro-bsp: %s not saved: Level cannot have 1 Sector!\n", name);
-        ForgetLevelData();
-        return false;
-    }
     MadeChanges = 1;
     MadeMapChanges = 1;
     Bool saved = SaveLevelData(outfile.c_str());

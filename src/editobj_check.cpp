@@ -309,6 +309,26 @@ static Bool FatalLineDefError()
     return 0;
 }
 
+// Reports each linedef whose two vertices lie at one point (saving gives it no
+// seg); false when the user chose to see one, which ends the check.
+static Bool ReportLineDefsWithoutLength()
+{
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+        const LineDef& ld = LineDefs[n];
+        if (Vertexes[ld.start].x != Vertexes[ld.end].x || Vertexes[ld.start].y != Vertexes[ld.end].y)
+            continue;
+        Report report;
+        std::snprintf(report.msg1, sizeof report.msg1, "LineDef #%d has no length (Vertices #%d and #%d)", n,
+                      ld.start, ld.end);
+        std::snprintf(report.msg2, sizeof report.msg2, "It gets no Segs when the level is saved");
+        if (!GoOnAfter(report, OBJTYPE_LINEDEF, n))
+            return 0;
+        CheckingObjects(-1, -1);
+    }
+    return 1;
+}
+
 // The two vertices of a linedef as one key, the lower first, with the linedef's
 // number below them: sorting the keys groups the linedefs of each pair of
 // vertices in increasing number.
@@ -478,7 +498,7 @@ void CheckCrossReferences()
     CheckingObjects(-1, -1);
     LogMessage("\nVerifying cross-references...\n");
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-    if (FatalLineDefError())
+    if (FatalLineDefError() || !ReportLineDefsWithoutLength())
         return;
     DeleteIfWanted(OBJTYPE_LINEDEF, DuplicateLineDefs(), "There are multiple LineDefs between the same Vertices",
                    "Do you want to delete the redundant LineDefs?");

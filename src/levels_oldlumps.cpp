@@ -136,7 +136,8 @@ static bool NodesFit(const OldBytes& nodes, const SavedCounts& counts)
 }
 
 // The grid covers the map bounds; every offset points into the lists, and
-// every list holds linedefs that exist and ends inside the lump.
+// every list starts with 0, holds linedefs that exist and ends inside the lump
+// with -1 (engines read a list that does not start with 0 differently).
 static bool BlockMapFits(const OldBytes& map)
 {
     int32_t words = map.size / 2;
@@ -149,8 +150,9 @@ static bool BlockMapFits(const OldBytes& map)
         return false;
     for (int32_t b = 0; b < columns * rows; b++) {
         int32_t at = UnsignedAt(map, 4 + b);
-        if (at < 4 + columns * rows)
+        if (at < 4 + columns * rows || at >= words || WordAt(map, at) != 0)
             return false;
+        at++;
         while (at < words && WordAt(map, at) != -1 && InRange(WordAt(map, at), NumLineDefs))
             at++;
         if (at >= words || WordAt(map, at) != -1)

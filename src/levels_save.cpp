@@ -14,7 +14,6 @@
 #include "nodes.h"
 #include "objects.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "platform/system.h"
 #include "swapmem.h"
 #include "wads.h"
@@ -565,8 +564,18 @@ const char* LineDefSpanRefusal()
     return nullptr;
 }
 
+// Whether linedef n gives a seg: it has a side and a length.
+static bool GivesSegs(int16_t n)
+{
+    const LineDef& ld = LineDefs[n];
+    const Vertex& s = Vertexes[ld.start];
+    const Vertex& e = Vertexes[ld.end];
+    return (ld.sidedef1 >= 0 || ld.sidedef2 >= 0) && (s.x != e.x || s.y != e.y);
+}
+
 // What the game's formats cannot hold at all: a level without linedefs (or
-// without a side to build segs from), a linedef that LineDefRefusal names.
+// without a side with a length to build segs from), a linedef that
+// LineDefRefusal names.
 static bool LevelFitsTheFormats()
 {
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
@@ -579,10 +588,11 @@ static bool LevelFitsTheFormats()
         SaveRefusal = LineDefRefusal(n);
         if (SaveRefusal != nullptr)
             return false;
-        sided = sided || LineDefs[n].sidedef1 >= 0 || LineDefs[n].sidedef2 >= 0;
+        sided = sided || GivesSegs(n);
     }
     if (!sided)
-        SaveRefusal = "The level has no LineDef with a SideDef: there is nothing to build its nodes from. Not saved.";
+        SaveRefusal = "The level has no LineDef with a SideDef and a length: there is nothing to build its nodes "
+                      "from. Not saved.";
     return sided;
 }
 
@@ -601,12 +611,6 @@ static void RefuseSave()
 static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget* target, bool* newnodes)
 {
     SaveRefusal = nullptr;
-    if (NumSectors == 1) {
-        SaveRefusal = "Level cannot have 1 Sector! Press a key.";
-        DisplayMessage(-1, -1, "%s", SaveRefusal);
-        ReadKey();
-        return 0;
-    }
     if (!LevelFitsTheFormats()) {
         RefuseSave();
         return 0;
@@ -669,9 +673,16 @@ struct MapBounds {
 static Bool SaveLevel(const char* outfile, const SaveMode& mode)
 {
     const MapBounds bounds = {MapMinX, MapMaxX, MapMinY, MapMaxY};
+    // The vertices of the node build's splits mark the level changed; they are
+    // dropped again, so a refused save and the game's copy leave the flags as they were.
+    const Bool changes = MadeChanges, mapchanges = MadeMapChanges;
     SaveTarget target;
     bool newnodes = false;
     const Bool saved = WriteLevelFile(outfile, mode, &target, &newnodes);
+    if (mode.copy || !saved) {
+        MadeChanges = changes;
+        MadeMapChanges = mapchanges;
+    }
     if (mode.copy) {
         MapMinX = bounds.minx;
         MapMaxX = bounds.maxx;

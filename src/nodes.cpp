@@ -76,6 +76,15 @@ static SEPtr NewSideSeg(int16_t n, int16_t flip)
     return seg;
 }
 
+// A linedef whose ends lie at one point has no direction to divide by nor
+// anything for the game to draw: it gets no seg.
+static bool HasLength(int16_t n)
+{
+    Vertex s = Vertexes[LineDefs[n].start];
+    Vertex e = Vertexes[LineDefs[n].end];
+    return s.x != e.x || s.y != e.y;
+}
+
 SEPtr MakeInitialSegList()
 {
     SEPtr list = nullptr;
@@ -85,6 +94,8 @@ SEPtr MakeInitialSegList()
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
     for (int16_t n = 0; n < NumLineDefs; n++) {
         CheckLineDefVertices(n);
+        if (!HasLength(n))
+            continue;
         if (LineDefs[n].sidedef1 >= 0)
             StoreInSegList(NewSideSeg(n, 0), &list, &last);
         if (LineDefs[n].sidedef2 >= 0)
@@ -128,20 +139,16 @@ void ComputeBoundingBox(SEPtr seglist, int16_t* minx, int16_t* maxx, int16_t* mi
     }
 }
 
-// Truncation toward zero into 16 bits, wrapping as 16-bit arithmetic does.
-static int16_t TruncTo16(double value)
+// Rounding to the nearest whole number, halves away from zero, into 16 bits
+// (wrapping as 16-bit arithmetic does, for a point beyond the coordinates).
+static int16_t RoundTo16(double value)
 {
-    if (value > -32769.0 && value < 32768.0)
-        return static_cast<int16_t>(static_cast<int32_t>(value));
-    if (!std::isfinite(value))
+    double rounded = std::round(value);
+    if (rounded > -32769.0 && rounded < 32768.0)
+        return static_cast<int16_t>(static_cast<int32_t>(rounded));
+    if (!std::isfinite(rounded))
         return 0;
-    double wrapped = std::fmod(std::trunc(value), 65536.0);
-    return static_cast<int16_t>(static_cast<int32_t>(wrapped));
-}
-
-static bool Near(int16_t x, int16_t y, int16_t vx, int16_t vy)
-{
-    return vx - 7 <= x && x <= vx + 7 && vy - 7 <= y && y <= vy + 7;
+    return static_cast<int16_t>(static_cast<int32_t>(std::fmod(rounded, 65536.0)));
 }
 
 Bool IntersectSegEnds(int16_t* x, int16_t* y, const SegEnds& s1, const SegEnds& s2)
@@ -153,12 +160,23 @@ Bool IntersectSegEnds(int16_t* x, int16_t* y, const SegEnds& s1, const SegEnds& 
         return 0;
     double c1 = s1.sy * dx1 - s1.sx * dy1;
     double c2 = s2.sy * dx2 - s2.sx * dy2;
-    *x = TruncTo16((dx1 * c2 - dx2 * c1) / d);
-    *y = TruncTo16((dy1 * c2 - dy2 * c1) / d);
-    if (Near(*x, *y, s1.sx, s1.sy) || Near(*x, *y, s1.ex, s1.ey) || Near(*x, *y, s2.sx, s2.sy) ||
-        Near(*x, *y, s2.ex, s2.ey))
-        return 0;
+    *x = RoundTo16((dx1 * c2 - dx2 * c1) / d);
+    *y = RoundTo16((dy1 * c2 - dy2 * c1) / d);
     return 1;
+}
+
+// Split at one of the seg's own ends, a piece would have no length: the seg
+// stays whole, on the side of its other end. Parallel lines (a crossing never
+// has them) leave it on the side of its start.
+CrossingCut CutCrossing(int16_t* x, int16_t* y, const SegEnds& part, const SegEnds& s)
+{
+    if (!IntersectSegEnds(x, y, part, s))
+        return CUT_WHOLE_TO_START_SIDE;
+    if (*x == s.sx && *y == s.sy)
+        return CUT_WHOLE_TO_END_SIDE;
+    if (*x == s.ex && *y == s.ey)
+        return CUT_WHOLE_TO_START_SIDE;
+    return CUT_SPLIT;
 }
 
 static SegEnds EndsOf(SEPtr seg)
@@ -238,16 +256,24 @@ void ForgetNodeBuild()
     NumSegs = NumSSectors = NumNodes = 0;
 }
 
-// The side test of the tree building, with its differences formed in 16 bits.
+// The side test of the tree building. The differences from the partition's
+// start are formed in 32 bits, so that on a level more than 32767 units across
+// they do not wrap (on any narrower level they are the 16-bit ones); the
+// partition's direction is a seg's and fits 16 bits.
 struct SideProducts {
     int32_t a, b, c, d;
 };
 
-static SideProducts SideTest16(const SegEnds& p, const SegEnds& s)
+static SideProducts SideTest(const SegEnds& p, const SegEnds& s)
 {
-    int16_t dx = Diff16(p.ex, p.sx), dy = Diff16(p.ey, p.sy);
-    return {dy * Diff16(s.sx, p.sx), dx * Diff16(s.sy, p.sy),
-            dy * Diff16(s.ex, p.sx), dx * Diff16(s.ey, p.sy)};
+    int32_t dx = Diff16(p.ex, p.sx), dy = Diff16(p.ey, p.sy);
+    return {dy * (s.sx - p.sx), dx * (s.sy - p.sy), dy * (s.ex - p.sx), dx * (s.ey - p.sy)};
+}
+
+// The seg's ends lie strictly on both sides of the partition line.
+static bool Crosses(const SideProducts& t)
+{
+    return t.a != t.b && t.c != t.d && (t.a > t.b) != (t.c > t.d);
 }
 
 // Right side by the start point, or by the end point when the start is on the
@@ -297,20 +323,30 @@ static bool VertexCanBeAdded()
     return false;
 }
 
-static void DivideSeg(SEPtr part, const SegEnds& p, SEPtr seg, SegLists* lists)
+static void StoreOnSide(SEPtr seg, bool right, SegLists* lists)
+{
+    if (right)
+        StoreInSegList(seg, &lists->right, &lists->rightend);
+    else
+        StoreInSegList(seg, &lists->left, &lists->leftend);
+}
+
+// A crossing seg is split where the lines meet: its first piece stays on the
+// side of its start, the second goes to the other side.
+static void DivideSeg(const SegEnds& p, SEPtr seg, SegLists* lists)
 {
     SegEnds s = EndsOf(seg);
-    SideProducts t = SideTest16(p, s);
-    int16_t x, y;
-    if (OnRightSide(p, s, t)) {
-        StoreInSegList(seg, &lists->right, &lists->rightend);
-        if (t.c < t.d && ComputeIntersection(&x, &y, part, seg) && VertexCanBeAdded())
-            StoreInSegList(SplitSeg(seg, x, y), &lists->left, &lists->leftend);
-    } else {
-        StoreInSegList(seg, &lists->left, &lists->leftend);
-        if (t.c > t.d && ComputeIntersection(&x, &y, part, seg) && VertexCanBeAdded())
-            StoreInSegList(SplitSeg(seg, x, y), &lists->right, &lists->rightend);
+    SideProducts t = SideTest(p, s);
+    if (!Crosses(t)) {
+        StoreOnSide(seg, OnRightSide(p, s, t), lists);
+        return;
     }
+    bool startright = t.a > t.b;
+    int16_t x, y;
+    CrossingCut cut = CutCrossing(&x, &y, p, s);
+    StoreOnSide(seg, cut == CUT_WHOLE_TO_END_SIDE ? !startright : startright, lists);
+    if (cut == CUT_SPLIT && VertexCanBeAdded())
+        StoreOnSide(SplitSeg(seg, x, y), !startright, lists);
 }
 
 static NPtr NewNode(const SegEnds& p)
@@ -332,13 +368,12 @@ static Bool MakeLeaf(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
     return 0;
 }
 
-// The search forms its differences in 32 bits, the division in 16: on a level
-// more than 32767 units across they can disagree, and the partition then leaves
-// one side empty. The game's node format cannot divide such a level there.
+// The search and the division classify every seg by the same test, so a
+// partition the search chose has segs on both sides; should one side ever be
+// empty, the level is refused rather than saved with a broken tree.
 static Bool RefuseDivision(NPtr node, SEPtr part, const SegLists& lists, NPtr* node_r, int16_t* ssector_r)
 {
-    RefuseBuild("LineDef #%d cannot divide the level: its points lie more than 32767 units apart. Not saved.",
-                part->linedef);
+    RefuseBuild("The Segs could not be divided along LineDef #%d. Not saved.", part->linedef);
     FreeMemory(node);
     return MakeLeaf(node_r, ssector_r, lists.right != nullptr ? lists.right : lists.left);
 }
@@ -354,7 +389,7 @@ Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
     SegLists lists = {nullptr, nullptr, nullptr, nullptr};
     for (SEPtr seg = seglist; seg != nullptr;) {
         SEPtr next = seg->next;
-        DivideSeg(part, p, seg, &lists);
+        DivideSeg(p, seg, &lists);
         seg = next;
     }
     if (lists.right == nullptr || lists.left == nullptr)

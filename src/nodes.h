@@ -52,9 +52,9 @@ extern int16_t NumNodes;
 // and nodes are still chained in Segs, SSectors and Nodes, for ForgetNodeBuild.
 extern char NodesRefusal[160];
 
-// The initial seg list: one seg per existing side of every linedef, in linedef
-// order. Also forgets the partition seg remembered from an earlier build and
-// the refusal of an earlier build.
+// The initial seg list: one seg per existing side of every linedef that has a
+// length, in linedef order. Also forgets the partition seg remembered from an
+// earlier build and the refusal of an earlier build.
 SEPtr MakeInitialSegList();
 // Partitions `seglist`: true with a new node in *node_r and 0 in *ssector_r, or
 // false with the list turned into a sub-sector whose number (bit 15 set) is in *ssector_r.
@@ -63,17 +63,27 @@ Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist);
 void ForgetNodeBuild();
 // The partition seg of the list, or none when no seg has segs on both sides.
 SEPtr FindNodeLine(SEPtr seglist);
-// The intersection of the lines through both segs, refused when parallel or
-// within 7 units of an end point of either seg.
+// The intersection of the lines through both segs, rounded to the nearest whole
+// coordinates (halves away from zero); false when the lines are parallel.
 Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2);
 void StoreInSegList(SEPtr seg, SEPtr* seglist, SEPtr* slistend);
 void ComputeBoundingBox(SEPtr seglist, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy);
 int16_t CreateSSector(SEPtr seglist);
-// A seg's end points, and the intersection test on them (as ComputeIntersection).
+// A seg's end points, and the intersection on them (as ComputeIntersection).
 struct SegEnds {
     int16_t sx, sy, ex, ey;
 };
 Bool IntersectSegEnds(int16_t* x, int16_t* y, const SegEnds& s1, const SegEnds& s2);
+// How a seg whose ends lie strictly on both sides of a partition line is
+// divided, the same in the search and in the build: split at the intersection
+// (in *x, *y), unless that point is one of the seg's own ends; the seg then
+// stays whole on the side of its other end.
+enum CrossingCut : int16_t {
+    CUT_SPLIT,
+    CUT_WHOLE_TO_START_SIDE,  // the point is the seg's end
+    CUT_WHOLE_TO_END_SIDE,    // the point is the seg's start
+};
+CrossingCut CutCrossing(int16_t* x, int16_t* y, const SegEnds& part, const SegEnds& s);
 // A new build starts: no partition seg is remembered from an earlier search.
 void ForgetLastNodeLine();
 // Progress boxes for OBJTYPE_SIDEDEF, OBJTYPE_VERTEX and OBJTYPE_SSECTOR.

@@ -358,7 +358,8 @@ static int32_t ClassifyBoxes(const Candidate& p, const BoxLevel& level, int32_t 
 
 // Running counts of one candidate.
 struct Tally {
-    int32_t onright;     // segs on the right by the classification, the candidate included
+    int32_t onright;     // segs on the right, the candidate included: by the side test,
+                         // then mended for the crossings left whole on their end's side
     int32_t splitright;  // crossings split whose start is on the right
     int32_t splitleft;   // crossings split whose start is on the left
     int32_t examined;
@@ -394,22 +395,31 @@ static int32_t LeastCost(const Tally& t, int32_t count)
     return std::max(RunningCost(t), half + SplitFactor * Splits(t));
 }
 
-static void CountSplit(const Candidate& p, const SegColumns& cols, int32_t k, int32_t side, Tally* t)
+// A crossing, counted on the side of its start by the side test: split, or
+// left whole, when the intersection is one of its ends, on the side of its other end.
+static void CountCrossing(const Candidate& p, const SegColumns& cols, int32_t k, int32_t side, Tally* t)
 {
     SegEnds s = {static_cast<int16_t>(cols.sx[k]), static_cast<int16_t>(cols.sy[k]),
                  static_cast<int16_t>(cols.ex[k]), static_cast<int16_t>(cols.ey[k])};
     int16_t x, y;
-    if (!IntersectSegEnds(&x, &y, p.ends, s))
-        return;
-    if (side == 1)
-        t->splitright++;
-    else
-        t->splitleft++;
+    switch (CutCrossing(&x, &y, p.ends, s)) {
+    case CUT_SPLIT:
+        if (side == 1)
+            t->splitright++;
+        else
+            t->splitleft++;
+        break;
+    case CUT_WHOLE_TO_END_SIDE:
+        t->onright += side == 1 ? -1 : 1;
+        break;
+    case CUT_WHOLE_TO_START_SIDE:
+        break;
+    }
 }
 
-// Counts the crossings of the block that the intersection test accepts; the
-// marks are looked at eight at a time, as most are 0.
-static void CountSplits(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to, Tally* t)
+// Counts the crossings of the block as they are divided; the marks are looked
+// at eight at a time, as most are 0.
+static void CountCrossings(const Candidate& p, const SegColumns& cols, int32_t from, int32_t to, Tally* t)
 {
     const uint8_t* marks = cols.crossing;
     int32_t length = to - from;
@@ -421,7 +431,7 @@ static void CountSplits(const Candidate& p, const SegColumns& cols, int32_t from
         int32_t last = std::min(group + 8, length);
         for (int32_t k = group; k < last; k++)
             if (marks[k] != 0)
-                CountSplit(p, cols, from + k, marks[k], t);
+                CountCrossing(p, cols, from + k, marks[k], t);
     }
 }
 
@@ -430,7 +440,7 @@ static void ExamineBlock(const Candidate& p, const SegColumns& cols, int32_t fro
     BlockCounts counts = ClassifyBlock(p, cols, from, to);
     t->onright += counts.right;
     if (counts.crossings > 0)
-        CountSplits(p, cols, from, to, t);
+        CountCrossings(p, cols, from, to, t);
     t->examined += to - from;
 }
 

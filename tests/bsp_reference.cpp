@@ -1,5 +1,7 @@
 // Test helper: the literal rebuild of a level's derived lumps, written apart from
-// the saving code as the rules read, seg by seg and block by block.
+// the saving code as the rules read, seg by seg and block by block. Side tests
+// form their differences in 32 bits, so that levels wider than 32767 units are
+// divided as narrower ones are.
 #include "bsp_reference.h"
 
 #include <gtest/gtest.h>
@@ -71,66 +73,65 @@ Vertex V(int16_t n)
     return Vertexes[n];
 }
 
-// The four 32-bit products, with the differences in 32 bits (`wide`) or 16 bits.
+// The four 32-bit products of the side test, the differences from the
+// partition's start in 32 bits.
 struct Products {
     int32_t a, b, c, d;
 };
 
-int32_t Wrap32(int64_t v)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-}
-
-Products Side(RefSeg* p, RefSeg* s, bool wide)
-{
-    Vertex ps = V(p->start), pe = V(p->end), ss = V(s->start), se = V(s->end);
-    int64_t dx = static_cast<int16_t>(pe.x - ps.x), dy = static_cast<int16_t>(pe.y - ps.y);
-    auto diff = [wide](int32_t a, int32_t b) -> int64_t {
-        return wide ? static_cast<int64_t>(a - b) : static_cast<int64_t>(static_cast<int16_t>(a - b));
-    };
-    return {Wrap32(dy * diff(ss.x, ps.x)), Wrap32(dx * diff(ss.y, ps.y)), Wrap32(dy * diff(se.x, ps.x)),
-            Wrap32(dx * diff(se.y, ps.y))};
-}
-
-bool SameWay(RefSeg* p, RefSeg* s, bool wide)
+Products Side(RefSeg* p, RefSeg* s)
 {
     Vertex ps = V(p->start), pe = V(p->end), ss = V(s->start), se = V(s->end);
     int32_t dx = static_cast<int16_t>(pe.x - ps.x), dy = static_cast<int16_t>(pe.y - ps.y);
-    int32_t sdx = wide ? se.x - ss.x : static_cast<int16_t>(se.x - ss.x);
-    int32_t sdy = wide ? se.y - ss.y : static_cast<int16_t>(se.y - ss.y);
+    return {dy * (ss.x - ps.x), dx * (ss.y - ps.y), dy * (se.x - ps.x), dx * (se.y - ps.y)};
+}
+
+bool SameWay(RefSeg* p, RefSeg* s)
+{
+    Vertex ps = V(p->start), pe = V(p->end), ss = V(s->start), se = V(s->end);
+    int32_t dx = pe.x - ps.x, dy = pe.y - ps.y, sdx = se.x - ss.x, sdy = se.y - ss.y;
     return (sdx > 0) == (dx > 0) && (sdy > 0) == (dy > 0);
 }
 
+bool Crossing(const Products& t)
+{
+    return t.a != t.b && t.c != t.d && (t.a > t.b) != (t.c > t.d);
+}
+
+// Where the lines through both segs meet, rounded to whole coordinates with
+// halves away from zero; false for parallel lines.
 bool Intersect(int16_t* x, int16_t* y, RefSeg* seg1, RefSeg* seg2)
 {
     Vertex s1 = V(seg1->start), e1 = V(seg1->end), s2 = V(seg2->start), e2 = V(seg2->end);
     double x1 = s1.x, y1 = s1.y, x2 = s2.x, y2 = s2.y;
-    double dx1 = static_cast<int16_t>(e1.x - s1.x), dy1 = static_cast<int16_t>(e1.y - s1.y);
-    double dx2 = static_cast<int16_t>(e2.x - s2.x), dy2 = static_cast<int16_t>(e2.y - s2.y);
+    double dx1 = e1.x - s1.x, dy1 = e1.y - s1.y, dx2 = e2.x - s2.x, dy2 = e2.y - s2.y;
     double d = dy1 * dx2 - dx1 * dy2;
     if (d == 0.0)
         return false;
     double c1 = y1 * dx1 - x1 * dy1;
     double c2 = y2 * dx2 - x2 * dy2;
-    *x = static_cast<int16_t>(static_cast<int32_t>(std::trunc((dx1 * c2 - dx2 * c1) / d)));
-    *y = static_cast<int16_t>(static_cast<int32_t>(std::trunc((dy1 * c2 - dy2 * c1) / d)));
-    for (Vertex v : {s1, e1, s2, e2})
-        if (v.x - 7 <= *x && *x <= v.x + 7 && v.y - 7 <= *y && *y <= v.y + 7)
-            return false;
+    *x = static_cast<int16_t>(std::lround((dx1 * c2 - dx2 * c1) / d));
+    *y = static_cast<int16_t>(std::lround((dy1 * c2 - dy2 * c1) / d));
     return true;
 }
 
-// 1 crossing (split), 2 right, 3 left.
-int Classify(RefSeg* p, RefSeg* s, bool wide)
+// Where s goes: 1 split at (*x, *y), 2 right, 3 left. A crossing is split
+// unless the point is one of its ends; it then goes to the side of the other.
+int Classify(RefSeg* p, RefSeg* s, int16_t* x, int16_t* y)
 {
-    Products t = Side(p, s, wide);
-    int16_t x, y;
-    if (t.a != t.b && t.c != t.d && (t.a > t.b) != (t.c > t.d) && Intersect(&x, &y, p, s))
-        return 1;
+    Products t = Side(p, s);
+    if (Crossing(t) && Intersect(x, y, p, s)) {
+        Vertex ss = V(s->start), se = V(s->end);
+        bool atstart = *x == ss.x && *y == ss.y, atend = *x == se.x && *y == se.y;
+        if (!atstart && !atend)
+            return 1;
+        bool right = atstart ? t.c > t.d : t.a > t.b;
+        return right ? 2 : 3;
+    }
     if (t.a > t.b || (t.a == t.b && t.c > t.d))
         return 2;
     if (t.a == t.b && t.c == t.d)
-        return SameWay(p, s, wide) ? 2 : 3;
+        return SameWay(p, s) ? 2 : 3;
     return 3;
 }
 
@@ -150,7 +151,8 @@ RefSeg* FindLine(RefSeg* list)
                 right++;
                 continue;
             }
-            int kind = Classify(p, s, true);
+            int16_t x, y;
+            int kind = Classify(p, s, &x, &y);
             if (kind == 1) {
                 splits++;
                 right++;
@@ -243,17 +245,21 @@ bool Partition(RefNode** node_r, int16_t* ssector_r, RefSeg* list)
     RefSeg *right = nullptr, *rightend = nullptr, *left = nullptr, *leftend = nullptr;
     for (RefSeg* s = list; s != nullptr;) {
         RefSeg* next = s->next;
-        Products t = Side(p, s, false);
-        bool onright = t.a > t.b || (t.a == t.b && (t.c > t.d || (t.c == t.d && SameWay(p, s, false))));
+        Products t = Side(p, s);
         int16_t x, y;
-        if (onright) {
-            Append(&right, &rightend, s);
-            if (t.c < t.d && Intersect(&x, &y, p, s))
+        int kind = Classify(p, s, &x, &y);
+        if (kind == 1) {
+            if (t.a > t.b) {
+                Append(&right, &rightend, s);
                 Append(&left, &leftend, Split(s, x, y));
+            } else {
+                Append(&left, &leftend, s);
+                Append(&right, &rightend, Split(s, x, y));
+            }
+        } else if (kind == 2) {
+            Append(&right, &rightend, s);
         } else {
             Append(&left, &leftend, s);
-            if (t.c > t.d && Intersect(&x, &y, p, s))
-                Append(&right, &rightend, Split(s, x, y));
         }
         s = next;
     }
@@ -296,14 +302,17 @@ RefSeg* InitialSegs()
     for (int16_t n = 0; n < NumLineDefs; n++) {
         ObjectsNeeded(OBJTYPE_LINEDEF, 0);
         LineDef ld = LineDefs[n];
+        Vertex a = V(ld.start), b = V(ld.end);
+        if (a.x == b.x && a.y == b.y)
+            continue;  // no length: no seg
         for (int16_t flip = 0; flip < 2; flip++) {
             if ((flip == 0 ? ld.sidedef1 : ld.sidedef2) < 0)
                 continue;
             RefSeg* s = NewSeg();
             s->start = flip ? ld.end : ld.start;
             s->end = flip ? ld.start : ld.end;
-            Vertex a = V(s->start), b = V(s->end);
-            s->angle = ComputeAngle(static_cast<int16_t>(b.x - a.x), static_cast<int16_t>(b.y - a.y));
+            Vertex from = V(s->start), to = V(s->end);
+            s->angle = ComputeAngle(static_cast<int16_t>(to.x - from.x), static_cast<int16_t>(to.y - from.y));
             s->linedef = n;
             s->flip = flip;
             s->dist = 0;

@@ -1,6 +1,6 @@
 // kro-bsp on small levels built in the test: what the game's formats cannot hold
 // is refused with a message naming it and a non-zero exit, and nothing is
-// written; a level at the end of the coordinate range gets a BLOCKMAP whose grid
+// written; one sector and linedefs of no length are saved; a level at the end of the coordinate range gets a BLOCKMAP whose grid
 // covers it; an empty output folder is refused before anything is read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include "bsp_reference.h"
 #include "kro_run.h"
 #include "level_builder.h"
+#include "node_checks.h"
 
 namespace {
 
@@ -72,6 +73,46 @@ TEST_F(BspRunTest, WhatTheFormatsCannotHoldIsRefusedAndNothingIsWritten)
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
         EXPECT_EQ(run.output.find("BUG"), std::string::npos) << run.output;
         EXPECT_FALSE(Wrote(dir + "/MAP01.WAD")) << c.what;
+    }
+}
+
+// Levels that the editor would not make but a file can hold, saved as any other:
+// one sector (a first room, and one with a pillar that needs nodes), and
+// linedefs of no length (two vertices at one point, one vertex twice), which
+// get no seg, so that no partition line has length 0.
+TEST_F(BspRunTest, OneSectorAndLineDefsOfNoLengthAreSaved)
+{
+    struct Case {
+        const char* what;
+        void (*build)();
+    };
+    const Case cases[] = {
+        {"a square room", BuildSquareRoom},
+        {"a room with a pillar",
+         [] {
+             ClearLevel();
+             int16_t room = AddSector();
+             AddRoom(0, 0, 512, 512, room);
+             AddRoom(320, 192, 192, 320, room);  // mirrored: its walls face outwards
+         }},
+        {"linedefs of no length",
+         [] {
+             BuildTwoRooms();
+             AddLineDef(AddVertex(128, 64), AddVertex(128, 64), AddSideDef(0), AddSideDef(1));
+             AddLineDef(2, 2, AddSideDef(0), -1);
+             AddLineDef(AddVertex(64, 64), AddVertex(64, 64), AddSideDef(0), -1);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.build();
+        KroRun run = Rebuild({"-o", dir});
+        ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.output;
+        SavedLevel saved = ReadSavedLevel(dir + "/MAP01.WAD");
+        ASSERT_EQ(saved.count, 11) << c.what;
+        EXPECT_EQ(saved.lumps[9].size(), static_cast<size_t>((NumSectors * NumSectors + 7) / 8)) << c.what;
+        ExpectTreeHoldsItsSegs(saved, c.what);
+        ExpectSegsCoverEverySide(saved, c.what);
+        ExpectSegsOnTheirSideOfEveryPartition(saved, c.what);
     }
 }
 

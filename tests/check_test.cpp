@@ -381,6 +381,36 @@ TEST_F(CheckTest, TheFirstFatalLineDefErrorIsShownAndEndsTheCheck)
     }
 }
 
+// Linedefs whose two vertices lie at one point get no seg when saved: each is
+// reported in turn, Esc shows it and ends the check, another key goes on to the
+// next and then to the repairs.
+TEST_F(CheckTest, LineDefsOfNoLengthAreReportedOneByOne)
+{
+    BuildSquareRoom();
+    AddVertex(40, 40);  // unused: its repair question follows the reports
+    const int16_t a = AddVertex(96, 32), b = AddVertex(96, 32);
+    AddLineDef(a, b, 0, -1);
+    AddLineDef(AddVertex(0, 0), 0, 1, -1);
+    const std::vector<std::string> reports = {"LineDef #4 has no length (Vertices #5 and #6)",
+                                              "It gets no Segs when the level is saved",
+                                              "LineDef #5 has no length (Vertices #7 and #0)",
+                                              "It gets no Segs when the level is saved"};
+    Keys({' ', KEY_ESC});
+    CheckCrossReferences();
+    EXPECT_EQ(Reports(), reports);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_EQ(OrigX, 0);
+    EXPECT_EQ(OrigY, 0) << "the map is centred on linedef 5";
+    EXPECT_EQ(NumVertexes, 8) << "the check ended before the repairs";
+
+    ClearLog();
+    Keys({' ', ' ', 'n'});  // the last declines the deletion of the unused vertex
+    CheckCrossReferences();
+    EXPECT_EQ(Reports(), reports);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_EQ(NumVertexes, 8);
+}
+
 // The duplicate search as the loops describe it: n from the last linedef down
 // to 1 is listed when some m < n, searched downwards, joins the same vertices.
 SelPtr QuadraticDuplicates()

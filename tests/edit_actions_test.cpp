@@ -833,14 +833,14 @@ TEST_F(SaveAsOtherLevel, TheLevelIsSavedAsTheChosenLevel)
 
 TEST_F(SaveAsOtherLevel, ARefusedSaveRestoresTheEntriesAndKeepsTheChanges)
 {
-    BuildSquareRoom();  // one sector: the save is refused
+    BuildLineDefLongAlong(true);  // the save is refused
     AddThing(64, 64, 1);
     Start();
     MadeChanges = 1;
     MadeMapChanges = 1;
     const std::vector<Entry> map05 = EntriesOf("MAP05");
     MDirPtr map01 = Level;
-    PressF3("MAP05", {' '});  // the refusal waits for a key
+    PressF3("MAP05");
     EXPECT_EQ(ScriptEventsLeft(), 0);
     EXPECT_EQ(Level, map01);
     EXPECT_EQ(st.mission, 1);

@@ -59,3 +59,5 @@ int CountOccurrences(const std::string& text, const std::string& what);
 std::map<std::string, std::string> FilesIn(const std::string& dir);
 
 constexpr const char* FreedoomPath = "/usr/share/games/doom/freedoom2.wad";
+// FreeDM, the deathmatch IWAD of the same project: 32 more Doom II levels.
+constexpr const char* FreeDMPath = "/usr/share/games/doom/freedm.wad";

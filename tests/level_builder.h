@@ -40,14 +40,12 @@ void BuildRoomInRoom();
 // (2 to 4), 5 right (4 to 5), 6 bottom of room 1 (5 to 3).
 void BuildTwoRooms();
 
-// Levels the game's formats cannot hold, each with two sectors:
+// Levels the game's formats cannot hold (but for the walls), each with two sectors:
 // n horizontal and n vertical two-sided lines crossing each other, each a chain
 // of `pieces` linedefs on the same two sidedefs: every partition splits the
 // lines across it, and the chains give twice as many segs as linedefs.
 void BuildGridOfLines(int16_t n, int16_t spacing, int16_t pieces);
-// Two one-sided walls 34000 units apart. The search (32-bit differences) finds
-// the wall at x 17000 dividing them; the division (16-bit differences, as the
-// game's own side test wraps) puts both walls on its right.
+// Two one-sided walls 34000 units apart: their differences wrap in 16 bits.
 void BuildWallsTooFarApart();
 // A small grid behind unused vertices: its splits need more vertices than the
 // lumps can number.

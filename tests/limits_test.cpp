@@ -171,7 +171,7 @@ TEST_F(LimitsTest, SegsJustUnderAndJustOverTheLimit)
                                                  "the game's SEGS lump cannot number them."}));
 }
 
-// Two linedefs crossing in an X, whose node build splits one of them, and
+// Two linedefs crossing in an X, whose node build splits each at the other, and
 // `filler` vertices that no linedef uses.
 void BuildCross(int16_t filler)
 {
@@ -193,20 +193,20 @@ TEST_F(LimitsTest, VerticesAfterTheNodeBuildJustUnderAndJustOver)
     LevelFigures f;
     BuildCross(0);
     CountLevelFigures(&f);
-    ASSERT_EQ(f.vertexes, 5) << "one split";
-    EXPECT_EQ(NumVertexes, 4) << "the split vertex is dropped again";
+    ASSERT_EQ(f.vertexes, 6) << "two splits";
+    EXPECT_EQ(NumVertexes, 4) << "the split vertices are dropped again";
 
-    BuildCross(32767 - 5);  // 32766 vertices, 32767 after the build
+    BuildCross(32767 - 6);  // 32765 vertices, 32767 after the build
     CountLevelFigures(&f);
     EXPECT_EQ(f.vertexes, 32767);
     EXPECT_STREQ(f.noderefusal, "");
-    EXPECT_EQ(NumVertexes, 32766);
+    EXPECT_EQ(NumVertexes, 32765);
     EXPECT_FALSE(Mentions(Check(), "Vertices"));
 
-    BuildCross(32767 - 4);  // 32767 vertices, no room for the split
+    BuildCross(32767 - 5);  // 32766 vertices, no room for the second split
     CountLevelFigures(&f);
     EXPECT_NE(std::string(f.noderefusal).find("more than 32767 Vertices"), std::string::npos);
-    EXPECT_EQ(NumVertexes, 32767);
+    EXPECT_EQ(NumVertexes, 32766);
     EXPECT_EQ(Check(), (std::vector<std::string>{"The level needs more than 32767 Vertices with the splits of its Segs.",
                                                  "The game cannot load the level."}));
 }

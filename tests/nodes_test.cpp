@@ -15,6 +15,7 @@
 #include "level_builder.h"
 #include "levels.h"
 #include "memory.h"
+#include "node_checks.h"
 #include "nodes.h"
 #include "swapmem.h"
 #include "wads.h"
@@ -164,21 +165,33 @@ TEST_F(NodesTest, AnOrthogonalPartitionBeatsADiagonalOfEqualBalance)
     }
 }
 
-TEST_F(NodesTest, TheIntersectionIsRefusedWithinSevenUnitsOfAnEnd)
+// The partition from (0, 0) to (100, 0) against segs crossing it between two
+// whole x: the point is rounded, halves away from zero, also near the ends.
+TEST_F(NodesTest, TheIntersectionIsRoundedToTheNearestPoint)
 {
     struct Case {
-        int16_t x;      // the crossing seg runs from (x, 50) to (x, -50)
-        bool accepted;
+        int16_t x0, y0, x1, y1;  // the crossing seg
+        int16_t x;               // where it is expected to meet the partition line
     };
-    for (Case c : {Case{95, false}, Case{93, false}, Case{92, true}, Case{50, true}, Case{7, false}, Case{8, true}}) {
+    const Case cases[] = {
+        {10, 1, 11, -1, 11},     // 10.5
+        {-10, 1, -11, -1, -11},  // -10.5
+        {10, 1, 11, -3, 10},     // 10.25
+        {10, 3, 11, -1, 11},     // 10.75
+        {10, 2, 11, -1, 11},     // 10.67
+        {95, 50, 96, -50, 96},   // 95.5, within 7 units of the partition's end
+        {0, 3, 1, -1, 1},        // 0.75, by the partition's start
+        {40, 70, 40, -30, 40},   // at a whole x
+    };
+    for (const Case& c : cases) {
         ClearLevel();
         std::vector<SEPtr> list;
         SEPtr p = Seg(&list, 0, 0, 100, 0);
-        SEPtr s = Seg(&list, c.x, 50, c.x, -50);
+        SEPtr s = Seg(&list, c.x0, c.y0, c.x1, c.y1);
         int16_t x = -1, y = -1;
-        EXPECT_EQ(ComputeIntersection(&x, &y, p, s) != 0, c.accepted) << "x " << c.x;
-        EXPECT_EQ(x, c.x);
-        EXPECT_EQ(y, 0);
+        EXPECT_EQ(ComputeIntersection(&x, &y, p, s), 1) << "x " << c.x0;
+        EXPECT_EQ(x, c.x) << "x " << c.x0;
+        EXPECT_EQ(y, 0) << "x " << c.x0;
         FreeFarMemory(p);
         FreeFarMemory(s);
     }
@@ -195,58 +208,89 @@ TEST_F(NodesTest, ParallelSegsHaveNoIntersection)
     FreeFarMemory(s);
 }
 
-TEST_F(NodesTest, ACrossingFiveUnitsFromAnEndGoesWholeToTheSideOfItsStart)
+// The partition line from (0, 0) through (100, 1) meets x = 50 at y 0.5, which
+// rounds to (50, 1): a seg from or to (50, 1) across the line is not split but
+// goes whole to the side of its other end, (50, -10), right of the line, or
+// left of it when the partition runs the other way.
+TEST_F(NodesTest, ACrossingWhoseIntersectionIsItsOwnEndGoesWholeToTheSideOfItsOtherEnd)
 {
-    std::vector<SEPtr> list;
-    Seg(&list, 0, 0, 100, 0);
-    SEPtr s = Seg(&list, 95, 50, 95, -50);
-    int16_t end = s->end;
-    int16_t vertexes = NumVertexes;
-    NPtr node = nullptr;
-    int16_t child = -1;
-    ForgetLastNodeLine();
-    ASSERT_EQ(CreateNodes(&node, &child, list[0]), 1);
-    Nodes = node;
-    EXPECT_EQ(NumVertexes, vertexes);
-    EXPECT_EQ(s->end, end);
-    // Right side first: sub-sector 0 holds the partition seg, 1 the crossing seg (its start is left).
-    EXPECT_EQ(static_cast<uint16_t>(node->child1), 0x8000);
-    EXPECT_EQ(static_cast<uint16_t>(node->child2), 0x8001);
-    EXPECT_EQ(SSectors->next->num, 1);
-    EXPECT_EQ(Segs->next, s);
+    struct Case {
+        bool reversed;    // the partition runs from (100, 1) to (0, 0)
+        bool fromtheend;  // the seg runs from (50, 1) to (50, -10), else the other way
+        bool right;       // where the seg is expected
+    };
+    const Case cases[] = {{false, true, true}, {false, false, true}, {true, true, false}, {true, false, false}};
+    for (const Case& c : cases) {
+        ClearLevel();
+        std::vector<SEPtr> list;
+        SEPtr p = c.reversed ? Seg(&list, 100, 1, 0, 0) : Seg(&list, 0, 0, 100, 1);
+        SEPtr s = c.fromtheend ? Seg(&list, 50, 1, 50, -10) : Seg(&list, 50, -10, 50, 1);
+        Seg(&list, 20, 50, 30, 50);  // above the line, across it from (50, -10)
+        int16_t start = s->start, end = s->end;
+        int16_t x, y;
+        ASSERT_EQ(ComputeIntersection(&x, &y, p, s), 1);
+        ASSERT_EQ(x, 50);
+        ASSERT_EQ(y, 1);
+        NPtr node = nullptr;
+        int16_t child = -1;
+        ForgetLastNodeLine();
+        // Counted as a split, the seg would cost the partition seg 8 more and
+        // make the seg itself the cheaper partition.
+        ASSERT_EQ(FindNodeLine(list[0]), p);
+        ForgetLastNodeLine();
+        ASSERT_EQ(CreateNodes(&node, &child, list[0]), 1);
+        Nodes = node;
+        std::string what =
+            std::string(c.reversed ? "reversed" : "forwards") + (c.fromtheend ? ", from (50, 1)" : ", to (50, 1)");
+        // Whole: no split of the seg, here or further down (the lines through
+        // the pieces of the partition seg meet it at (50, 1) again).
+        EXPECT_EQ(s->start, start) << what;
+        EXPECT_EQ(s->end, end) << what;
+        EXPECT_EQ(c.right ? node->miny1 : node->miny2, -10) << what << ": on its side";
+        EXPECT_GE(c.right ? node->miny2 : node->miny1, 0) << what << ": not on the other side";
+        ForgetBuild();
+    }
 }
 
-TEST_F(NodesTest, ASplitEightUnitsFromAnEndAddsAVertexAndContinuesTheDistance)
+TEST_F(NodesTest, ACrossingIsSplitWhereTheLinesMeetAndTheSecondPieceContinuesTheDistance)
 {
-    std::vector<SEPtr> list;
-    Seg(&list, 0, 0, 100, 0);
-    SEPtr s = Seg(&list, 92, 50, 92, -50, 7);
-    s->flip = 1;
-    s->dist = 30;
-    int16_t oldend = s->end;
-    uint16_t angle = s->angle;
-    int16_t vertexes = NumVertexes;
-    NPtr node = nullptr;
-    int16_t child = -1;
-    ForgetLastNodeLine();
-    ASSERT_EQ(CreateNodes(&node, &child, list[0]), 1);
-    Nodes = node;
-    ASSERT_EQ(NumVertexes, vertexes + 1);
-    EXPECT_EQ(At(vertexes).x, 92);
-    EXPECT_EQ(At(vertexes).y, 0);
-    EXPECT_EQ(s->end, vertexes);
-    // The second piece went to the right, after the partition seg.
-    SEPtr piece = Segs->next;
-    ASSERT_NE(piece, s);
-    EXPECT_EQ(piece->start, vertexes);
-    EXPECT_EQ(piece->end, oldend);
-    EXPECT_EQ(piece->angle, angle);
-    EXPECT_EQ(piece->linedef, 7);
-    EXPECT_EQ(piece->flip, 1);
-    EXPECT_EQ(piece->dist, 30 + 50);
-    EXPECT_EQ(SSectors->num, 2);
-    EXPECT_EQ(SSectors->next->num, 1);
-    EXPECT_EQ(Segs->next->next, s);
+    for (int16_t x : {92, 95, 103, 50}) {
+        ClearLevel();
+        std::vector<SEPtr> list;
+        Seg(&list, 0, 0, 100, 0);
+        SEPtr s = Seg(&list, x, 50, x, -50, 7);
+        s->flip = 1;
+        s->dist = 30;
+        int16_t oldend = s->end;
+        uint16_t angle = s->angle;
+        int16_t vertexes = NumVertexes;
+        NPtr node = nullptr;
+        int16_t child = -1;
+        ForgetLastNodeLine();
+        ASSERT_EQ(CreateNodes(&node, &child, list[0]), 1) << "x " << x;
+        Nodes = node;
+        ASSERT_GT(NumVertexes, vertexes) << "x " << x;
+        EXPECT_EQ(At(vertexes).x, x);
+        EXPECT_EQ(At(vertexes).y, 0);
+        EXPECT_EQ(s->end, vertexes) << "x " << x;
+        SEPtr piece = Segs;
+        while (piece != nullptr && piece->start != vertexes)
+            piece = piece->next;
+        ASSERT_NE(piece, nullptr) << "x " << x;
+        EXPECT_EQ(piece->end, oldend);
+        EXPECT_EQ(piece->angle, angle);
+        EXPECT_EQ(piece->linedef, 7);
+        EXPECT_EQ(piece->flip, 1);
+        EXPECT_EQ(piece->dist, 30 + 50);
+        // The partition seg and the second piece below the line, the first piece above it.
+        EXPECT_EQ(node->miny1, -50) << "x " << x;
+        EXPECT_EQ(node->maxy1, 0) << "x " << x;
+        EXPECT_EQ(node->miny2, 0) << "x " << x;
+        EXPECT_EQ(node->maxy2, 50) << "x " << x;
+        EXPECT_EQ(node->minx2, x) << "x " << x;
+        EXPECT_EQ(node->maxx2, x) << "x " << x;
+        ForgetBuild();
+    }
 }
 
 TEST_F(NodesTest, SegsOnThePartitionLineGoRightWhenRunningTheSameWay)
@@ -323,6 +367,52 @@ TEST_F(NodesTest, ALevelWiderThanHalfTheCoordinateRangeMatchesTheReference)
         ASSERT_GT(MapMaxX - MapMinX, 32767);
         SplitFactor = splitfactor;
         ExpectSameAsReference("34000 units wide, SplitFactor " + std::to_string(splitfactor));
+        CloseWadFiles();
+    }
+}
+
+// Levels more than 32767 units across, none of whose linedefs is that long: the
+// side tests do not wrap, so every split point lies on its seg's linedef and every
+// seg on its side of the partitions above it. With 16-bit differences a seg of
+// the four linedefs seemed to cross a partition and was split at a point far off
+// its linedef, outside the level, and the two walls could not be divided at all.
+TEST_F(NodesTest, LevelsWiderThanHalfTheCoordinateRangeAreDividedCorrectly)
+{
+    struct Case {
+        const char* what;
+        void (*build)();
+    };
+    const Case cases[] = {
+        {"four linedefs from x -52 to 32760",
+         [] {
+             ClearLevel();
+             int16_t inside = AddSideDef(AddSector());
+             int16_t a = AddVertex(-52, 11109), b = AddVertex(16527, 4647), c = AddVertex(32760, 6912);
+             int16_t d = AddVertex(23409, 8859);
+             AddLineDef(a, b, inside, -1);
+             AddLineDef(b, c, inside, -1);
+             AddLineDef(c, d, inside, -1);
+             AddLineDef(d, a, inside, -1);
+         }},
+        {"two walls 34000 units apart", BuildWallsTooFarApart},
+        {"rooms over 34000 units",
+         [] {
+             BuildRandomLevel(4, 12000, 3, -17000);
+             for (int16_t n = 0; n < NumVertexes; n++)
+                 Vertexes[n].y = static_cast<int16_t>(Vertexes[n].y / 8);
+             MapMinY = static_cast<int16_t>(MapMinY / 8);
+             MapMaxY = static_cast<int16_t>(MapMaxY / 8);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.build();
+        ASSERT_GT(MapMaxX - MapMinX, 32767) << c.what;
+        SavedLevel saved = Save();
+        ASSERT_EQ(saved.count, 11) << c.what << ": " << (SaveRefusal != nullptr ? SaveRefusal : "");
+        ASSERT_GT(saved.lumps[7].size(), 0u) << c.what << ": the level needs a node";
+        ExpectTreeHoldsItsSegs(saved, c.what);
+        ExpectSegsCoverEverySide(saved, c.what);
+        ExpectSegsOnTheirSideOfEveryPartition(saved, c.what);
         CloseWadFiles();
     }
 }

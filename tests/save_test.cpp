@@ -258,11 +258,18 @@ TEST_F(SaveTest, RefusedLevelsKeepTheEditorsLevelAndWriteNothing)
                  LineDefs[n].sidedef1 = LineDefs[n].sidedef2 = -1;
          },
          "no LineDef with a SideDef"},
+        {"linedefs of no length only",
+         [] {
+             ClearLevel();
+             int16_t a = AddSector(), b = AddSector();
+             AddLineDef(AddVertex(64, 64), AddVertex(64, 64), AddSideDef(a), AddSideDef(b));
+             AddLineDef(AddVertex(128, 0), AddVertex(128, 0), AddSideDef(b), -1);
+         },
+         "no LineDef with a SideDef and a length"},
         {"a linedef 32956 units long along x", [] { BuildLineDefLongAlong(true); },
          "LineDef #7 spans more than 32767 units along x"},
         {"a linedef 32828 units long along y", [] { BuildLineDefLongAlong(false); },
          "LineDef #7 spans more than 32767 units along y"},
-        {"walls too far apart to divide", BuildWallsTooFarApart, "LineDef #0 cannot divide the level"},
         {"more than 32767 segs", [] { BuildGridOfLines(40, 64, 210); }, "more than 32767 Segs"},
         {"more than 32767 vertices", BuildGridBehindUnusedVertices, "more than 32767 Vertices"},
         {"a BLOCKMAP that no layout fits",
@@ -294,29 +301,82 @@ TEST_F(SaveTest, RefusedLevelsKeepTheEditorsLevelAndWriteNothing)
     }
 }
 
+// The node build adds its split vertices through the level's own insertion, which
+// marks the level changed: a save refused after some splits, and the game's copy,
+// leave the change flags as they were (no change but the geometry's).
+TEST_F(SaveTest, ARefusedSaveAndTheGamesCopyLeaveTheChangeFlagsAsTheyWere)
+{
+    for (bool copy : {false, true}) {
+        if (copy)
+            BuildGridOfLines(4, 64, 1);  // every partition splits the lines across it
+        else
+            BuildGridBehindUnusedVertices();  // refused after the first splits
+        const int16_t vertexes = NumVertexes;
+        MadeChanges = 0;
+        MadeMapChanges = 1;
+        const Bool saved = copy ? SaveLevelCopy(Path("COPY.WAD").c_str(), -1, nullptr)
+                                : SaveLevelData(Path("OUT.WAD").c_str());
+        EXPECT_EQ(saved, copy ? 1 : 0);
+        if (copy) {
+            EXPECT_GT(ReadSavedLevel(Path("COPY.WAD")).lumps[4].size(), 4u * vertexes) << "the copy had splits";
+        }
+        EXPECT_EQ(NumVertexes, vertexes) << (copy ? "copy" : "refused");
+        EXPECT_EQ(MadeChanges, 0) << (copy ? "copy" : "refused");
+        EXPECT_EQ(MadeMapChanges, 1) << (copy ? "copy" : "refused");
+    }
+}
+
 // Without Expert the refusal waits for a key in its message box.
 TEST_F(SaveTest, ARefusalInTheEditorIsNotifiedAndWaitsForAKey)
 {
-    BuildWallsTooFarApart();
+    BuildLineDefLongAlong(true);
     Expert = 0;
     ScriptKey(' ');
     MadeChanges = 1;
     MadeMapChanges = 1;
-    EXPECT_EQ(SaveLevelData(Path("WIDE.WAD").c_str()), 0);
+    EXPECT_EQ(SaveLevelData(Path("LONG.WAD").c_str()), 0);
     EXPECT_EQ(ScriptEventsLeft(), 0);
-    EXPECT_FALSE(Exists(Path("WIDE.WAD").c_str()));
+    EXPECT_FALSE(Exists(Path("LONG.WAD").c_str()));
     EXPECT_EQ(MadeMapChanges, 1);
 }
 
-TEST_F(SaveTest, ALevelOfOneSectorIsRefusedAfterAKey)
+// A mapper's first room, and one with a pillar that needs a node: saved like any
+// other level, with a REJECT of one byte, no question or key asked for.
+TEST_F(SaveTest, ALevelOfOneSectorIsSavedLikeAnyOther)
 {
-    BuildSquareRoom();
-    ScriptKey(' ');
-    MadeChanges = 1;
-    EXPECT_EQ(SaveLevelData(Path("ONE.WAD").c_str()), 0);
-    EXPECT_FALSE(Exists(Path("ONE.WAD").c_str()));
-    EXPECT_EQ(ScriptEventsLeft(), 0);
-    EXPECT_EQ(MadeChanges, 1);
+    struct Case {
+        const char* what;
+        void (*build)();
+        bool nodes;
+    };
+    const Case cases[] = {
+        {"a square room", BuildSquareRoom, false},
+        {"a room with a pillar",
+         [] {
+             ClearLevel();
+             int16_t room = AddSector();
+             AddRoom(0, 0, 512, 512, room);
+             AddRoom(320, 192, 192, 320, room);  // mirrored: its walls face outwards
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        c.build();
+        ASSERT_EQ(NumSectors, 1) << c.what;
+        DerivedLumps expected = ReferenceRebuild();
+        SavedLevel saved = SaveChanged(Path("ONE.WAD"));
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.what;
+        ASSERT_EQ(saved.count, 11) << c.what;
+        EXPECT_EQ(saved.lumps[7].empty(), !c.nodes) << c.what;
+        DerivedLumps written = DerivedOf(saved);
+        EXPECT_EQ(written.reject, std::string(1, '\0')) << c.what;
+        EXPECT_EQ(written.segs, expected.segs) << c.what;
+        EXPECT_EQ(written.ssectors, expected.ssectors) << c.what;
+        EXPECT_EQ(written.nodes, expected.nodes) << c.what;
+        EXPECT_EQ(written.blockmap, expected.blockmap) << c.what;
+        EXPECT_EQ(MadeChanges, 0) << c.what;
+        CloseWadFiles();
+    }
 }
 
 // Two sectors whose walls all face inwards around one convex room: no partition.
@@ -582,6 +642,8 @@ TEST_F(SaveTest, OldDerivedLumpsAreCopiedOnlyWhenTheyFitTheLevel)
          [&](auto* e) { SetWord(lump(e, 10), 4, static_cast<int16_t>(lump(e, 10)->size() / 2)); }, false},
         {"a block list names a linedef that does not exist",
          [&](auto* e) { SetWord(lump(e, 10), static_cast<size_t>(Word(*lump(e, 10), 4)), 7); }, false},
+        {"a block list that does not start with 0",
+         [&](auto* e) { SetWord(lump(e, 10), static_cast<size_t>(Word(*lump(e, 10), 4)), 1); }, false},
         {"the last block list has no end",
          [&](auto* e) { SetWord(lump(e, 10), lump(e, 10)->size() / 2 - 1, 0); }, false},
         {"the grid starts right of the map", [&](auto* e) { SetWord(lump(e, 10), 0, 8); }, false},
