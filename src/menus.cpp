@@ -16,6 +16,10 @@ static constexpr int16_t MaxMenuItems = 30;
 static constexpr int16_t MenuPageLines = 5;
 static constexpr uint16_t CancelledMagnitude = 32769;  // stored as -32767
 
+// Below the name field of a chooser whose prompt is short, as for 8-character names.
+int16_t PreviewNoteX = -171;
+int16_t PreviewNoteY = 40;
+
 static constexpr uint16_t BUTTON_LEFT = 1;
 static constexpr uint16_t BUTTON_RIGHT = 2;
 
@@ -485,14 +489,10 @@ static bool HasWildcard(const char* name)
     return std::strpbrk(name, "*?") != nullptr;
 }
 
-// The chooser's loop; with `patterns` Enter also takes a name holding a wildcard.
-static void RunNameChooser(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
-                           int16_t listdisp, char* name, int16_t width, int16_t height, PreviewFunc hookfunc,
-                           bool patterns)
+// The chooser's key loop; with `patterns` Enter also takes a name holding a wildcard.
+static void ChooseName(const ChooserBox& box, int16_t listsize, const char* const list[], int16_t listdisp,
+                       char* name, PreviewFunc hookfunc, bool patterns)
 {
-    ChooserBox box = LayoutChooser(x0, y0, prompt, listsize, list, width, height);
-    ClearTail(name, box.maxlen);
-    DrawChooserFrame(box, prompt, width);
     bool first = true;
     for (;;) {
         int16_t n = FindListEntry(name, listsize, list);
@@ -525,6 +525,22 @@ static void RunNameChooser(int16_t x0, int16_t y0, const char* prompt, int16_t l
         }
         Beep();
     }
+}
+
+// The chooser, its preview's note below the name field while it runs.
+static void RunNameChooser(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
+                           int16_t listdisp, char* name, int16_t width, int16_t height, PreviewFunc hookfunc,
+                           bool patterns)
+{
+    ChooserBox box = LayoutChooser(x0, y0, prompt, listsize, list, width, height);
+    ClearTail(name, box.maxlen);
+    DrawChooserFrame(box, prompt, width);
+    const int16_t notex = PreviewNoteX, notey = PreviewNoteY;
+    PreviewNoteX = static_cast<int16_t>(box.x0 + 6 - box.x1);
+    PreviewNoteY = static_cast<int16_t>(box.y0 + 51 - box.y1);
+    ChooseName(box, listsize, list, listdisp, name, hookfunc, patterns);
+    PreviewNoteX = notex;
+    PreviewNoteY = notey;
 }
 
 void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char* prompt, int16_t listsize,
