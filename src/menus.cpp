@@ -664,10 +664,11 @@ static uint16_t PromptBox(int16_t x0, int16_t y0, const char* const prompts[], i
     TextLine closing[MaxBoxLines];
     const int16_t closingcount = WrapText(lastline, width, closing, static_cast<int16_t>(maxlines - 1));
     int16_t shown = 0;
-    for (int16_t n = 0; n < count && shown < maxlines - closingcount; n++)
-        if (prompts[n] != nullptr)
-            shown = static_cast<int16_t>(
-                shown + WrapText(prompts[n], width, lines + shown, static_cast<int16_t>(maxlines - closingcount - shown)));
+    for (int16_t n = 0; n < count; n++) {
+        const auto room = static_cast<int16_t>(maxlines - closingcount - shown);
+        if (prompts[n] != nullptr && room > 0)
+            shown = static_cast<int16_t>(shown + WrapText(prompts[n], width, lines + shown, room));
+    }
     for (int16_t n = 0; n < closingcount; n++)
         lines[shown + n] = closing[n];
     const int16_t total = static_cast<int16_t>(shown + closingcount);
