@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/keyscript.h"
 
-static constexpr int16_t FileNameSize = 80;  // names of up to 79 characters
+static constexpr int16_t FileNameSize = LongestPathName + 1;  // any name the system takes
 static constexpr int16_t LevelNameSize = 9;
 
 void EditLevel(int16_t mission, Bool newlevel)
@@ -133,9 +133,12 @@ char* GetWadFileName(int16_t mission)
     char* name = static_cast<char*>(GetMemory(FileNameSize));
     ProposeFileName(name, mission);
     for (;;) {
-        do {
-            InputFileName(-1, -1, "Name of the new WAD file:", FileNameSize - 1, name);
-        } while (NamesMainWad(name));
+        InputFileName(-1, -1, "Name of the new WAD file:", FileNameSize - 1, name);
+        if (NamesMainWad(name)) {
+            Beep();
+            Notify(-1, -1, "This is the main WAD file.  You may not overwrite it:", name);
+            continue;
+        }
         if (name[0] == '\0') {
             FreeMemory(name);
             return nullptr;

@@ -28,6 +28,7 @@ struct Extent {
 struct View {
     int16_t maxx, maxy, centerx, centery, origx, origy;
     float scale;
+    int16_t maptop, mapbottom;
 };
 
 }  // namespace
@@ -62,7 +63,7 @@ static Bool DrawnExtent(int16_t editmode, Extent* e)
 
 static View CurrentView()
 {
-    return {ScrMaxX, ScrMaxY, ScrCenterX, ScrCenterY, OrigX, OrigY, Scale};
+    return {ScrMaxX, ScrMaxY, ScrCenterX, ScrCenterY, OrigX, OrigY, Scale, MapTop, MapBottom};
 }
 
 static void RestoreView(const View& v)
@@ -74,6 +75,8 @@ static void RestoreView(const View& v)
     OrigX = v.origx;
     OrigY = v.origy;
     Scale = v.scale;
+    MapTop = v.maptop;
+    MapBottom = v.mapbottom;
 }
 
 static int32_t Pixels(int32_t units)
@@ -106,6 +109,8 @@ static void PictureView(const Extent& e, int32_t* w, int32_t* h)
     *h = spany == longest ? MapPictureSide : Pixels(spany) + 1;
     ScrMaxX = static_cast<int16_t>(*w - 1);
     ScrMaxY = static_cast<int16_t>(*h - 1);
+    MapTop = 0;
+    MapBottom = ScrMaxY;
 }
 
 Bool MapPictureEmpty()
@@ -146,9 +151,9 @@ static Bool IsAnOpenWad(const char* name)
 void PrintMap(EditorState* st)
 {
     st->RedrawMap = 1;
-    char name[80];
+    char name[LongestPathName + 1];
     std::snprintf(name, sizeof name, "%.8s.PNG", Level->dir.name);
-    InputFileName(-1, -1, "Name of the picture file:", 79, name);
+    InputFileName(-1, -1, "Name of the picture file:", LongestPathName, name);
     if (name[0] == '\0')
         return;
     if (MapPictureEmpty()) {

@@ -18,6 +18,8 @@
 #include "platform/input.h"
 
 static constexpr int16_t MaxZoomScale = 4;
+static constexpr int16_t MenuBarBottom = 16;    // the menu bar's last row
+static constexpr int16_t StatusBarHeight = 11;  // the status bar's rows above the last one
 
 static int16_t Add16(int32_t a, int32_t b)
 {
@@ -166,7 +168,7 @@ static void DrawThings(int16_t editmode)
 
 static void DrawMenuBar()
 {
-    DrawScreenBox3D(0, 0, ScrMaxX, 16);
+    DrawScreenBox3D(0, 0, ScrMaxX, MenuBarBottom);
     SetColor(WHITE);
     DrawScreenText(20, 4, "File  Edit  Search  Modes  Misc  Objects  Check");
     DrawScreenText(20, 6, "_     _     _       _       _    _        _    ");
@@ -185,7 +187,7 @@ static int16_t FreeMemoryColour(uint32_t free)
 
 static void DrawStatusBar(int16_t editmode, int16_t grid)
 {
-    DrawScreenBox3D(0, ScrMaxY - 11, ScrMaxX, ScrMaxY);
+    DrawScreenBox3D(0, static_cast<int16_t>(ScrMaxY - StatusBarHeight), ScrMaxX, ScrMaxY);
     const int16_t y = ScrMaxY - 8;
     char levelname[9];
     snprintf(levelname, sizeof levelname, "%.8s", Level->dir.name);
@@ -216,8 +218,16 @@ void DrawLevel(int16_t editmode)
     DrawThings(editmode);
 }
 
+// The rows of the map: below the menu bar, above the status bar when it is shown.
+static void SetMapRows()
+{
+    MapTop = MenuBarBottom + 1;
+    MapBottom = static_cast<int16_t>(InfoShown ? ScrMaxY - StatusBarHeight - 1 : ScrMaxY);
+}
+
 void DrawMap(int16_t editmode, int16_t grid, Bool drawgrid)
 {
+    SetMapRows();
     ClearScreen();
     if (drawgrid == 1 && grid > 0)
         DrawGrid(grid);

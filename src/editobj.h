@@ -54,6 +54,9 @@ Bool Input2VertexNumbers(int16_t x0, int16_t y0, const char* prompt1, int16_t* v
 // Two values from 0 to their maxima; 1 when accepted (both stored), 0 when cancelled.
 Bool Input2Numbers(int16_t x0, int16_t y0, const char* name1, const char* name2, int16_t v1max, int16_t v2max,
                    int16_t* v1, int16_t* v2);
+// The same with lower bounds of their own, shown as "(min-max)" under the names.
+Bool Input2NumbersFrom(int16_t x0, int16_t y0, const char* name1, const char* name2, int16_t v1min, int16_t v1max,
+                       int16_t v2min, int16_t v2max, int16_t* v1, int16_t* v2);
 
 // Shared by the property editor's part files.
 // A number dialog's result: Esc gives -32767, which typing cannot reach (the

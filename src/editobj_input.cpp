@@ -181,12 +181,12 @@ int16_t InputObjectXRef(int16_t x0, int16_t y0, int16_t objtype, Bool allownone,
 
 namespace {
 
-// The two-value dialogs while they run: the value boxes' top row, the maxima and
+// The two-value dialogs while they run: the value boxes' top row, the ranges and
 // the values being edited.
 struct TwoValues {
     int16_t x0;
     int16_t fieldy;
-    int16_t maxv[2];
+    int16_t minv[2], maxv[2];
     int16_t val[2];
 };
 
@@ -199,7 +199,7 @@ static int16_t FieldLeft(const TwoValues& d, int16_t field)
 
 static Bool InRange(const TwoValues& d, int16_t field)
 {
-    return d.val[field] >= 0 && d.val[field] <= d.maxv[field];
+    return d.val[field] >= d.minv[field] && d.val[field] <= d.maxv[field];
 }
 
 static void DrawValueBox(const TwoValues& d, int16_t field)
@@ -223,7 +223,8 @@ static Bool EditTwoValues(TwoValues* d)
     for (;;) {
         DrawValueBox(*d, 0);
         DrawValueBox(*d, 1);
-        uint16_t key = InputInteger(FieldLeft(*d, active), d->fieldy, &d->val[active], 0, d->maxv[active]);
+        uint16_t key =
+            InputInteger(FieldLeft(*d, active), d->fieldy, &d->val[active], d->minv[active], d->maxv[active]);
         if (IsSwitchKey(key))
             active = static_cast<int16_t>(1 - active);
         else if ((key & 0xFF) == CHAR_ESC)
@@ -263,12 +264,18 @@ Bool Input2VertexNumbers(int16_t x0, int16_t y0, const char* prompt1, int16_t* v
     SetColor(BLACK);
     DrawScreenText(static_cast<int16_t>(x0 + 10), static_cast<int16_t>(y0 + 36), "From this Vertex");
     DrawScreenText(static_cast<int16_t>(x0 + 180), static_cast<int16_t>(y0 + 36), "To this Vertex");
-    TwoValues d = {x0, static_cast<int16_t>(y0 + 48), {maxnum, maxnum}, {0, 0}};
+    TwoValues d = {x0, static_cast<int16_t>(y0 + 48), {0, 0}, {maxnum, maxnum}, {0, 0}};
     return AcceptTwoValues(&d, v1, v2);
 }
 
 Bool Input2Numbers(int16_t x0, int16_t y0, const char* name1, const char* name2, int16_t v1max, int16_t v2max,
                    int16_t* v1, int16_t* v2)
+{
+    return Input2NumbersFrom(x0, y0, name1, name2, 0, v1max, 0, v2max, v1, v2);
+}
+
+Bool Input2NumbersFrom(int16_t x0, int16_t y0, const char* name1, const char* name2, int16_t v1min, int16_t v1max,
+                       int16_t v2min, int16_t v2max, int16_t* v1, int16_t* v2)
 {
     char prompt[80];
     std::snprintf(prompt, sizeof prompt, "Give the %s and %s for the object:", name1, name2);
@@ -277,8 +284,8 @@ Bool Input2Numbers(int16_t x0, int16_t y0, const char* name1, const char* name2,
     SetColor(BLACK);
     DrawScreenText(static_cast<int16_t>(x0 + 10), static_cast<int16_t>(y0 + 26), "%s", name1);
     DrawScreenText(static_cast<int16_t>(x0 + 180), static_cast<int16_t>(y0 + 26), "%s", name2);
-    DrawScreenText(static_cast<int16_t>(x0 + 10), static_cast<int16_t>(y0 + 58), "(0-%d)", v1max);
-    DrawScreenText(static_cast<int16_t>(x0 + 180), static_cast<int16_t>(y0 + 58), "(0-%d)", v2max);
-    TwoValues d = {x0, static_cast<int16_t>(y0 + 38), {v1max, v2max}, {0, 0}};
+    DrawScreenText(static_cast<int16_t>(x0 + 10), static_cast<int16_t>(y0 + 58), "(%d-%d)", v1min, v1max);
+    DrawScreenText(static_cast<int16_t>(x0 + 180), static_cast<int16_t>(y0 + 58), "(%d-%d)", v2min, v2max);
+    TwoValues d = {x0, static_cast<int16_t>(y0 + 38), {v1min, v2min}, {v1max, v2max}, {0, 0}};
     return AcceptTwoValues(&d, v1, v2);
 }

@@ -282,8 +282,12 @@ void CheckVanillaLimits()
 {
     CheckingObjects(-1, -1);
     LogMessage("\nChecking vanilla limits...\n");
+    // The node build draws its progress boxes over the map; what they covered
+    // is put back before the reports.
+    const KeptScreen kept = KeepScreen();
     LevelFigures f;
     CountLevelFigures(&f);
+    PutBackScreen(kept);
     LogMessage("\t%ld Vertices, %ld Segs, %ld SSectors, %ld Nodes, %ld BLOCKMAP words\n",
                static_cast<long>(f.vertexes), static_cast<long>(f.segs), static_cast<long>(f.ssectors),
                static_cast<long>(f.nodes), static_cast<long>(f.blockmapwords));

@@ -17,6 +17,7 @@
 
 static constexpr int MessageSize = 80;
 static constexpr int16_t MaxCorners = 32;
+static constexpr int16_t MinPolygonSides = 3;
 
 static void RefuseWith(const char* format, const char* name)
 {
@@ -51,10 +52,11 @@ static bool AskRectangle(int16_t xpos, int16_t ypos, Shape* shape)
 static bool AskPolygon(int16_t xpos, int16_t ypos, Shape* shape)
 {
     int16_t sides = 8, radius = 128;
-    if (!Input2Numbers(-1, -1, "Number of sides", "Radius", 32, 2000, &sides, &radius))
+    if (!Input2NumbersFrom(-1, -1, "Number of sides", "Radius", MinPolygonSides, MaxCorners, 0, 2000, &sides,
+                           &radius))
         return false;
-    shape->n = sides < 3 ? static_cast<int16_t>(3) : sides;
-    shape->sides = shape->n;
+    shape->n = sides;
+    shape->sides = sides;
     shape->radius = radius < 8 ? static_cast<int16_t>(8) : radius;
     for (int16_t k = 0; k < shape->n; k++)
         PolygonCorner(xpos, ypos, shape->n, shape->radius, k, &shape->x[k], &shape->y[k]);

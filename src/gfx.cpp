@@ -22,6 +22,8 @@ int16_t OrigY = 0;
 float Scale = 1.0f;
 int16_t PointerX = 0;
 int16_t PointerY = 0;
+int16_t MapTop = 0;
+int16_t MapBottom = 0;
 
 // Game palette indices of the sixteen logical colours.
 static constexpr int16_t DoomColors[16] = {
@@ -71,6 +73,8 @@ static void ReadScreenSize()
     ScrMaxY = GetMaxY();
     ScrCenterX = ScrMaxX / 2;
     ScrCenterY = ScrMaxY / 2;
+    MapTop = 0;
+    MapBottom = ScrMaxY;
 }
 
 // On the first call: the user's 256-colour driver when VideoMode asks for it and
@@ -189,6 +193,19 @@ void SetDoomPalette(int16_t playpalnum)
     FreeFarMemory(dpal);
 }
 
+KeptScreen KeepScreen()
+{
+    KeptScreen kept{{}, static_cast<int16_t>(GetMaxX() + 1), static_cast<int16_t>(GetMaxY() + 1)};
+    kept.pixels.resize(static_cast<size_t>(kept.w) * static_cast<size_t>(kept.h));
+    GetImage(0, 0, kept.w, kept.h, kept.pixels.data());
+    return kept;
+}
+
+void PutBackScreen(const KeptScreen& kept)
+{
+    PutImage(0, 0, kept.w, kept.h, kept.pixels.data());
+}
+
 void ClearScreen()
 {
     ClearDevice();
@@ -232,14 +249,34 @@ int16_t ScreenToMapY(int16_t y)
     return Wrap16(OrigY + Trunc16(static_cast<float>(diff) / Scale));
 }
 
+// Drawing in map coordinates stays within the map's rows; the clip is set only
+// when they are not the whole screen.
+static bool ClipToMap()
+{
+    if (MapTop <= 0 && MapBottom >= ScrMaxY)
+        return false;
+    SetClipRect(0, MapTop, ScrMaxX, MapBottom);
+    return true;
+}
+
+static void EndMapClip(bool clipped)
+{
+    if (clipped)
+        ResetViewport();
+}
+
 void DrawMapLine(int16_t mapXstart, int16_t mapYstart, int16_t mapXend, int16_t mapYend)
 {
+    const bool clipped = ClipToMap();
     DrawLine(MapToScreenX(mapXstart), MapToScreenY(mapYstart), MapToScreenX(mapXend), MapToScreenY(mapYend));
+    EndMapClip(clipped);
 }
 
 void DrawMapCircle(int16_t mapXcenter, int16_t mapYcenter, int16_t mapRadius)
 {
+    const bool clipped = ClipToMap();
     DrawCircle(MapToScreenX(mapXcenter), MapToScreenY(mapYcenter), Trunc16(static_cast<float>(mapRadius) * Scale));
+    EndMapClip(clipped);
 }
 
 // The line, then a head of two strokes meeting at the end point; its size follows
@@ -259,11 +296,13 @@ void DrawMapVector(int16_t mapXstart, int16_t mapYstart, int16_t mapXend, int16_
         ox = Trunc16(ux * 8.0 / r * Scale);
         oy = Trunc16(uy * 8.0 / r * Scale);
     }
+    const bool clipped = ClipToMap();
     DrawLine(sx, sy, ex, ey);
     int16_t bx = Wrap16(ex + 2 * ox);
     int16_t by = Wrap16(ey + 2 * oy);
     DrawLine(Wrap16(bx - oy), Wrap16(by + ox), ex, ey);
     DrawLine(Wrap16(bx + oy), Wrap16(by - ox), ex, ey);
+    EndMapClip(clipped);
 }
 
 void DrawMapArrow(int16_t mapXstart, int16_t mapYstart, uint16_t angle)
@@ -366,13 +405,18 @@ static void DrawCross()
     DrawLine(PointerX - 15, PointerY + 13, PointerX + 15, PointerY - 13);
 }
 
+// The rulers measure the map, so they stay on it; the cross is the pointer
+// itself and shows wherever it is.
 void DrawPointer(Bool rulers)
 {
     SetWriteMode(WRITE_XOR);
-    if (rulers)
+    if (rulers) {
+        const bool clipped = ClipToMap();
         DrawRulers();
-    else
+        EndMapClip(clipped);
+    } else {
         DrawCross();
+    }
     SetWriteMode(WRITE_COPY);
 }
 

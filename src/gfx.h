@@ -3,6 +3,7 @@
 // map and screen coordinates, and the small geometry helpers the editor shares.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "kro.h"
 
 // The sixteen logical colours; in a 256-colour mode they are translated into
@@ -32,6 +33,9 @@ extern int16_t ScrCenterX, ScrCenterY;  // ScrMaxX / 2, ScrMaxY / 2
 extern int16_t OrigX, OrigY;            // the map point at the screen centre
 extern float Scale;                     // screen pixels per map unit
 extern int16_t PointerX, PointerY;      // the pointer, in screen pixels
+// The rows that drawing in map coordinates and the ruler pointer may cover: the
+// whole screen, or in the editor the map between its menu bar and status bar.
+extern int16_t MapTop, MapBottom;
 
 // Modes.
 void InitGfx();
@@ -43,6 +47,15 @@ void SetDoomPalette(int16_t playpalnum);  // palette 0 to 13 of PLAYPAL
 // shorter than one), naming the entry and its file; none when it can, or when
 // there is no PLAYPAL. The editor and the browsers do not open then.
 const char* PaletteRefusal();
+
+// The whole screen's pixels, kept to be put back unchanged (what a passing box
+// covered).
+struct KeptScreen {
+    std::vector<uint8_t> pixels;
+    int16_t w, h;
+};
+KeptScreen KeepScreen();
+void PutBackScreen(const KeptScreen& kept);
 
 // Colours.
 void ClearScreen();

@@ -16,6 +16,10 @@ static constexpr int16_t MaxMenuItems = 30;
 static constexpr int16_t MenuPageLines = 5;
 static constexpr uint16_t CancelledMagnitude = 32769;  // stored as -32767
 
+// Below the name field of a chooser whose prompt is short, as for 8-character names.
+int16_t PreviewNoteX = -171;
+int16_t PreviewNoteY = 40;
+
 static constexpr uint16_t BUTTON_LEFT = 1;
 static constexpr uint16_t BUTTON_RIGHT = 2;
 
@@ -485,14 +489,10 @@ static bool HasWildcard(const char* name)
     return std::strpbrk(name, "*?") != nullptr;
 }
 
-// The chooser's loop; with `patterns` Enter also takes a name holding a wildcard.
-static void RunNameChooser(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
-                           int16_t listdisp, char* name, int16_t width, int16_t height, PreviewFunc hookfunc,
-                           bool patterns)
+// The chooser's key loop; with `patterns` Enter also takes a name holding a wildcard.
+static void ChooseName(const ChooserBox& box, int16_t listsize, const char* const list[], int16_t listdisp,
+                       char* name, PreviewFunc hookfunc, bool patterns)
 {
-    ChooserBox box = LayoutChooser(x0, y0, prompt, listsize, list, width, height);
-    ClearTail(name, box.maxlen);
-    DrawChooserFrame(box, prompt, width);
     bool first = true;
     for (;;) {
         int16_t n = FindListEntry(name, listsize, list);
@@ -527,6 +527,22 @@ static void RunNameChooser(int16_t x0, int16_t y0, const char* prompt, int16_t l
     }
 }
 
+// The chooser, its preview's note below the name field while it runs.
+static void RunNameChooser(int16_t x0, int16_t y0, const char* prompt, int16_t listsize, const char* const list[],
+                           int16_t listdisp, char* name, int16_t width, int16_t height, PreviewFunc hookfunc,
+                           bool patterns)
+{
+    ChooserBox box = LayoutChooser(x0, y0, prompt, listsize, list, width, height);
+    ClearTail(name, box.maxlen);
+    DrawChooserFrame(box, prompt, width);
+    const int16_t notex = PreviewNoteX, notey = PreviewNoteY;
+    PreviewNoteX = static_cast<int16_t>(box.x0 + 6 - box.x1);
+    PreviewNoteY = static_cast<int16_t>(box.y0 + 51 - box.y1);
+    ChooseName(box, listsize, list, listdisp, name, hookfunc, patterns);
+    PreviewNoteX = notex;
+    PreviewNoteY = notey;
+}
+
 void InputNameFromListWithFunc(int16_t x0, int16_t y0, const char* prompt, int16_t listsize,
                                const char* const list[], int16_t listdisp, char* name, int16_t width,
                                int16_t height, PreviewFunc hookfunc)
@@ -549,6 +565,131 @@ void InputNameFromList(int16_t x0, int16_t y0, const char* prompt, int16_t lists
     ShowPointerIfUsed();
 }
 
+// ---------------------------------------------------------------------------
+// Message boxes: texts longer than the screen is wide are wrapped at spaces, so
+// that every box fits the screen in every mode.
+
+static constexpr int16_t MaxBoxLines = 80;    // more lines than the tallest screen holds
+static constexpr size_t MessageSize = 1024;  // a progress message, a long path included
+static constexpr int16_t MaxLineChars = 119;  // the longest text DrawScreenText takes
+
+// One line of a wrapped text: `length` characters from `text`, not terminated.
+struct TextLine {
+    const char* text;
+    int16_t length;
+};
+
+// The characters of the next line of at most `width`: up to the last space that
+// lets it fit (the spaces there are left out), or `width` characters of a word
+// longer than a line.
+static int16_t LineLength(const char* text, int16_t width)
+{
+    if (std::strlen(text) <= static_cast<size_t>(width))
+        return Length(text);
+    int16_t cut = width;
+    while (cut > 0 && text[cut] != ' ')
+        cut--;
+    while (cut > 0 && text[cut - 1] == ' ')
+        cut--;
+    return cut > 0 ? cut : width;
+}
+
+// Cuts the text into at most `max` lines of at most `width` characters; the
+// number of lines (an empty text is one empty line). What does not fit in
+// `max` lines is left out.
+static int16_t WrapText(const char* text, int16_t width, TextLine lines[], int16_t max)
+{
+    int16_t count = 0;
+    do {
+        const int16_t length = LineLength(text, width);
+        lines[count++] = {text, length};
+        text += length;
+        while (*text == ' ')
+            text++;
+    } while (*text != '\0' && count < max);
+    return count;
+}
+
+static int16_t LongestLine(const TextLine lines[], int16_t count, int16_t atleast)
+{
+    int16_t longest = atleast;
+    for (int16_t n = 0; n < count; n++)
+        longest = lines[n].length > longest ? lines[n].length : longest;
+    return longest;
+}
+
+// Characters of a line in a box whose frame and margins take `margin` pixels
+// (at most what one text takes), and lines of a box whose other rows take
+// `margin` pixels, on this screen.
+static int16_t ScreenChars(int16_t margin)
+{
+    const int16_t chars = static_cast<int16_t>((ScrMaxX - margin) / 8);
+    return chars < MaxLineChars ? chars : MaxLineChars;
+}
+
+static int16_t ScreenLines(int16_t margin)
+{
+    const int16_t lines = static_cast<int16_t>((ScrMaxY - margin) / 10);
+    return lines < MaxBoxLines ? lines : MaxBoxLines;
+}
+
+// A box's corner along one axis: centred for a negative position, otherwise
+// moved back as far as needed for the box to end on the screen.
+static int16_t PlaceBox(int16_t pos, int16_t size, int16_t screenmax)
+{
+    if (pos < 0 || pos > screenmax - size)
+        pos = static_cast<int16_t>(pos < 0 ? (screenmax - size) / 2 : screenmax - size);
+    return pos > 0 ? pos : 0;
+}
+
+static void DrawLines(int16_t x, int16_t y, const TextLine lines[], int16_t first, int16_t end)
+{
+    for (int16_t n = first; n < end; n++)
+        DrawScreenText(x, static_cast<int16_t>(y + (n - first) * 10), "%.*s", lines[n].length, lines[n].text);
+}
+
+// The box of Confirm and Notify: the prompts (null ones left out) in white,
+// then the closing line in yellow, each wrapped to the box's width (the longest
+// text, at least `minlen` characters, at most what the screen holds); the key read.
+static uint16_t PromptBox(int16_t x0, int16_t y0, const char* const prompts[], int16_t count, int16_t minlen,
+                          const char* lastline)
+{
+    int16_t width = minlen;
+    for (int16_t n = 0; n < count; n++)
+        if (prompts[n] != nullptr && Length(prompts[n]) > width)
+            width = Length(prompts[n]);
+    width = width < ScreenChars(22) ? width : ScreenChars(22);
+    TextLine lines[MaxBoxLines];
+    const int16_t maxlines = ScreenLines(23);
+    TextLine closing[MaxBoxLines];
+    const int16_t closingcount = WrapText(lastline, width, closing, static_cast<int16_t>(maxlines - 1));
+    int16_t shown = 0;
+    for (int16_t n = 0; n < count; n++) {
+        const auto room = static_cast<int16_t>(maxlines - closingcount - shown);
+        if (prompts[n] != nullptr && room > 0)
+            shown = static_cast<int16_t>(shown + WrapText(prompts[n], width, lines + shown, room));
+    }
+    for (int16_t n = 0; n < closingcount; n++)
+        lines[shown + n] = closing[n];
+    const int16_t total = static_cast<int16_t>(shown + closingcount);
+    const int16_t w = static_cast<int16_t>(LongestLine(lines, total, minlen < width ? minlen : width) * 8 + 22);
+    const int16_t h = static_cast<int16_t>(total * 10 + 23);
+    x0 = PlaceBox(x0, w, ScrMaxX);
+    y0 = PlaceBox(y0, h, ScrMaxY);
+    HidePointerIfUsed();
+    DrawScreenBox3D(x0, y0, x0 + w, y0 + h);
+    SetColor(WHITE);
+    DrawLines(x0 + 10, y0 + 8, lines, 0, shown);
+    SetColor(YELLOW);
+    DrawLines(x0 + 10, static_cast<int16_t>(y0 + 18 + shown * 10), lines, shown, total);
+    uint16_t key = ReadKey();
+    ShowPointerIfUsed();
+    return key;
+}
+
+// ---------------------------------------------------------------------------
+// File names.
+
 // The field shows the end of a name that is too long, after a doubled "<".
 static void DrawFileNameField(int16_t x0, int16_t y0, int16_t boxlen, const char* filename)
 {
@@ -564,6 +705,37 @@ static void DrawFileNameField(int16_t x0, int16_t y0, int16_t boxlen, const char
     }
 }
 
+static void DrawFileNameBox(int16_t x0, int16_t y0, int16_t textlen, int16_t boxlen, const char* prompt)
+{
+    DrawScreenBox3D(x0, y0, x0 + textlen * 8 + 26, y0 + 50);
+    DrawScreenBoxHollow(x0 + 10, y0 + 28, x0 + boxlen * 8 + 15, y0 + 41);
+    SetColor(WHITE);
+    DrawScreenText(x0 + 10, y0 + 8, "%s", prompt);
+}
+
+// A typed character (letters in upper case, spaces kept) appended while the
+// name is shorter than maxlen; false when it was no character.
+static bool AppendToFileName(char* filename, int16_t maxlen, uint8_t ch, bool* full)
+{
+    *full = false;
+    if (ch < ' ' || ch == 0x7F)
+        return false;
+    int16_t len = Length(filename);
+    *full = len >= maxlen;
+    if (*full)
+        return false;
+    filename[len] = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    filename[len + 1] = '\0';
+    return true;
+}
+
+// Why the name cannot be taken, shown over the dialog, which is then drawn again.
+static void RefuseFileName(const char* why, const char* second)
+{
+    Beep();
+    Notify(-1, -1, why, second);
+}
+
 void InputFileName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, char* filename)
 {
     ClearTail(filename, maxlen);
@@ -574,19 +746,17 @@ void InputFileName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, c
     if (y0 < 0)
         y0 = (ScrMaxY - 50) / 2;
     HidePointerIfUsed();
-    DrawScreenBox3D(x0, y0, x0 + textlen * 8 + 26, y0 + 50);
-    DrawScreenBoxHollow(x0 + 10, y0 + 28, x0 + boxlen * 8 + 15, y0 + 41);
-    SetColor(WHITE);
-    DrawScreenText(x0 + 10, y0 + 8, "%s", prompt);
+    DrawFileNameBox(x0, y0, textlen, boxlen, prompt);
     bool first = true;
     for (;;) {
         DrawFileNameField(x0, y0, boxlen, filename);
         uint16_t key = ReadKey();
         uint8_t ch = KeyChar(key);
-        if (first && ch > ' ')
+        if (first && ch >= ' ' && ch != 0x7F)
             filename[0] = '\0';
         first = false;
-        if (AppendTyped(filename, maxlen, ch))
+        bool full = false;
+        if (AppendToFileName(filename, maxlen, ch, &full))
             continue;
         if (ch == CHAR_BACKSPACE && RemoveLast(filename))
             continue;
@@ -596,41 +766,22 @@ void InputFileName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, c
             filename[0] = '\0';
             break;
         }
+        if (full || ch == CHAR_ENTER) {
+            char limit[64];
+            std::snprintf(limit, sizeof limit, "A file name here is at most %d characters long.", maxlen);
+            RefuseFileName(full ? limit : FileNameFault(filename), full ? "The character was not added." : nullptr);
+            DrawFileNameBox(x0, y0, textlen, boxlen, prompt);
+            continue;
+        }
         Beep();
     }
     ShowPointerIfUsed();
 }
 
-// The box of Confirm and Notify: the prompts and the closing line; the key read.
-static uint16_t PromptBox(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2, int16_t minlen,
-                          const char* lastline)
-{
-    int16_t maxlen = minlen;
-    if (Length(prompt1) > maxlen)
-        maxlen = Length(prompt1);
-    if (prompt2 != nullptr && Length(prompt2) > maxlen)
-        maxlen = Length(prompt2);
-    int16_t height = prompt2 != nullptr ? 53 : 43;
-    if (x0 < 0)
-        x0 = (ScrMaxX - 22 - maxlen * 8) / 2;
-    if (y0 < 0)
-        y0 = (ScrMaxY - height) / 2;
-    HidePointerIfUsed();
-    DrawScreenBox3D(x0, y0, x0 + maxlen * 8 + 22, y0 + height);
-    SetColor(WHITE);
-    DrawScreenText(x0 + 10, y0 + 8, "%s", prompt1);
-    if (prompt2 != nullptr)
-        DrawScreenText(x0 + 10, y0 + 18, "%s", prompt2);
-    SetColor(YELLOW);
-    DrawScreenText(x0 + 10, y0 + (prompt2 != nullptr ? 38 : 28), "%s", lastline);
-    uint16_t key = ReadKey();
-    ShowPointerIfUsed();
-    return key;
-}
-
 uint16_t ConfirmKey(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2)
 {
-    return PromptBox(x0, y0, prompt1, prompt2, 46, "Press Y to confirm, or any other key to cancel");
+    const char* const prompts[] = {prompt1, prompt2};
+    return PromptBox(x0, y0, prompts, 2, 46, "Press Y to confirm, or any other key to cancel");
 }
 
 Bool Confirm(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2)
@@ -641,52 +792,34 @@ Bool Confirm(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2)
 
 void Notify(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2)
 {
-    PromptBox(x0, y0, prompt1, prompt2, 30, "Press any key to continue...");
+    const char* const prompts[] = {prompt1, prompt2};
+    PromptBox(x0, y0, prompts, 2, 30, "Press any key to continue...");
 }
 
 void NotifyLines(int16_t x0, int16_t y0, const char* const lines[], int16_t count)
 {
-    const int16_t maxchars = static_cast<int16_t>((ScrMaxX - 22) / 8);
-    const int16_t maxlines = static_cast<int16_t>((ScrMaxY - 43) / 10);
-    count = count < maxlines ? count : maxlines;
     const char* lastline = "Press any key to continue...";
-    int16_t maxlen = Length(lastline);
-    for (int16_t n = 0; n < count; n++)
-        maxlen = Length(lines[n]) > maxlen ? Length(lines[n]) : maxlen;
-    maxlen = maxlen < maxchars ? maxlen : maxchars;
-    const int16_t height = static_cast<int16_t>(count * 10 + 33);
-    if (x0 < 0)
-        x0 = (ScrMaxX - 22 - maxlen * 8) / 2;
-    if (y0 < 0)
-        y0 = (ScrMaxY - height) / 2;
-    HidePointerIfUsed();
-    DrawScreenBox3D(x0, y0, x0 + maxlen * 8 + 22, y0 + height);
-    SetColor(WHITE);
-    for (int16_t n = 0; n < count; n++)
-        DrawScreenText(x0 + 10, y0 + 8 + n * 10, "%.*s", maxlen, lines[n]);
-    SetColor(YELLOW);
-    DrawScreenText(x0 + 10, y0 + 18 + count * 10, "%s", lastline);
-    ReadKey();
-    ShowPointerIfUsed();
+    PromptBox(x0, y0, lines, count, Length(lastline), lastline);
 }
 
 void DisplayMessage(int16_t x0, int16_t y0, const char* msg, ...)
 {
-    char prompt[120];
+    char text[MessageSize];
     va_list args;
     va_start(args, msg);
-    std::vsnprintf(prompt, sizeof prompt, msg, args);
+    std::vsnprintf(text, sizeof text, msg, args);
     va_end(args);
-    int16_t len = Length(prompt);
+    TextLine lines[MaxBoxLines];
+    const int16_t count = WrapText(text, ScreenChars(40), lines, ScreenLines(30));
+    const int16_t w = static_cast<int16_t>(LongestLine(lines, count, 0) * 8 + 40);
+    const int16_t h = static_cast<int16_t>(count * 10 + 30);
     HidePointerIfUsed();
     ClearScreen();
-    if (x0 < 0)
-        x0 = CentreUnsigned(ScrMaxX - 40 - len * 8);
-    if (y0 < 0)
-        y0 = (ScrMaxY - 40) / 2;
-    DrawScreenBox3D(x0, y0, x0 + 40 + len * 8, y0 + 40);
+    x0 = PlaceBox(x0, w, ScrMaxX);
+    y0 = PlaceBox(y0, h, ScrMaxY);
+    DrawScreenBox3D(x0, y0, x0 + w, y0 + h);
     SetColor(BLACK);
-    DrawScreenText(x0 + 20, y0 + 17, "%s", prompt);
+    DrawLines(x0 + 20, y0 + 17, lines, 0, count);
     ShowPointerIfUsed();
 }
 

@@ -8,6 +8,10 @@
 
 // Draws the picture of `name` inside the inclusive screen rectangle.
 using PreviewFunc = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const char* name);
+// Where a preview function writes a short note (a wall texture's size),
+// relative to the preview's top left corner: while a chooser runs, below its
+// name field, clear of the list whatever the prompt's length.
+extern int16_t PreviewNoteX, PreviewNoteY;
 
 // One menu line in the colour set beforehand; `highlightnum` (from 1) is the
 // shortcut letter's position, below 1 greys the line.

@@ -8,6 +8,7 @@
 
 #include "gfx.h"
 #include "memory.h"
+#include "menus.h"
 #include "wads.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -239,13 +240,15 @@ void DisplayWallTexture(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const ch
     if (KeyPending())
         return;
     TextureData t = ReadTexture(texname);
+    const auto notex = static_cast<int16_t>(x0 + PreviewNoteX);
+    const auto notey = static_cast<int16_t>(y0 + PreviewNoteY);
     SetColor(LIGHTGRAY);
-    DrawScreenBox(x0 - 171, y0 + 40, x0 - 110, y0 + 50);
+    DrawScreenBox(notex, notey, static_cast<int16_t>(notex + 61), static_cast<int16_t>(notey + 10));
     int32_t width = t.record < 0 ? 0 : static_cast<int16_t>(Word(t.tex1, t.record + 12));
     int32_t height = t.record < 0 ? 0 : static_cast<int16_t>(Word(t.tex1, t.record + 14));
     if (t.record >= 0) {
         SetColor(BLACK);
-        DrawScreenText(x0 - 171, y0 + 40, "%dx%d", width, height);
+        DrawScreenText(notex, notey, "%dx%d", width, height);
     }
     if (t.record >= 0 && width >= 1 && height >= 1 && !KeyPending()) {
         if (width - 1 < x1 - x0)

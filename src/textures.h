@@ -12,7 +12,8 @@
 // shorter than 64x64) shows a dark grey cross.
 void DisplayPic(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const char* picname);
 // A wall texture of TEXTURE1, clipped to the rectangle, with its size written in
-// the chooser's box to the left of the preview; empty when there is no such texture.
+// the chooser's box below the name field (PreviewNoteX, PreviewNoteY); empty when
+// there is no such texture.
 void DisplayWallTexture(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const char* texname);
 // A 64x64 flat at (x0, y0), not clipped.
 void DisplayFloorTexture(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const char* texname);

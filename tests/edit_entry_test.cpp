@@ -209,15 +209,25 @@ TEST_F(SaveFileName, TheMainWadIsNeverOverwritten)
 {
     Level = FindMasterDir(MasterDir, "MAP01");
     // The main WAD by the name it was opened with, and by another name of the
-    // same file: each Enter brings the dialog back, Esc leaves it.
-    ScriptText("MAIN.WAD");
-    ScriptKey(KEY_ENTER);
-    ScriptText(".\\main.wad");
-    ScriptKey(KEY_ENTER);
+    // same file: each Enter beeps and says why in a notice, which a key closes;
+    // then the dialog is back, and Esc leaves it.
+    const char* const names[] = {"MAIN.WAD", ".\\main.wad"};
+    for (const char* name : names) {
+        ScriptText(name);
+        ScriptKey(KEY_ENTER);
+        ScriptKey(' ');
+    }
     ScriptKey(KEY_ESC);
     EXPECT_EQ(Answer(1), "(cancelled)");
     EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_EQ(BeepCount(), 2);
     EXPECT_EQ(ReadFileBytes("MAIN.WAD"), WadImage(SmallIwad()));
+    // The last notice, where the dialog drawn over it again leaves it visible:
+    // "This is the main WAD file.  You may not overwrite it:" is 53 long.
+    const int16_t x = static_cast<int16_t>((ScrMaxX - 22 - 53 * 8) / 2 + 10);
+    const int16_t y = static_cast<int16_t>((ScrMaxY - 53) / 2 + 8);
+    EXPECT_TRUE(ShowsText(x, y, "This is the", WHITE, LIGHTGRAY));
+    EXPECT_TRUE(ShowsText(x, static_cast<int16_t>(y + 10), ".\\MAIN.WAD", WHITE, LIGHTGRAY));
 }
 
 // Whether the question box with these two lines is on the screen.

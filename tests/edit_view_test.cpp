@@ -277,6 +277,60 @@ TEST_F(EditorView, ThingsInTheirColoursInThingsModeElseSmallCrosses)
 }
 
 // ---------------------------------------------------------------------------
+// The map's part of the screen.
+
+// Highlights with their side ticks, and the ruler pointer, are drawn over the
+// map only: the menu bar and the status bar stay as DrawMap left them, the map
+// rows between them change, and drawing again (exclusive-or) restores them.
+// With the info bar hidden the map reaches the bottom of the screen.
+TEST_F(EditorView, HighlightsAndRulersStayOffTheMenuBarAndTheStatusBar)
+{
+    // A line from well above the screen to well below it, a thing and a vertex
+    // on each bar; the pointer on the menu bar, its rulers reaching both bars.
+    const int16_t top = static_cast<int16_t>(ScrCenterY + 4);
+    const int16_t bottom = static_cast<int16_t>(ScrCenterY - ScrMaxY + 4);
+    const int16_t sector = AddSector();
+    AddLineDef(AddVertex(0, static_cast<int16_t>(top + 300)), AddVertex(0, static_cast<int16_t>(bottom - 300)),
+               AddSideDef(sector), -1, 0);
+    AddThing(100, top);
+    AddThing(-100, bottom);
+    AddVertex(200, top);
+    AddVertex(-200, bottom);
+    struct HighlightCase {
+        const char* what;
+        void (*draw)();
+    };
+    const HighlightCase cases[] = {
+        {"a linedef and its tick", [] { HighlightObject(OBJTYPE_LINEDEF, 0, YELLOW); }},
+        {"the sector of the linedef", [] { HighlightObject(OBJTYPE_SECTOR, 0, YELLOW); }},
+        {"things", [] { HighlightObject(OBJTYPE_THING, 0, YELLOW); HighlightObject(OBJTYPE_THING, 1, GREEN); }},
+        {"vertices", [] { HighlightObject(OBJTYPE_VERTEX, 2, YELLOW); HighlightObject(OBJTYPE_VERTEX, 3, GREEN); }},
+        {"the rulers", [] { PointerX = ScrCenterX; PointerY = 8; DrawPointer(1); }},
+    };
+    const int16_t statusTop = static_cast<int16_t>(ScrMaxY - 11);
+    for (Bool info : {1, 0}) {
+        InfoShown = info;
+        for (const HighlightCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (info ? "" : ", info bar hidden"));
+            DrawMap(OBJTYPE_LINEDEF, 0, 0);
+            const auto menubar = Snapshot(0, 0, ScrMaxX + 1, 17);
+            const auto map = Snapshot(0, 17, ScrMaxX + 1, static_cast<int16_t>(statusTop - 17));
+            const auto bottomRows = Snapshot(0, statusTop, ScrMaxX + 1, 12);
+            c.draw();
+            EXPECT_EQ(Snapshot(0, 0, ScrMaxX + 1, 17), menubar);
+            EXPECT_NE(Snapshot(0, 17, ScrMaxX + 1, static_cast<int16_t>(statusTop - 17)), map);
+            if (info)
+                EXPECT_EQ(Snapshot(0, statusTop, ScrMaxX + 1, 12), bottomRows);
+            else
+                EXPECT_NE(Snapshot(0, statusTop, ScrMaxX + 1, 12), bottomRows);
+            c.draw();
+            EXPECT_EQ(Snapshot(0, 17, ScrMaxX + 1, static_cast<int16_t>(statusTop - 17)), map);
+            EXPECT_EQ(Snapshot(0, statusTop, ScrMaxX + 1, 12), bottomRows);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The zoom ladder and centring.
 
 TEST_F(EditorView, ZoomLadderSteps)

@@ -136,7 +136,7 @@ TEST_F(MiscMenus, SizesBelowTheSmallestGrowAndEscLeavesNothing)
     };
     const SizeCase cases[] = {
         {"15{Enter}300{Enter}", 4, 8, 296},  // 5 wide is built 8 wide; 300 high (from y 0)
-        {"22{Enter}64{Enter}", 3, -1, -1},   // 2 sides give a triangle
+        {"23{Enter}64{Enter}", 3, -1, -1},   // the fewest sides: a triangle
         {"23{Enter}5{Enter}", 3, -1, -1},    // a radius of 5 is 8: corners 8 apart still
         {"232{Enter}256{Enter}", 32, 512, 512},
     };
@@ -160,6 +160,38 @@ TEST_F(MiscMenus, SizesBelowTheSmallestGrowAndEscLeavesNothing)
         EXPECT_EQ(NumVertexes + NumLineDefs + NumSideDefs + NumSectors, 0) << keys;
         EXPECT_EQ(MadeChanges, 0) << keys;
     }
+}
+
+// The polygon dialog takes 3 to 32 sides and says so; Enter on fewer beeps and
+// keeps the dialog open, and so does Enter in the radius field after Tab left
+// the sides at 2.
+TEST_F(MiscMenus, ThePolygonDialogTakesThreeToThirtyTwoSides)
+{
+    struct SidesCase {
+        const char* keys;
+        int32_t beeps;
+        int16_t corners;
+    };
+    const SidesCase cases[] = {
+        {"22{Enter}{Esc}", 1, 0},
+        {"20{Enter}{Bs}{Bs}5{Enter}64{Enter}", 1, 5},
+        {"22{Tab}64{Enter}{Esc}", 1, 0},
+        {"233{Enter}{Esc}", 1, 0},
+        {"232{Enter}256{Enter}", 0, 32},
+    };
+    for (const SidesCase& c : cases) {
+        ClearLevel();
+        ClearRecordedTones();
+        ScriptKeys(c.keys);
+        InsertStandardObject(-1, -1, 1000, 150);
+        EXPECT_EQ(BeepCount(), c.beeps) << c.keys;
+        EXPECT_EQ(NumVertexes, c.corners) << c.keys;
+    }
+    // "Give the Number of sides and Radius for the object:" is 51 long: the
+    // dialog is 433 by 75, centred; the ranges under the names.
+    const int16_t x0 = (639 - 433) / 2, y0 = (479 - 75) / 2;
+    EXPECT_TRUE(ShowsText(x0 + 10, y0 + 58, "(3-32)", BLACK, LIGHTGRAY));
+    EXPECT_TRUE(ShowsText(x0 + 180, y0 + 58, "(0-2000)", BLACK, LIGHTGRAY));
 }
 
 TEST_F(MiscMenus, APillarInsideASectorFacesIt)

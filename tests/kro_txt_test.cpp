@@ -1,11 +1,15 @@
 // KRO.TXT, the plain-text list of keys and commands that the editor's help
 // screen sends the user to: it lies beside the built program as the source
-// holds it, it is plain text, and it lists every command of the shell's help.
+// holds it, it is plain text, and it lists every command of the shell's help
+// and every key of the README's table of editor keys.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "kro_run.h"
 
@@ -56,6 +60,70 @@ TEST(KroTxt, ListsEveryCommandOfTheShellsHelp)
         EXPECT_NE(text.find("    " + command + " "), std::string::npos) << command;
     }
     EXPECT_EQ(commands, 18);
+}
+
+// The keys named in the first column of the README's table of editor keys:
+// the column cut at ", " and " or ", what stands in parentheses left out.
+std::vector<std::string> ReadmeEditorKeys()
+{
+    std::istringstream lines(ReadFileBytes(std::string(KRO_SOURCE_DIR) + "/README.md"));
+    std::string line;
+    while (std::getline(lines, line) && line != "| key | action |") {
+    }
+    std::getline(lines, line);  // the rule under the header
+    std::vector<std::string> keys;
+    while (std::getline(lines, line) && line.compare(0, 2, "| ") == 0) {
+        std::string column = line.substr(2, line.find(" |", 2) - 2);
+        for (size_t open = column.find(" ("); open != std::string::npos; open = column.find(" ("))
+            column.erase(open, column.find(')', open) + 1 - open);
+        for (const char* separator : {" or ", ", "})
+            for (size_t at = column.find(separator); at != std::string::npos; at = column.find(separator))
+                column.replace(at, std::strlen(separator), "|");
+        std::istringstream names(column);
+        for (std::string name; std::getline(names, name, '|');)
+            keys.push_back(name);
+    }
+    return keys;
+}
+
+// The key column of KRO.TXT's list of editor keys, in lower case: the first
+// words of each entry of the section "The map editor", before its description.
+std::string KroTxtEditorKeys()
+{
+    std::istringstream lines(ReadFileBytes(BesideTheProgram()));
+    std::string line;
+    while (std::getline(lines, line) && line != "The map editor") {
+    }
+    std::getline(lines, line);  // the title's underline
+    std::string keys;
+    while (std::getline(lines, line) && line.compare(0, 5, "-----") != 0) {
+        if (line.size() > 4 && line.compare(0, 4, "    ") == 0 && line[4] != ' ')
+            keys += " " + line.substr(4, 23) + " ";
+    }
+    for (char& c : keys)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return keys;
+}
+
+// The help screen names KRO.TXT for what it does not list itself: every key of
+// the README's table is in KRO.TXT's list of editor keys, as a name of its own
+// (between spaces or commas), whatever the case.
+TEST(KroTxt, ListsEveryKeyOfTheReadmesEditorTable)
+{
+    const std::vector<std::string> keys = ReadmeEditorKeys();
+    ASSERT_GE(keys.size(), 60u) << "the README's table was not found";
+    const std::string listed = KroTxtEditorKeys();
+    ASSERT_FALSE(listed.empty());
+    for (std::string key : keys) {
+        for (char& c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        bool found = false;
+        for (size_t at = listed.find(key); at != std::string::npos && !found; at = listed.find(key, at + 1)) {
+            const char before = listed[at - 1], after = listed[at + key.size()];
+            found = (before == ' ' || before == ',') && (after == ' ' || after == ',');
+        }
+        EXPECT_TRUE(found) << "\"" << key << "\" is not in KRO.TXT's editor keys";
+    }
 }
 
 }  // namespace

@@ -325,6 +325,19 @@ TEST_F(LimitsTest, NoLimitExceededIsSaidWithTheFigures)
     EXPECT_TRUE(CopyLevel() == before);
 }
 
+// The node build's progress boxes (top left) and meter (top right) are gone
+// when the reports show: the rows above the centred boxes are the map as it was.
+TEST_F(LimitsTest, TheProgressBoxesOfTheNodeBuildDoNotStayOnTheScreen)
+{
+    BuildTwoRooms();
+    DrawMap(OBJTYPE_LINEDEF, 0, 0);
+    const std::vector<uint8_t> before = Snapshot(0, 0, 640, 200);
+    ScriptKey(' ');
+    CheckVanillaLimits();
+    EXPECT_TRUE(ScreenShows("No limit exceeded."));
+    EXPECT_EQ(Snapshot(0, 0, 640, 200), before);
+}
+
 TEST_F(LimitsTest, TheCheckMenuHasTheLimitsAsItsSixthLine)
 {
     BuildTwoRooms();

@@ -3,6 +3,7 @@
 // pictures of a pull-down menu and a dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -530,7 +531,9 @@ TEST_F(Menus, NameChooserIsCentredAndClearsTheBufferTail)
 // File names.
 
 // Any name the file system takes is valid up to the field's length: no 8.3
-// budget; only a last component that names no file (empty, "." or "..") is not.
+// budget, spaces kept; only a last component that names no file (empty, "." or
+// "..") is not. A refused Enter, or a character past the field's length, beeps
+// and says why in a notice that the next key closes (a space here).
 TEST_F(Menus, FileNameValidity)
 {
     struct FileCase {
@@ -543,18 +546,21 @@ TEST_F(Menus, FileNameValidity)
     const FileCase cases[] = {
         {"", 40, "abcdefgh.wad{Enter}", "ABCDEFGH.WAD", 0},
         {"", 40, "my_level_v2.wad{Enter}", "MY_LEVEL_V2.WAD", 0},
+        {"", 40, "my level.wad{Enter}", "MY LEVEL.WAD", 0},
         {"", 40, "abc.wadx{Enter}", "ABC.WADX", 0},
         {"", 40, "levels_directory/x.wad{Enter}", "LEVELS_DIRECTORY/X.WAD", 0},
         {"", 40, "c:\\levels\\map01.wad{Enter}", "C:\\LEVELS\\MAP01.WAD", 0},
         {"", 40, "..\\x.wad{Enter}", "..\\X.WAD", 0},
-        {"", 40, "levels/{Enter}{Esc}", "", 1},
-        {"", 40, "levels\\{Enter}{Esc}", "", 1},
-        {"", 40, "..{Enter}{Esc}", "", 1},
-        {"", 40, "levels/.{Enter}{Esc}", "", 1},
-        {"", 8, "abcdefghi{Enter}", "ABCDEFGH", 1},
+        {"", 40, "levels/{Enter} {Esc}", "", 1},
+        {"", 40, "levels\\{Enter} {Esc}", "", 1},
+        {"", 40, "..{Enter} {Esc}", "", 1},
+        {"", 40, "levels/.{Enter} {Esc}", "", 1},
+        {"", 40, "levels/{Enter} x.wad{Enter}", "LEVELS/X.WAD", 1},
+        {"", 8, "abcdefghi {Enter}", "ABCDEFGH", 1},
         {"", 40, "{Enter}", "", 0},
         {"OLD.WAD", 40, "{Enter}", "OLD.WAD", 0},
         {"OLD.WAD", 40, "n{Enter}", "N", 0},
+        {"OLD.WAD", 40, " a{Enter}", " A", 0},
         {"OLD.WAD", 40, "{Bs}{Enter}", "OLD.WA", 0},
         {"", 40, "{Bs}{Up}{Esc}", "", 2},
     };
@@ -566,6 +572,32 @@ TEST_F(Menus, FileNameValidity)
         InputFileName(-1, -1, "Name of the new WAD file:", c.maxlen, filename);
         EXPECT_STREQ(filename, c.result) << c.keys;
         EXPECT_EQ(RecordedToneCount(), c.beeps) << c.keys;
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.keys;
+    }
+}
+
+// The notice of a refused name: the reason, in Notify's box; the dialog in the
+// corner leaves it in view.
+TEST_F(Menus, ARefusedFileNameSaysWhy)
+{
+    struct RefusalCase {
+        int16_t maxlen;
+        std::string keys;
+        const char* line1;
+        const char* line2;
+    };
+    const RefusalCase cases[] = {
+        {40, "levels/{Enter}", "The name ends with a / or \\: it names a folder, not a file.", ""},
+        {40, "levels/..{Enter}", "\".\" and \"..\" name folders, not files.", ""},
+        {300, std::string(256, 'a') + "{Enter}", "Each part of a file name may be at most 255 characters long.", ""},
+        {12, "my level.wadx", "A file name here is at most 12 characters long.", "The character was not added."},
+    };
+    for (const RefusalCase& c : cases) {
+        ClearScreen();
+        ScriptKeys(c.keys + " {Esc}");
+        char filename[301] = "";
+        InputFileName(0, 0, "File:", c.maxlen, filename);
+        EXPECT_TRUE(ShowsNotice(c.line1, c.line2)) << c.line1;
     }
 }
 
@@ -713,6 +745,123 @@ TEST_F(Menus, MessageIsCentredOnAClearedScreenAndDoesNotWait)
     EXPECT_EQ(GetPixel(x0 + 289, y0 + 40), BLACK);
     EXPECT_EQ(Snapshot(x0 + 20, y0 + 17, 248, 8),
               TextPicture("Reading data for level MAP01...", BLACK, LIGHTGRAY, 248));
+}
+
+// ---------------------------------------------------------------------------
+// Texts longer than the screen is wide.
+
+// The smallest rectangle holding every pixel that is not black.
+struct Bounds {
+    int16_t x0, y0, x1, y1;
+};
+
+Bounds DrawnBounds()
+{
+    Bounds b = {ScrMaxX, ScrMaxY, 0, 0};
+    for (int16_t y = 0; y <= ScrMaxY; y++)
+        for (int16_t x = 0; x <= ScrMaxX; x++)
+            if (GetPixel(x, y) != TranslateToDoomColor(BLACK))
+                b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    return b;
+}
+
+// A long message is wrapped at spaces inside a box that lies whole on the
+// screen in every mode: its light top and left edges and its dark bottom and
+// right edges are all there, and the last word of each text shows.
+TEST_F(Menus, LongMessagesAreWrappedInBoxesThatFitTheScreen)
+{
+    const char* game = "none (no /usr/local/games/doom2.exe, and none of dsda-doom, prboom-plus, crispy-doom, "
+                       "chocolate-doom and woof on the PATH or in /usr/games)";
+    const char* path = "/home/mapper/maps/a folder with a rather long name/and another one/MY LEVEL.WAD";
+    const char* error = "dsda-doom: W_InitMultipleFiles: no files found, the IWAD named on the command line "
+                        "could not be read at all";
+    struct Box {
+        const char* what;
+        void (*show)(const char*, const char*, const char*);
+        std::vector<std::pair<const char*, int16_t>> lastwords;  // and their colour
+    };
+    const Box boxes[] = {
+        {"a notice", [](const char* g, const char*, const char*) {
+             Notify(-1, -1, "There is no game program to play the level:", g); },
+         {{"level:", WHITE}, {"/usr/games)", WHITE}, {"continue...", YELLOW}}},
+        {"a question at a fixed height", [](const char*, const char*, const char*) {
+             Confirm(-1, 270, "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP?",
+                     "WARNING: You won't be able to use your level if you don't do this..."); },
+         {{"BLOCKMAP?", WHITE}, {"this...", WHITE}, {"cancel", YELLOW}}},
+        {"a notice of several lines", [](const char*, const char*, const char* e) {
+             const char* lines[] = {"The game ended with exit status 255.", e};
+             NotifyLines(-1, -1, lines, 2); },
+         {{"255.", WHITE}, {"all", WHITE}, {"continue...", YELLOW}}},
+        {"a progress message", [](const char*, const char* p, const char*) {
+             DisplayMessage(-1, -1, "Saving data to \"%s\"...", p); },
+         {{"WAD\"...", BLACK}}},
+    };
+    struct Mode {
+        const char* driver;
+        int16_t mode;
+    };
+    for (Mode m : {Mode{nullptr, 2}, Mode{"VESA", 0}, Mode{"VESA", 1}, Mode{"VESA", 2}, Mode{"VESA", 4}}) {
+        const int16_t driver = m.driver != nullptr ? InstallGraphicsDriver(m.driver) : DRIVER_VGA;
+        ASSERT_TRUE(OpenTestScreen(driver, m.mode, m.driver != nullptr ? static_cast<int16_t>(-m.mode) : 2));
+        for (const Box& box : boxes) {
+            SCOPED_TRACE(std::string(box.what) + " in mode " + std::to_string(m.mode) + " of " +
+                         (m.driver != nullptr ? m.driver : "VGA"));
+            SetBackColor(TranslateToDoomColor(BLACK));
+            ClearScreen();
+            ScriptKeys("x");
+            box.show(game, path, error);
+            ClearScript();
+            const Bounds b = DrawnBounds();
+            ASSERT_LT(b.x0, b.x1);
+            const int16_t midx = static_cast<int16_t>((b.x0 + b.x1) / 2);
+            const int16_t midy = static_cast<int16_t>((b.y0 + b.y1) / 2);
+            EXPECT_EQ(GetPixel(b.x0, midy), TranslateToDoomColor(WHITE));
+            EXPECT_EQ(GetPixel(midx, b.y0), TranslateToDoomColor(WHITE));
+            EXPECT_EQ(GetPixel(b.x1, midy), TranslateToDoomColor(DARKGRAY));
+            EXPECT_EQ(GetPixel(midx, b.y1), TranslateToDoomColor(DARKGRAY));
+            for (const auto& [word, colour] : box.lastwords)
+                EXPECT_TRUE(ScreenShowsText(word, TranslateToDoomColor(colour), TranslateToDoomColor(LIGHTGRAY)))
+                    << word;
+        }
+    }
+}
+
+// Where a line breaks: at the last space that lets it fit (the spaces there
+// are left out), or inside a word that is longer than a line; the box is as
+// wide as its longest line, and as tall as its lines.
+TEST_F(Menus, AWrappedNoticeBreaksAtTheLastSpaceThatFits)
+{
+    struct WrapCase {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::string a70(70, 'a'), b20(20, 'b'), c100(100, 'c');
+    const WrapCase cases[] = {
+        {a70 + " " + b20, {a70, b20}},
+        {a70 + "   " + b20 + " x", {a70, b20 + " x"}},
+        {c100 + " end", {c100.substr(0, 77), c100.substr(77) + " end"}},
+        {"short", {"short"}},
+    };
+    for (const WrapCase& c : cases) {
+        ClearScreen();
+        ScriptKeys("x");
+        Notify(-1, -1, c.text.c_str(), nullptr);
+        size_t longest = 30;
+        for (const std::string& line : c.lines)
+            longest = std::max(longest, line.size());
+        const int16_t count = static_cast<int16_t>(c.lines.size());
+        const int16_t x0 = static_cast<int16_t>((639 - 22 - static_cast<int16_t>(longest) * 8) / 2);
+        const int16_t y0 = static_cast<int16_t>((479 - (count * 10 + 33)) / 2);
+        EXPECT_EQ(GetPixel(x0, y0), WHITE) << c.text;
+        EXPECT_EQ(GetPixel(static_cast<int16_t>(x0 + longest * 8 + 22), static_cast<int16_t>(y0 + count * 10 + 33)),
+                  DARKGRAY)
+            << c.text;
+        for (int16_t n = 0; n < count; n++)
+            EXPECT_TRUE(ShowsText(x0 + 10, static_cast<int16_t>(y0 + 8 + 10 * n), c.lines[n], WHITE, LIGHTGRAY))
+                << c.lines[n];
+        EXPECT_TRUE(ShowsText(x0 + 10, static_cast<int16_t>(y0 + 18 + 10 * count), "Press any key to continue...",
+                              YELLOW, LIGHTGRAY));
+    }
 }
 
 // ---------------------------------------------------------------------------

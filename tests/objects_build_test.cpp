@@ -130,6 +130,33 @@ TEST_F(Construction, ADoorBetweenTwoRoomsTurnsItsFacesAndClosesItself)
     EXPECT_EQ(LineDefs[0].flags, 1);
 }
 
+// The outer side of a door face keeps an upper texture it has, else takes its
+// former normal texture as upper texture; only a side with neither gets BIGDOOR2.
+TEST_F(Construction, TheOuterUpperTextureOfADoorFace)
+{
+    struct FaceCase {
+        const char* upper;
+        const char* normal;
+        const char* result;
+    };
+    const FaceCase cases[] = {
+        {"-", "-", "BIGDOOR2"},
+        {"-", "STARTAN3", "STARTAN3"},
+        {"ICKWALL2", "STARTAN3", "ICKWALL2"},
+        {"ICKWALL2", "-", "ICKWALL2"},
+    };
+    for (const FaceCase& c : cases) {
+        ClearLevel();
+        vertexes.clear();
+        BuildDoorway(this);
+        SetField(SideDefs[3].tex1, c.upper);  // room A's side of doorway 2
+        SetField(SideDefs[3].tex3, c.normal);
+        MakeDoorFromSector(1);
+        EXPECT_EQ(Texture(SideDefs[3].tex1), c.result) << c.upper << ", " << c.normal;
+        EXPECT_EQ(Texture(SideDefs[3].tex3), "-") << c.upper << ", " << c.normal;
+    }
+}
+
 TEST_F(Construction, ADoorNeedsTwoFacesAndAsksAboutMore)
 {
     // Sector 1 touches sector 0 through one linedef only: no door, but a lift.

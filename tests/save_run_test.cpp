@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -261,6 +262,10 @@ TEST_F(SaveRun, TheSavedFileTakesItsRealNameAndTheOldOneItsBackup)
     const Entries level = Variant(Rooms, 1, Shifted(24));
     const std::string older = Padded(level), saved = PatchOf(level);
     const std::string fromMain = PatchOf(MainLevel());
+    const std::string long94 = "a_level_whose_name_runs_on_" + std::string(63, 'x') + ".wad";
+    std::string upper94 = long94;
+    for (char& c : upper94)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     struct NameCase {
         const char* what;
         Files before;
@@ -282,6 +287,8 @@ TEST_F(SaveRun, TheSavedFileTakesItsRealNameAndTheOldOneItsBackup)
          "levels_directory/my_level_v2.wad",
          {{"levels_directory/MY_LEVEL_V2.WAD", fromMain}},
          "levels_directory/MY_LEVEL_V2.WAD"},
+        {"a space in the name stays", {}, {}, "my level.wad", {{"MY LEVEL.WAD", fromMain}}, "MY LEVEL.WAD"},
+        {"a name of 94 characters is taken whole", {}, {}, long94.c_str(), {{upper94, fromMain}}, upper94},
         {"the proposal for a level of the main WAD", {}, {}, nullptr, {{"MAP01.WAD", fromMain}}, "MAP01.WAD"},
         {"an open patch in lower case keeps its name, its backup in lower case",
          {{"mylevel.wad", older}},

@@ -762,14 +762,37 @@ TEST_F(FreedoomSaveTest, ALevelCreatedEmptyIsRefusedWhileItHasNoLineDefs)
 }
 
 // The checks accept what a real node builder wrote: every level of freedoom2
-// as loaded keeps its derived lumps on a thing change.
+// as loaded keeps its derived lumps on a thing change. After a change of
+// geometry they fit no level: their segs run between vertices the node builder
+// added, which the editor does not keep, so there is nothing that declining a
+// rebuild could copy.
 TEST_F(FreedoomSaveTest, EveryLevelsOwnDerivedLumpsFitIt)
 {
     for (int16_t map = 1; map <= 32; map++) {
         ReadLevelData(map);
         EXPECT_EQ(OldDerivedLumpsFit(1), 1) << "MAP" << map;
+        EXPECT_EQ(OldDerivedLumpsFit(0), 0) << "MAP" << map;
         ForgetLevelData();
     }
+}
+
+// So a geometry change on a Freedoom level is saved with its nodes rebuilt and
+// no question, also without Expert.
+TEST_F(FreedoomSaveTest, AGeometryChangeIsRebuiltWithoutAQuestion)
+{
+    Expert = 0;
+    ReadLevelData(1);
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    Vertexes[0].x = static_cast<int16_t>(Vertexes[0].x + 8);
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+    ScriptKey('n');  // would decline a question, if one were asked
+    ASSERT_EQ(SaveLevelData(Path("MAP01.WAD").c_str()), 1);
+    EXPECT_EQ(ScriptEventsLeft(), 1) << "a question was asked";
+    ClearScript();
+    const SavedLevel saved = ReadSavedLevel(Path("MAP01.WAD"));
+    EXPECT_NE(saved.lumps[5], OldLump("MAP01", 5)) << "SEGS rebuilt";
+    EXPECT_EQ(MadeMapChanges, 0);
 }
 
 TEST_F(FreedoomSaveTest, RebuildingKeepsTheVertexCountAndRejectOfMoreThan511Sectors)

@@ -17,6 +17,8 @@ bool OpenTestScreen(int16_t driver, int16_t mode, int16_t gfxmode)
     ScrMaxY = GetMaxY();
     ScrCenterX = ScrMaxX / 2;
     ScrCenterY = ScrMaxY / 2;
+    MapTop = 0;
+    MapBottom = ScrMaxY;
     return true;
 }
 

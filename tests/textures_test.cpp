@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx.h"
+#include "menus.h"
 #include "kro.h"
 #include "kro_run.h"
 #include "levels.h"
@@ -695,6 +696,34 @@ TEST_F(Browsers, WallTextureChooserReturnsTheTypedNameWithItsPicture)
     ScriptKey(KEY_ESC);
     ChooseWallTexture(20, 30, "Texture", NumWTexture, WTexture, name);
     EXPECT_STREQ(name, "") << "cancelled";
+    ForgetWTextureNames();
+}
+
+// The size label sits below the name field whatever the prompt's length, which
+// moves the list's right edge and the preview but not the field: with the
+// prompt of find and change it used to cover the list's third line.
+TEST_F(Browsers, TheSizeLabelStaysBelowTheNameFieldWhateverThePrompt)
+{
+    OpenUserMode();
+    OpenMainWad(FreedoomPath);
+    ReadWTextureNames();
+    for (const char* prompt : {"Texture", "Choose a wall texture", "Find which name? (* and ? match any)"}) {
+        FillBackground();
+        char name[9] = "STONE";
+        SettleThenKey(KEY_ENTER);
+        ChooseWallTexture(20, 30, prompt, NumWTexture, WTexture, name);
+        EXPECT_STREQ(name, "STONE") << prompt;
+        int16_t n = 0;
+        while (n < NumWTexture && std::strcmp(WTexture[n], "STONE") != 0)
+            n++;
+        ASSERT_LT(n + 2, NumWTexture);
+        for (int16_t line = 0; line < 3; line++)
+            EXPECT_TRUE(LineShows(20, 30, line, WTexture[n + line])) << prompt << ", line " << line;
+        EXPECT_TRUE(ShowsText(26, 81, "256x128", TranslateToDoomColor(BLACK), TranslateToDoomColor(LIGHTGRAY)))
+            << prompt;
+    }
+    EXPECT_EQ(PreviewNoteX, -171) << "outside a chooser the note is where it was";
+    EXPECT_EQ(PreviewNoteY, 40);
     ForgetWTextureNames();
 }
 

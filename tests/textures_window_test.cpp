@@ -104,7 +104,8 @@ TEST_F(BrowserPictures, DocumentationPictures)
 
     TextureChooser(false);
     EXPECT_TRUE(FieldShows(0, StartTexture));
-    EXPECT_TRUE(ShowsText(14, BoxY + 51, "128x112", TranslateToDoomColor(BLACK), TranslateToDoomColor(LIGHTGRAY)));
+    // The size below the name field, 6 pixels from the box's left edge.
+    EXPECT_TRUE(ShowsText(6, BoxY + 51, "128x112", TranslateToDoomColor(BLACK), TranslateToDoomColor(LIGHTGRAY)));
     EXPECT_EQ(CountPixels(185, BoxY + 11 + 112, 185 + 255, BoxY + 138, TranslateToDoomColor(BLACK)), 256 * 16)
         << "nothing below the texture's 112 rows";
     if (docs) {

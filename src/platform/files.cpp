@@ -216,10 +216,13 @@ bool IsRegularFile(const char* name)
     return stat(Resolved(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool FileNameAcceptable(const char* name)
+static_assert(NAME_MAX == 255, "FileNameFault names the limit");
+static_assert(PATH_MAX == LongestPathName + 1, "the terminator is not counted");
+
+const char* FileNameFault(const char* name)
 {
     if (name[0] == '\0')
-        return true;
+        return nullptr;
     size_t length = 0;
     const char* last = name;
     for (const char* p = name; *p != '\0'; p++) {
@@ -227,10 +230,19 @@ bool FileNameAcceptable(const char* name)
             length = 0;
             last = p + 1;
         } else if (++length > NAME_MAX) {
-            return false;
+            return "Each part of a file name may be at most 255 characters long.";
         }
     }
-    return *last != '\0' && strcmp(last, ".") != 0 && strcmp(last, "..") != 0;
+    if (*last == '\0')
+        return "The name ends with a / or \\: it names a folder, not a file.";
+    if (strcmp(last, ".") == 0 || strcmp(last, "..") == 0)
+        return "\".\" and \"..\" name folders, not files.";
+    return nullptr;
+}
+
+bool FileNameAcceptable(const char* name)
+{
+    return FileNameFault(name) == nullptr;
 }
 
 // The permissions a new file gets from the process's file creation mask.

@@ -2,6 +2,7 @@
 // component, "\" and "/" both separators; temporary names; directories.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // The path of an existing file or directory matched case-insensitively; for a
@@ -32,10 +33,14 @@ long FileLength(FILE* file);
 bool IsRegularFile(const char* name);
 // Whether both names lead to the same existing file.
 bool SameFile(const char* a, const char* b);
+// The longest path name the system takes, in characters.
+constexpr int16_t LongestPathName = 4095;
 // Whether a file may be created under this name: no component longer than the
 // file system allows, and a last component that names a file (not empty, "."
-// or "..").
+// or ".."). An empty name is acceptable (it means "none").
 bool FileNameAcceptable(const char* name);
+// Why FileNameAcceptable refuses the name, in one sentence; null when it does not.
+const char* FileNameFault(const char* name);
 // Creates a new empty file with a unique name beginning with `prefix` in the
 // directory of `target` (resolved), with the permissions of the existing target
 // or else those of a new file, opens it for binary writing and writes its name

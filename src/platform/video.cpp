@@ -253,6 +253,11 @@ void ResetViewport()
     SetViewport(0, 0, static_cast<int16_t>(Width - 1), static_cast<int16_t>(Height - 1), true);
 }
 
+void SetClipRect(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
+{
+    Clip = {Max32(x0, 0), Max32(y0, 0), Min32(x1, Width - 1), Min32(y1, Height - 1)};
+}
+
 static uint8_t Stored(int16_t color)
 {
     return static_cast<uint8_t>(color) & ColourMask;

@@ -37,6 +37,9 @@ void SetWriteMode(WriteMode mode);
 // Drawing below is relative to the viewport's origin and clipped to it when asked.
 void SetViewport(int16_t x0, int16_t y0, int16_t x1, int16_t y1, bool clip);
 void ResetViewport();
+// Clips drawing to the rectangle of the screen, the origin left where it is;
+// SetViewport or ResetViewport ends it.
+void SetClipRect(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 
 void DrawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 void DrawCircle(int16_t x, int16_t y, int16_t radius);
