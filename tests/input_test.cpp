@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/keymap.h"
@@ -409,7 +410,7 @@ TEST(KeyTranslation, TheLayoutsLetterChoosesTheKey)
     }
 }
 
-TEST(KeyTranslation, TypedTextGivesTheCharacterOfPrintableKeys)
+TEST(KeyTranslation, PrintableKeysTypeCharacters)
 {
     const struct {
         const char* name;
@@ -424,24 +425,37 @@ TEST(KeyTranslation, TypedTextGivesTheCharacterOfPrintableKeys)
     };
     for (const auto& p : presses)
         EXPECT_EQ(TypesCharacter(p.key, p.shift), p.types) << p.name;
+}
+
+// The characters a layout's text gives, in code page 437, one a call; one that
+// the code page lacks (or a broken sequence) gives 0 and types nothing.
+TEST(KeyTranslation, TextGivesItsCharactersInTheCodePage)
+{
     const struct {
         const char* name;
-        uint16_t key;
         const char* text;
-        uint16_t expected;
+        std::vector<uint8_t> expected;
     } texts[] = {
-        {"German + on the ] key", 0x1B5D, "+", 0x1B2B},
-        {"German * with Shift", 0x1B7D, "*", 0x1B2A},
-        {"German - on the / key", 0x352F, "-", 0x352D},
-        {"sharp s on the - key, E1h", 0x0C2D, "\xC3\x9F", 0x0CE1},
-        {"umlaut a on the ' key, 84h", 0x2827, "\xC3\xA4", 0x2884},
-        {"@ typed with AltGr+q", 0x1071, "@", 0x1040},
-        {"euro sign: not in the code page", 0x1265, "\xE2\x82\xAC", 0x1265},
-        {"a broken sequence", 0x1E61, "\xC3(", 0x1E61},
-        {"no text", 0x1E61, "", 0x1E61},
+        {"German + on the ] key", "+", {'+'}},
+        {"German - on the / key", "-", {'-'}},
+        {"sharp s, E1h", "\xC3\x9F", {0xE1}},
+        {"umlaut a, 84h", "\xC3\xA4", {0x84}},
+        {"e acute, 82h", "\xC3\xA9", {0x82}},
+        {"@ typed with AltGr+q", "@", {'@'}},
+        {"euro sign: not in the code page", "\xE2\x82\xAC", {0}},
+        {"a character beyond the first plane", "\xF0\x9F\x98\x80", {0}},
+        {"a broken sequence", "\xC3(", {0, '('}},
+        {"an input method's word", "a\xC3\xA4" "b", {'a', 0x84, 'b'}},
+        {"no text", "", {}},
     };
-    for (const auto& t : texts)
-        EXPECT_EQ(WithLayoutText(t.key, t.text), t.expected) << t.name;
+    for (const auto& t : texts) {
+        std::vector<uint8_t> got;
+        const char* text = t.text;
+        uint8_t character = 0xFF;
+        while (NextTextCharacter(&text, &character))
+            got.push_back(character);
+        EXPECT_EQ(got, t.expected) << t.name;
+    }
 }
 
 }  // namespace
