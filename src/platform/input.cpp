@@ -77,12 +77,14 @@ static MouseLimitBox Limits = NoMouseLimits;
 static int32_t ShowCount = -1;
 
 // The window: the pointer and buttons as its events so far left them, the
-// modifier keys as the last key event left them, Scroll Lock's toggle.
+// modifier keys as the last key event left them, Scroll Lock's toggle; whether
+// the window had the pointer when the mouse was read last.
 static int16_t LiveX = 0;
 static int16_t LiveY = 0;
 static int16_t LiveButtons = 0;
 static uint16_t KeyMods = 0;
 static bool ScrollLockOn = false;
+static bool PointerFocused = false;
 
 // ---------------------------------------------------------------------------
 // The queue.
@@ -589,6 +591,7 @@ static void ResetMouse()
         PointerY = static_cast<int16_t>(GetMaxY() / 2);
     } else {
         ReadWindowPointer();
+        PointerFocused = SDL_GetMouseFocus() == TheWindow();
         KeyMods = static_cast<uint16_t>(SDL_GetModState());
     }
 }
@@ -625,8 +628,10 @@ static int16_t Clamp16(int16_t value, int16_t low, int16_t high)
 void MouseRead(int16_t* x, int16_t* y, int16_t* buttons)
 {
     const bool window = !OffscreenMode() && WindowIsOpen();
-    if (window)
+    if (window) {
         PumpEvents();
+        PointerFocused = SDL_GetMouseFocus() == TheWindow();
+    }
     TakeShiftChanges();
     if (MouseAtHead()) {
         TakeEvent();
@@ -655,9 +660,11 @@ uint16_t MouseShiftState()
     return PointerShift;
 }
 
+// As at the last read, so that the place read and the window's focus belong to
+// one moment (a pointer coming back in is not seen at the place it left from).
 bool MouseInWindow()
 {
-    const bool inWindow = OffscreenMode() || (WindowIsOpen() && SDL_GetMouseFocus() == TheWindow());
+    const bool inWindow = OffscreenMode() || (WindowIsOpen() && PointerFocused);
     return inWindow && PointerX >= 0 && PointerX <= GetMaxX() && PointerY >= 0 && PointerY <= GetMaxY();
 }
 

@@ -41,7 +41,8 @@ int16_t MouseWheelStep();
 // The shift state at the button change or wheel step that MouseRead took last.
 uint16_t MouseShiftState();
 // False while the pointer is outside the window or off the screen's picture in
-// it (MouseRead then gives the nearest point inside the limits).
+// it (MouseRead then gives the nearest point inside the limits), as at the last
+// MouseRead.
 bool MouseInWindow();
 void MouseMove(int16_t x, int16_t y);
 void MouseLimits(int16_t x0, int16_t y0, int16_t x1, int16_t y1);

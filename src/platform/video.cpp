@@ -63,9 +63,11 @@ static int32_t Height = 0;
 static uint8_t ColourMask = 0xFF;
 static uint8_t Palette[768];
 static bool Changed = false;
-// Drawn on since ScreenShowsNewPicture looked, and the picture it saw then.
+// Drawn on since ScreenShowsNewPicture looked; the picture it compares with, and when that was taken.
+static constexpr int64_t PictureKeepMs = 100;
 static bool DrawnSinceLook = false;
 static std::vector<uint8_t> PictureLookedAt;
+static int64_t PictureTakenAt = -PictureKeepMs;
 
 static int16_t DrawColour = 15;
 static int16_t BackColour = 0;
@@ -662,16 +664,22 @@ void MarkScreenChanged()
     DrawnSinceLook = true;
 }
 
-// Compared only after drawing: a picture drawn and erased again (an
-// exclusive-or flash) is no new picture.
+// Compared only after drawing, so a picture drawn and erased again (an
+// exclusive-or flash) is no new picture. The picture kept for the comparison is
+// taken again at most every PictureKeepMs, so that a program drawing all the
+// time pays for a comparison that stops at the first difference, not a copy.
 bool ScreenShowsNewPicture()
 {
     if (!DrawnSinceLook)
         return false;
     DrawnSinceLook = false;
-    if (PictureLookedAt == Screen)
+    if (PictureLookedAt.size() == Screen.size() && memcmp(PictureLookedAt.data(), Screen.data(), Screen.size()) == 0)
         return false;
-    PictureLookedAt = Screen;
+    const int64_t now = MonotonicMs();
+    if (now - PictureTakenAt >= PictureKeepMs) {
+        PictureLookedAt = Screen;
+        PictureTakenAt = now;
+    }
     return true;
 }
 
