@@ -133,6 +133,86 @@ TEST_F(InputTest, SlowPollingOfAnEmptyScriptIsFatalWithinSeconds)
         "offscreen input script is empty: polling for a key");
 }
 
+TEST_F(InputTest, PollsBetweenNewPicturesAreNoEndOfTheScript)
+{
+    // A loop at work, which draws a new picture between its slow polls, goes on
+    // past both limits (a thousand polls, two seconds); once it only flashes a
+    // mark and erases it again between its polls, it ends within seconds.
+    EXPECT_DEATH(
+        {
+            for (int32_t i = 0; i < 1100; i++) {
+                PutPixel(static_cast<int16_t>(i % 600), 10, static_cast<int16_t>(1 + i % 14));
+                SleepMs(2);
+                if (KeyWaiting())
+                    break;
+            }
+            fprintf(stderr, "still polling\n");
+            SetWriteMode(WRITE_XOR);
+            for (int32_t i = 0; i < 10000; i++) {
+                PutPixel(5, 5, 15);
+                PutPixel(5, 5, 15);
+                SleepMs(1);
+                if (KeyWaiting())
+                    break;
+            }
+            fprintf(stderr, "not ended\n");
+        },
+        "still polling\n.*offscreen input script is empty: polling for a key");
+}
+
+TEST_F(InputTest, WheelStepsAndButtonChangesCarryTheirPlaceAndShiftState)
+{
+    ScriptShiftState(SHIFT_LEFT);
+    ScriptMouse(10, 20, 1);
+    ScriptShiftState(0);
+    ScriptWheel(30, 40, 2);
+    ScriptWheel(50, 60, -1);
+    ScriptWheel(70, 80, 0);  // no step at all
+    EXPECT_EQ(ScriptEventsLeft(), 4);
+    EXPECT_EQ(ReadMouse(), (MouseState{10, 20, 1}));
+    EXPECT_EQ(MouseWheelStep(), 0);
+    EXPECT_EQ(MouseShiftState(), SHIFT_LEFT) << "as held at the press, not now";
+    const struct {
+        MouseState read;
+        int16_t step;
+    } steps[] = {{{30, 40, 1}, 1}, {{30, 40, 1}, 1}, {{50, 60, 1}, -1}, {{50, 60, 1}, 0}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(ReadMouse(), step.read) << "a step leaves the buttons as they are";
+        EXPECT_EQ(MouseWheelStep(), step.step);
+        EXPECT_EQ(MouseShiftState(), 0);
+    }
+}
+
+TEST_F(InputTest, AShiftChangeTakesEffectInItsPlaceInTheScript)
+{
+    ScriptKey('a');
+    ScriptShiftChange(SHIFT_ALT);
+    ScriptKey(0x2100);
+    ScriptMouse(5, 6, 1);
+    ScriptShiftChange(0);
+    ScriptShiftChange(SHIFT_RIGHT);
+    ScriptKey('B');
+    EXPECT_EQ(ShiftState(), 0) << "not while a key before it waits";
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(KeyShiftState(), 0);
+    EXPECT_EQ(ShiftState(), SHIFT_ALT);
+    EXPECT_EQ(ReadKey(), 0x2100);
+    EXPECT_EQ(KeyShiftState(), SHIFT_ALT);
+    EXPECT_EQ(ReadMouse(), (MouseState{5, 6, 1}));
+    EXPECT_EQ(MouseShiftState(), SHIFT_ALT);
+    EXPECT_TRUE(KeyWaiting()) << "a shift change is neither a key nor a mouse state";
+    EXPECT_EQ(ShiftState(), SHIFT_RIGHT);
+    EXPECT_EQ(ReadKey(), 'B');
+    EXPECT_EQ(KeyShiftState(), SHIFT_RIGHT);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    // A blocking read takes the changes before its key too.
+    ScriptShiftChange(SHIFT_CTRL);
+    ScriptKey(0x2C1A);
+    EXPECT_EQ(ReadKey(), 0x2C1A);
+    EXPECT_EQ(KeyShiftState(), SHIFT_CTRL);
+    EXPECT_EQ(ShiftState(), SHIFT_CTRL);
+}
+
 TEST_F(InputTest, KeyPendingOnlyLooksAtTheHeadAndIsNoIdlePoll)
 {
     // Asked more often than the idle polls allowed, with nothing or a mouse
