@@ -63,7 +63,8 @@ static int32_t Height = 0;
 static uint8_t ColourMask = 0xFF;
 static uint8_t Palette[768];
 static bool Changed = false;
-// Drawn on since ScreenShowsNewPicture looked; the picture it compares with, and when that was taken.
+// Whether the screen was drawn on since ScreenShowsNewPicture looked, the
+// picture it compares with, and when that picture was taken.
 static constexpr int64_t PictureKeepMs = 100;
 static bool DrawnSinceLook = false;
 static std::vector<uint8_t> PictureLookedAt;
