@@ -674,7 +674,7 @@ bool ScreenShowsNewPicture()
     if (!DrawnSinceLook)
         return false;
     DrawnSinceLook = false;
-    if (PictureLookedAt.size() == Screen.size() && memcmp(PictureLookedAt.data(), Screen.data(), Screen.size()) == 0)
+    if (PictureLookedAt == Screen)
         return false;
     const int64_t now = MonotonicMs();
     if (now - PictureTakenAt >= PictureKeepMs) {
