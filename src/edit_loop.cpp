@@ -24,6 +24,10 @@ int16_t MoveSpeed = 20;
 static constexpr uint16_t SHIFT_EITHER = SHIFT_RIGHT | SHIFT_LEFT;
 static constexpr int16_t MaxGrid = 256;
 static constexpr int16_t MinGrid = 8;
+// A wheel step away from the user zooms in as the grey + key does, one towards
+// the user zooms out as the grey - key does.
+static constexpr uint16_t WheelZoomIn = 0x4E2B;
+static constexpr uint16_t WheelZoomOut = 0x4A2D;
 
 static uint8_t ScanCode(const EditorState* st)
 {
@@ -127,7 +131,7 @@ void StartEditor(EditorState* st, int16_t mission)
 }
 
 // ---------------------------------------------------------------------------
-// The mouse buttons as keys.
+// The mouse buttons and the wheel as keys.
 
 // Only the left button, held on the menu bar.
 static Bool HeldOnMenuBar(const EditorState* st)
@@ -142,6 +146,11 @@ static void TranslateButtons(EditorState* st)
         st->key = MenuBarKey(PointerX);
         if (st->key == 0)
             Beep();
+        return;
+    }
+    if (LastMouseWheel != 0) {
+        st->key = LastMouseWheel > 0 ? WheelZoomIn : WheelZoomOut;
+        st->altkey = 0;
         return;
     }
     if (st->buttons == st->oldbuttons)
@@ -165,7 +174,7 @@ static void TranslateButtons(EditorState* st)
             st->key = 'D';
         break;
     }
-    st->altkey = ShiftState();
+    st->altkey = LastMouseShift;  // as held at the change, not at this pass
 }
 
 static void ReadMouse(EditorState* st)

@@ -5,11 +5,15 @@
 
 Bool UseMouse = 0;
 int16_t LastMouseButtons = 0;
+int16_t LastMouseWheel = 0;
+uint16_t LastMouseShift = 0;
 
 void CheckMouseDriver()
 {
     UseMouse = MouseDetect() ? 1 : 0;
     LastMouseButtons = 0;
+    LastMouseWheel = 0;
+    LastMouseShift = 0;
 }
 
 void ShowMousePointer()
@@ -29,6 +33,8 @@ void GetMouseCoords(int16_t* x, int16_t* y, int16_t* buttons)
     int16_t mb = 0;
     MouseRead(&mx, &my, &mb);
     LastMouseButtons = mb;
+    LastMouseWheel = MouseWheelStep();
+    LastMouseShift = MouseShiftState();
     if (x != nullptr)
         *x = mx;
     if (y != nullptr)

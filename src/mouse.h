@@ -6,6 +6,10 @@
 
 extern Bool UseMouse;  // a pointing device answered CheckMouseDriver
 extern int16_t LastMouseButtons;  // the buttons GetMouseCoords read last
+// The wheel step GetMouseCoords read last (1 away from the user, -1 towards,
+// else 0) and the shift state at that step or button change.
+extern int16_t LastMouseWheel;
+extern uint16_t LastMouseShift;
 
 void CheckMouseDriver();
 void ShowMousePointer();  // show and hide nest: pair every hide with a show

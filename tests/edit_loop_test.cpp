@@ -185,6 +185,56 @@ TEST_F(EditorLoopTest, ZoomingKeepsTheMapPointUnderThePointer)
     }
 }
 
+// A step of the wheel away from the user is +, one towards the user is -:
+// from the same view and pointer both give the same scale and origin, and at
+// the end of the ladder both beep.
+TEST_F(EditorLoopTest, TheWheelZoomsAboutThePointerAsPlusAndMinusDo)
+{
+    BuildSquareRoom();
+    UseScriptedMouse();
+    Start();
+    struct WheelCase {
+        int16_t x, y;
+        float scale;
+        int16_t steps;
+    };
+    const WheelCase cases[] = {
+        {ScrCenterX, ScrCenterY, 1.0f / 8, 1}, {100, 50, 1.0f / 8, 1},   {600, 400, 1.0f / 8, -1},
+        {37, 300, 0.5f, 3},                    {500, 90, 1.0f / 3, -2}, {250, 250, 4.0f, 1},
+        {300, 200, 1.0f / 21, -1},
+    };
+    struct View {
+        float scale;
+        int16_t origx, origy;
+        int32_t beeps;
+        bool operator==(const View&) const = default;
+    };
+    for (const WheelCase& c : cases) {
+        const auto zoomed = [&](bool wheel) {
+            Scale = c.scale;
+            OrigX = 64;
+            OrigY = 96;
+            ScriptMouse(c.x, c.y, 0);
+            EditorPass(&st);
+            ClearRecordedTones();
+            for (int16_t i = 0; i < (c.steps < 0 ? -c.steps : c.steps); i++) {
+                if (wheel)
+                    ScriptWheel(c.x, c.y, c.steps < 0 ? -1 : 1);
+                else
+                    ScriptKey(c.steps < 0 ? '-' : '+');
+                EditorPass(&st);
+            }
+            return View{Scale, OrigX, OrigY, BeepCount()};
+        };
+        const View keys = zoomed(false);
+        const View wheel = zoomed(true);
+        EXPECT_EQ(wheel, keys) << c.x << "," << c.y << " at " << c.scale << ", " << c.steps << " steps";
+        EXPECT_EQ(wheel.beeps, c.scale == 4.0f || c.scale < 0.05f ? 1 : 0) << c.scale;
+        EXPECT_NE(keys.scale == c.scale, keys.beeps == 0) << "a step that zooms does not beep";
+    }
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Grid.
 
@@ -1038,6 +1088,52 @@ TEST_F(EditorLoopTest, MouseButtonsActAsKeys)
     EditorPass(&st);
     EXPECT_EQ(st.StretchSelBox, 0);
     EXPECT_EQ(Selection(), (std::set<int16_t>{0, 1}));
+}
+
+// A button change acts with the Shift of its own moment, as a key does with
+// that of its press, and after the keys typed before it.
+TEST_F(EditorLoopTest, ClicksActInTheirOrderWithTheShiftStateOfTheirPress)
+{
+    AddThing(0, 0, 1);
+    AddThing(100, 0, 1);
+    UseScriptedMouse();
+    Start();
+    OrigX = 0;
+    OrigY = 0;
+    Scale = 1.0f;
+    // Shift held at the press and let go before the pass reads it: a box.
+    ScriptShiftState(SHIFT_LEFT);
+    ScriptMouse(ScrCenterX - 10, ScrCenterY - 10, 1);
+    ScriptShiftState(0);
+    EditorPass(&st);
+    EXPECT_EQ(st.StretchSelBox, 1);
+    ScriptMouse(ScrCenterX + 110, ScrCenterY + 10, 0);
+    EditorPass(&st);
+    EXPECT_EQ(st.StretchSelBox, 0);
+    EXPECT_EQ(Selection(), (std::set<int16_t>{0, 1}));
+    // A press without Shift while Shift is held at the pass: a mark.
+    ScriptKey('c');
+    ScriptMouse(ScrCenterX + 100, ScrCenterY, 0);
+    EditorPass(&st);
+    EditorPass(&st);
+    ASSERT_EQ(st.Selected, nullptr);
+    ASSERT_EQ(st.CurObject, 1);
+    ScriptMouse(ScrCenterX + 100, ScrCenterY, 1);
+    ScriptShiftState(SHIFT_LEFT);
+    EditorPass(&st);
+    ScriptShiftState(0);
+    EXPECT_EQ(st.StretchSelBox, 0);
+    EXPECT_EQ(Selection(), (std::set<int16_t>{1}));
+    ScriptMouse(ScrCenterX + 100, ScrCenterY, 0);
+    EditorPass(&st);
+    // C typed before a click on thing 0 clears the marks first.
+    ScriptKey('c');
+    ScriptMouse(ScrCenterX, ScrCenterY, 1);
+    ScriptMouse(ScrCenterX, ScrCenterY, 0);
+    for (int i = 0; i < 3; i++)
+        EditorPass(&st);
+    EXPECT_EQ(Selection(), (std::set<int16_t>{0}));
+    EXPECT_EQ(ScriptEventsLeft(), 0);
 }
 
 // ---------------------------------------------------------------------------

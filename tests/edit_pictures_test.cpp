@@ -139,7 +139,8 @@ TEST_F(EditorPictures, RealWindowShowsTheOffscreenPictures)
     // The state the window test drives the real program into: the pointer at
     // the centre, LineDefs mode, one step of zoom, the pointer on "File" with
     // the left button held (the menu open), then released (the menu stays
-    // open) and Esc (it closes with nothing chosen).
+    // open) and Esc (it closes with nothing chosen); a click there opens it the
+    // same way.
     ScriptMouse(ScrCenterX, ScrCenterY, 0);
     EditorPass(&st);
     Key('l');
@@ -157,6 +158,13 @@ TEST_F(EditorPictures, RealWindowShowsTheOffscreenPictures)
     ASSERT_TRUE(SaveScreenPng((dir + "/map.png").c_str()));
     EXPECT_EQ(st.EditMode, OBJTYPE_LINEDEF);
     EXPECT_FLOAT_EQ(Scale, static_cast<float>(1.0 / 7));
+    // Last, one step of the wheel towards the user with the pointer at the
+    // centre zooms out again, as - does.
+    ScriptWheel(ScrCenterX, ScrCenterY, -1);
+    EditorPass(&st);
+    EditorPass(&st);
+    ASSERT_TRUE(SaveScreenPng((dir + "/wheel.png").c_str()));
+    EXPECT_FLOAT_EQ(Scale, static_cast<float>(1.0 / 8));
 
     const std::string command = std::string("bash '") + KRO_SOURCE_DIR + "/tests/edit_window_test.sh' '" +
                                 KRO_BINARY + "' '" + dir + "' > '" + dir + "/script.out' 2>&1";

@@ -14,6 +14,7 @@
 #include "keys.h"
 #include "kro_run.h"
 #include "level_builder.h"
+#include "platform/input.h"
 #include "wadwriter.h"
 
 namespace {
@@ -177,13 +178,45 @@ TEST_F(EditorRun, ASaveTheFormatsCannotHoldIsRefusedAndTheEditorGoesOn)
     }
 }
 
+// Shift and Alt from the script's "s HEX" lines: with Shift held, the left
+// button opens a selection box round two of the three things of two
+// rooms (the stimpacks), which its release closes; Alt and E open the Edit
+// menu, whose D deletes them; F2 saves the player's start that was left outside.
+TEST_F(EditorRun, ShiftAndAltFromTheScriptOpenABoxAndAMenu)
+{
+    BuildTwoRooms();
+    AddThing(16, 16);
+    AddThing(200, 100, 2011);
+    AddThing(40, 100, 2011);
+    WriteWad(dir + "/ROOMS.WAD", {"PWAD", EntriesOfLevel(1)});
+    ClearLevel();
+    // At scale 1 the level's centre (128, 64) is at the screen's (319, 239):
+    // the things at (207, 287), (391, 203) and (231, 203).
+    const std::string keys = Mouse(319, 239, 0) + ShiftLine(SHIFT_LEFT) + Mouse(220, 180, 1) + ShiftLine(0) +
+                             Mouse(400, 220, 1) + Mouse(400, 220, 0) + ShiftLine(SHIFT_ALT) + KeyLine(KEY_ALT_E) +
+                             ShiftLine(0) + TextLines("d") + KeyLine(KEY_F2) + TextLines("out.wad") +
+                             KeyLine(KEY_ENTER) + TextLines("q");
+    KroRun run = Run("e 1\nq\n", keys, {"-e", "-z", "1", "-file", "ROOMS.WAD"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const SavedLevel saved = ReadSavedLevel(dir + "/OUT.WAD");
+    ASSERT_EQ(saved.lumps[1].size(), 10u) << "one thing left";
+    const auto word = [&](size_t at) {
+        return static_cast<int16_t>(static_cast<uint8_t>(saved.lumps[1][at]) |
+                                    static_cast<uint8_t>(saved.lumps[1][at + 1]) << 8);
+    };
+    EXPECT_EQ(word(0), 16);
+    EXPECT_EQ(word(2), 16);
+}
+
 TEST_F(EditorRun, AKeyScriptLineThatIsNeitherStopsTheProgram)
 {
-    KroRun run = Run("e 1\nq\n", "1B\nfrob\n");
-    EXPECT_EQ(run.exitCode, 5);
-    EXPECT_NE(run.output.find("key script \"keys.txt\", line 2: not a key or a mouse state: frob"),
-              std::string::npos)
-        << run.output;
+    for (const char* bad : {"frob", "s 10000", "s", "s 2 2"}) {
+        KroRun run = Run("e 1\nq\n", std::string("1B\n") + bad + "\n");
+        EXPECT_EQ(run.exitCode, 5) << bad;
+        EXPECT_NE(run.output.find(std::string("key script \"keys.txt\", line 2: not a key or a mouse state: ") + bad),
+                  std::string::npos)
+            << run.output;
+    }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The editor in a real window: starts kro under its own Xvfb, types "e 1" at its
 # prompt, drives the editor with xdotool (LineDefs mode, one zoom step, the left
-# button held on the File menu and released, Esc), captures the window with the
-# menu open and after it closed, and compares both with the offscreen pictures
-# of the same state; then the pointer leaves the window, which must not scroll
-# the map. The "Free mem" figure of the status bar is the one field that
-# differs between two runs, so that strip is blanked in both pictures.
-# Usage: edit_window_test.sh PATH/TO/kro DIR (DIR holds menu.png and map.png)
+# button held on the File menu and released, Esc; a click of about a
+# millisecond there, Esc), captures the window with the menu open and after it
+# closed, and compares both with the offscreen pictures of the same state; then
+# the pointer leaves the window, which must not scroll the map; last, a step of
+# the wheel at the centre zooms out. The "Free mem" figure of the status bar is
+# the one field that differs between two runs, so that strip is blanked in the
+# pictures.
+# Usage: edit_window_test.sh PATH/TO/kro DIR (DIR holds menu.png, map.png and wheel.png)
 # Exit codes: 0 same pictures, 1 a difference or failure (missing tools included).
 set -euo pipefail
 
@@ -57,6 +59,7 @@ blank=(-fill black -draw 'rectangle 300,468 460,479')
 outside_blank=("${blank[@]}" -draw 'rectangle 420,0 579,15')
 "$convert" "$refs/menu.png" "${blank[@]}" -depth 8 "rgb:$work/menu.offscreen.rgb"
 "$convert" "$refs/map.png" "${blank[@]}" -depth 8 "rgb:$work/map.offscreen.rgb"
+"$convert" "$refs/wheel.png" "${blank[@]}" -depth 8 "rgb:$work/wheel.offscreen.rgb"
 "$convert" "$refs/map.png" "${outside_blank[@]}" -depth 8 "rgb:$work/outside.offscreen.rgb"
 await_picture() {
     local name=$1 differing=
@@ -91,6 +94,11 @@ sleep 0.5
 await_picture menu
 xdotool key Escape
 await_picture map
+# A click whose press and release come within a millisecond opens it the same way.
+xdotool click 1
+await_picture menu
+xdotool key Escape
+await_picture map
 # Outside the window the pointer reads as the nearest point of the border, an
 # edge; the map stays where it is.
 xdotool mousemove 0 0
@@ -99,11 +107,17 @@ await_picture outside
 xdotool mousemove 799 599
 sleep 1
 await_picture outside
+# A wheel step towards the user zooms out about the pointer, as - does.
+xdotool mousemove --window "$window" 319 239
+sleep 0.3
+xdotool click 5
+await_picture wheel
 xdotool key Escape
 echo "q" >&3
 exec 3>&-
 wait "$kro_pid" || fail "kro failed"
 kro_pid=
 grep -q "Switching to graphics mode" "$work/kro.out" || fail "kro did not open the editor"
-echo "edit_window_test: the window showed the offscreen pictures with the File menu open and closed," \
-    "and the map stayed put with the pointer outside the window"
+echo "edit_window_test: the window showed the offscreen pictures with the File menu open and closed" \
+    "(held and released, and clicked), the map stayed put with the pointer outside the window, and the" \
+    "wheel zoomed out"

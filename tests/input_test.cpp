@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/keymap.h"
@@ -130,6 +131,86 @@ TEST_F(InputTest, SlowPollingOfAnEmptyScriptIsFatalWithinSeconds)
                 SleepMs(1);
         },
         "offscreen input script is empty: polling for a key");
+}
+
+TEST_F(InputTest, PollsBetweenNewPicturesAreNoEndOfTheScript)
+{
+    // A loop at work, which draws a new picture between its slow polls, goes on
+    // past both limits (a thousand polls, two seconds); once it only flashes a
+    // mark and erases it again between its polls, it ends within seconds.
+    EXPECT_DEATH(
+        {
+            for (int32_t i = 0; i < 1100; i++) {
+                PutPixel(static_cast<int16_t>(i % 600), 10, static_cast<int16_t>(1 + i % 14));
+                SleepMs(2);
+                if (KeyWaiting())
+                    break;
+            }
+            fprintf(stderr, "still polling\n");
+            SetWriteMode(WRITE_XOR);
+            for (int32_t i = 0; i < 10000; i++) {
+                PutPixel(5, 5, 15);
+                PutPixel(5, 5, 15);
+                SleepMs(1);
+                if (KeyWaiting())
+                    break;
+            }
+            fprintf(stderr, "not ended\n");
+        },
+        "still polling\n.*offscreen input script is empty: polling for a key");
+}
+
+TEST_F(InputTest, WheelStepsAndButtonChangesCarryTheirPlaceAndShiftState)
+{
+    ScriptShiftState(SHIFT_LEFT);
+    ScriptMouse(10, 20, 1);
+    ScriptShiftState(0);
+    ScriptWheel(30, 40, 2);
+    ScriptWheel(50, 60, -1);
+    ScriptWheel(70, 80, 0);  // no step at all
+    EXPECT_EQ(ScriptEventsLeft(), 4);
+    EXPECT_EQ(ReadMouse(), (MouseState{10, 20, 1}));
+    EXPECT_EQ(MouseWheelStep(), 0);
+    EXPECT_EQ(MouseShiftState(), SHIFT_LEFT) << "as held at the press, not now";
+    const struct {
+        MouseState read;
+        int16_t step;
+    } steps[] = {{{30, 40, 1}, 1}, {{30, 40, 1}, 1}, {{50, 60, 1}, -1}, {{50, 60, 1}, 0}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(ReadMouse(), step.read) << "a step leaves the buttons as they are";
+        EXPECT_EQ(MouseWheelStep(), step.step);
+        EXPECT_EQ(MouseShiftState(), 0);
+    }
+}
+
+TEST_F(InputTest, AShiftChangeTakesEffectInItsPlaceInTheScript)
+{
+    ScriptKey('a');
+    ScriptShiftChange(SHIFT_ALT);
+    ScriptKey(0x2100);
+    ScriptMouse(5, 6, 1);
+    ScriptShiftChange(0);
+    ScriptShiftChange(SHIFT_RIGHT);
+    ScriptKey('B');
+    EXPECT_EQ(ShiftState(), 0) << "not while a key before it waits";
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(KeyShiftState(), 0);
+    EXPECT_EQ(ShiftState(), SHIFT_ALT);
+    EXPECT_EQ(ReadKey(), 0x2100);
+    EXPECT_EQ(KeyShiftState(), SHIFT_ALT);
+    EXPECT_EQ(ReadMouse(), (MouseState{5, 6, 1}));
+    EXPECT_EQ(MouseShiftState(), SHIFT_ALT);
+    EXPECT_TRUE(KeyWaiting()) << "a shift change is neither a key nor a mouse state";
+    EXPECT_EQ(ShiftState(), SHIFT_RIGHT);
+    EXPECT_EQ(ReadKey(), 'B');
+    EXPECT_EQ(KeyShiftState(), SHIFT_RIGHT);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    // A blocking read takes the changes before its key too.
+    ScriptShiftChange(SHIFT_CTRL);
+    ScriptKey(0x2C1A);
+    EXPECT_EQ(ReadKey(), 0x2C1A);
+    EXPECT_EQ(KeyShiftState(), SHIFT_CTRL);
+    EXPECT_EQ(ShiftState(), SHIFT_CTRL);
 }
 
 TEST_F(InputTest, KeyPendingOnlyLooksAtTheHeadAndIsNoIdlePoll)
@@ -409,7 +490,7 @@ TEST(KeyTranslation, TheLayoutsLetterChoosesTheKey)
     }
 }
 
-TEST(KeyTranslation, TypedTextGivesTheCharacterOfPrintableKeys)
+TEST(KeyTranslation, PrintableKeysTypeCharacters)
 {
     const struct {
         const char* name;
@@ -424,24 +505,37 @@ TEST(KeyTranslation, TypedTextGivesTheCharacterOfPrintableKeys)
     };
     for (const auto& p : presses)
         EXPECT_EQ(TypesCharacter(p.key, p.shift), p.types) << p.name;
+}
+
+// The characters a layout's text gives, in code page 437, one a call; one that
+// the code page lacks (or a broken sequence) gives 0 and types nothing.
+TEST(KeyTranslation, TextGivesItsCharactersInTheCodePage)
+{
     const struct {
         const char* name;
-        uint16_t key;
         const char* text;
-        uint16_t expected;
+        std::vector<uint8_t> expected;
     } texts[] = {
-        {"German + on the ] key", 0x1B5D, "+", 0x1B2B},
-        {"German * with Shift", 0x1B7D, "*", 0x1B2A},
-        {"German - on the / key", 0x352F, "-", 0x352D},
-        {"sharp s on the - key, E1h", 0x0C2D, "\xC3\x9F", 0x0CE1},
-        {"umlaut a on the ' key, 84h", 0x2827, "\xC3\xA4", 0x2884},
-        {"@ typed with AltGr+q", 0x1071, "@", 0x1040},
-        {"euro sign: not in the code page", 0x1265, "\xE2\x82\xAC", 0x1265},
-        {"a broken sequence", 0x1E61, "\xC3(", 0x1E61},
-        {"no text", 0x1E61, "", 0x1E61},
+        {"German + on the ] key", "+", {'+'}},
+        {"German - on the / key", "-", {'-'}},
+        {"sharp s, E1h", "\xC3\x9F", {0xE1}},
+        {"umlaut a, 84h", "\xC3\xA4", {0x84}},
+        {"e acute, 82h", "\xC3\xA9", {0x82}},
+        {"@ typed with AltGr+q", "@", {'@'}},
+        {"euro sign: not in the code page", "\xE2\x82\xAC", {0}},
+        {"a character beyond the first plane", "\xF0\x9F\x98\x80", {0}},
+        {"a broken sequence", "\xC3(", {0, '('}},
+        {"an input method's word", "a\xC3\xA4" "b", {'a', 0x84, 'b'}},
+        {"no text", "", {}},
     };
-    for (const auto& t : texts)
-        EXPECT_EQ(WithLayoutText(t.key, t.text), t.expected) << t.name;
+    for (const auto& t : texts) {
+        std::vector<uint8_t> got;
+        const char* text = t.text;
+        uint8_t character = 0xFF;
+        while (NextTextCharacter(&text, &character))
+            got.push_back(character);
+        EXPECT_EQ(got, t.expected) << t.name;
+    }
 }
 
 }  // namespace

@@ -104,6 +104,13 @@ std::string KeyLine(uint16_t code)
     return line;
 }
 
+std::string ShiftLine(uint16_t state)
+{
+    char line[12];
+    snprintf(line, sizeof line, "s %X\n", state);
+    return line;
+}
+
 std::string TextLines(const std::string& text)
 {
     std::string lines;

@@ -48,10 +48,12 @@ KroEnd WaitKro(int pid, const std::string& dir);
 // Waits up to `seconds` for `path` to exist or, with `text`, to contain it.
 bool WaitForFile(const std::string& path, const std::string& text, double seconds);
 std::string ReadFileBytes(const std::string& path);
-// Lines of a key script (KRO_KEYSCRIPT): one key code in hex, and one per
-// character of `text`.
+// Lines of a key script (KRO_KEYSCRIPT): one key code in hex, one per
+// character of `text`, and the shift state (the BIOS flags of input.h) that
+// the keys and mouse states after it carry ("s HEX").
 std::string KeyLine(uint16_t code);
 std::string TextLines(const std::string& text);
+std::string ShiftLine(uint16_t state);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 int CountOccurrences(const std::string& text, const std::string& what);
 // Every regular file under `dir` (subdirectories included) by its path relative

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real-window test: runs the window probe at scale 2 under its own Xvfb,
 # compares a capture of the window with the probe's PNG doubled in size, types
-# keys with xdotool (on a US and on a German layout, and ahead while the probe
-# does not read) and compares the BIOS codes and shift states the probe logged;
+# keys with xdotool (on a US and on a German layout, dead keys and characters
+# on no key among them, and ahead while the probe does not read) and compares
+# the BIOS codes and shift states the probe logged;
 # then checks that a window smaller than the mode shows the whole screen scaled
 # down, and that the first window of 1024x768 fits a desktop of that size.
 # Usage: window_test.sh PATH/TO/kro_window_probe
@@ -95,17 +96,19 @@ until_logged() {
 }
 
 # Each key is logged as code/shift state of its press.
+# e acute is on no key of the layout: it comes as text alone and is typed with
+# no scan code.
 keys=(a z shift+a shift+q 1 0 F1 F10 Up Down Left Right Home End Prior Next Insert Delete
-      Tab shift+Tab alt+x numbersign less plus greater underscore minus equal space BackSpace Return)
+      Tab shift+Tab alt+x numbersign less plus greater underscore minus equal space eacute BackSpace Return)
 expected="menu 3D00 1E61/00 2C7A/00 1E41/02 1051/02 0231/00 0B30/00 3B00/00 4400/00 4800/00 5000/00 4B00/00
 4D00/00 4700/00 4F00/00 4900/00 5100/00 5200/00 5300/00 0F09/00 0F00/02 2D00/08 0423/02 333C/02 0D2B/02 343E/02
-0C5F/02 0C2D/00 0D3D/00 3920/00 0E08/00 1C0D/00
+0C5F/02 0C2D/00 0D3D/00 3920/00 0082/00 0E08/00 1C0D/00
 8600/02 mouse 100 50 1 in shift 02 8600/00 mouse 639 479 2 in shift 00 8500/00 8600/00 mouse 300 200 0 in shift 00
 8600/10 mouse 300 200 0 in shift 10 8600/00 mouse 300 200 0 in shift 00
 8600/00 mouse 639 479 0 out shift 00 8600/00 mouse 245 240 0 in shift 00
 4300/00 2247/02 2267/00 2247/02
 1579/00 2C7A/00 2C7A/00 1579/00 1559/02 1B2B/00 1B2A/02 352D/00 0CE1/00 0C3F/02 2884/00 1040/00 0C5C/00
-1500/08 2C1A/04 1000/08 011B/00"
+1500/08 2C1A/04 1000/08 1282/00 0082/00 1E83/00 011B/00"
 xdotool key --delay 30 "${keys[@]}"
 until_logged $((1 + ${#keys[@]})) 1C0D/00
 
@@ -148,11 +151,14 @@ until_logged 3 2247/02
 # (at the US Z), by name and by X key code (29, 52); + and * on the US ] key,
 # - on the US /, sharp s (E1h) and ? on the US -, a umlaut (84h); AltGr+Q for
 # @ and AltGr+sharp s for backslash; Alt+Y, Ctrl+Z and Alt+Q name their letters.
+# The dead acute then e types e acute alone (82h), the euro sign (AltGr+E, not
+# in code page 437) nothing, e acute (on no key) comes as text, and the dead
+# circumflex then a types a circumflex (83h).
 setxkbmap de
 sleep 0.3
 xdotool key --delay 30 y z 29 52 shift+52 plus asterisk minus ssharp question adiaeresis at backslash alt+52 \
-    ctrl+29 alt+q
-until_logged 16 1000/08
+    ctrl+29 alt+q dead_acute e EuroSign eacute dead_circumflex a
+until_logged 19 1E83/00
 setxkbmap us
 # whole_screen_shown CAPTURE X0 Y0 W H: the probe's frame (red top, blue bottom,
 # green left, yellow right, 8 pixels each) in the capture's rectangle.

@@ -1,6 +1,8 @@
-// Keyboard and mouse: window events turned into BIOS key codes in a bounded
-// queue, each with the shift state of its press and the character the user's
-// layout typed, the mouse driver's pointer state, and the offscreen input script.
+// Keyboard and mouse: one queue of input events in the order they happened,
+// fed by the window's events or by the offscreen input script: keys (BIOS codes,
+// each with the shift state of its press and the character the user's layout
+// typed), mouse button states and wheel steps, and in the script pauses and
+// changes of the shift state; and the mouse driver's pointer state.
 #include "platform/input.h"
 
 #include <cstdio>
@@ -12,95 +14,197 @@
 #include "platform/video.h"
 #include "platform/window.h"
 
-static constexpr int32_t KeyBufferSize = 64;
+static constexpr int32_t KeyBufferSize = 64;     // keys the window's queue holds at most
+static constexpr int32_t MaxWheelSteps = 8;      // steps one wheel event gives at most
+static constexpr uint32_t TextWaitMs = 100;      // a press waits this long for the text it types
 static constexpr uint32_t IdleWaitMs = 4;        // a poll that finds nothing waits this long
 static constexpr uint32_t BlockingWaitMs = 10;   // a blocking read wakes up this often to present
 static constexpr uint32_t PollStepMs = 2;        // a wait looks for events this often
 // Offscreen polls without input before giving up: MaxEmptyPolls, or already
 // SlowEmptyPolls once they have gone on for MaxEmptyPollMs, since a loop that
 // does real work between its polls (picking the object under the pointer in a
-// large level, say) would take minutes to reach the count.
+// large level, say) would take minutes to reach the count. Polls between which
+// the screen shows a new picture start the count again: the program is at work.
 static constexpr int32_t MaxEmptyPolls = 1000000;
 static constexpr int32_t SlowEmptyPolls = 1000;
 static constexpr int64_t MaxEmptyPollMs = 2000;
 static constexpr uint16_t KEY_ESC = 0x011B;
 
-// One entry of the offscreen script: a key with its shift state, a mouse state,
-// or a pause.
-struct ScriptEvent {
-    bool isKey;
+enum EventKind : uint8_t { EVENT_KEY, EVENT_MOUSE, EVENT_WHEEL, EVENT_SHIFT, EVENT_PAUSE };
+
+// One queued event. `shift` is the shift state at the event (for EVENT_SHIFT the
+// state from then on); x and y the pointer at a button change or wheel step.
+struct InputEvent {
+    EventKind kind;
     uint16_t key;
     uint16_t shift;
-    int16_t x, y, buttons;
-    int32_t pauseMs;  // above 0: a pause of this length (isKey false)
+    int16_t x, y;
+    int16_t buttons;  // EVENT_MOUSE: the buttons held after it
+    int32_t value;    // EVENT_WHEEL: 1 a step away from the user, -1 towards; EVENT_PAUSE: msec
 };
 
-// A key press as queued: its code and the shift state at the press.
+// A key press with the shift state at the press.
 struct KeyPress {
     uint16_t key;
     uint16_t shift;
 };
 
-static KeyPress KeyBuffer[KeyBufferSize];
-static int32_t KeyHead = 0;
-static int32_t KeyCount = 0;
-static bool ScrollLockOn = false;
-// A press waiting for the text event that follows it: `press` as queued without
-// text (if the press gives a key at all); with AltGr, `typing` is the same key
-// without Alt, which the text makes a typed character when it differs from
-// what the key types alone.
-struct PendingKey {
-    KeyPress press;
-    bool hasPress;
-    bool altGr;
-    KeyPress typing;
-};
-static PendingKey Pending;
-static bool PressPending = false;
+static std::vector<InputEvent> Queue;
+static size_t QueueHead = 0;
+static int32_t QueuedKeys = 0;
 static uint16_t LastKeyShift = 0;  // the shift state of the key ReadKey returned last
 
-static std::vector<ScriptEvent> Script;
-static size_t ScriptHead = 0;
+// The offscreen script: the shift state now, the one new events carry, and the
+// polls that found nothing.
 static uint16_t ScriptedShift = 0;
+static uint16_t ScriptShift = 0;
 static bool ScriptedMouse = false;
 static int32_t EmptyPolls = 0;
 static int64_t EmptySince = 0;  // when the current run of empty polls began
-static int64_t PauseEnd = -1;  // when the pause at the script's head ends; -1 before it began
+static int64_t PauseEnd = -1;  // when the pause at the head ends; -1 before it began
 
 struct MouseLimitBox {
     int16_t x0, y0, x1, y1;
 };
 static constexpr MouseLimitBox NoMouseLimits = {-32768, -32768, 32767, 32767};
+// The mouse as the last read left it.
 static int16_t PointerX = 0;
 static int16_t PointerY = 0;
 static int16_t PointerButtons = 0;
+static uint16_t PointerShift = 0;  // the shift state at the mouse event read last
+static int16_t PointerWheel = 0;   // the wheel step of the mouse event read last, else 0
 static MouseLimitBox Limits = NoMouseLimits;
 static int32_t ShowCount = -1;
 
-// The window's key queue; a full queue drops the key, as the BIOS buffer does.
+// The window: the pointer and buttons as its events so far left them, the
+// modifier keys as the last key event left them, Scroll Lock's toggle; whether
+// the window had the pointer when the mouse was read last.
+static int16_t LiveX = 0;
+static int16_t LiveY = 0;
+static int16_t LiveButtons = 0;
+static uint16_t KeyMods = 0;
+static bool ScrollLockOn = false;
+static bool PointerFocused = false;
+
+// ---------------------------------------------------------------------------
+// The queue.
+
+static bool QueueEmpty()
+{
+    return QueueHead >= Queue.size();
+}
+
+static const InputEvent& Front()
+{
+    return Queue[QueueHead];
+}
+
+static bool FrontIs(EventKind kind)
+{
+    return !QueueEmpty() && Front().kind == kind;
+}
+
+static void Push(const InputEvent& event)
+{
+    Queue.push_back(event);
+    if (event.kind == EVENT_KEY)
+        QueuedKeys++;
+    EmptyPolls = 0;
+}
+
+static void Pop()
+{
+    if (Front().kind == EVENT_KEY)
+        QueuedKeys--;
+    QueueHead++;
+    EmptyPolls = 0;
+    if (QueueEmpty()) {
+        Queue.clear();
+        QueueHead = 0;
+    }
+}
+
+// Takes the event at the head, which is no key and no pause: a button state or
+// wheel step becomes the mouse's, a change of the shift state takes effect.
+static void TakeEvent()
+{
+    const InputEvent event = Front();
+    Pop();
+    if (event.kind == EVENT_SHIFT) {
+        ScriptedShift = event.shift;
+        return;
+    }
+    PointerX = event.x;
+    PointerY = event.y;
+    PointerShift = event.shift;
+    PointerWheel = event.kind == EVENT_WHEEL ? static_cast<int16_t>(event.value) : 0;
+    if (event.kind == EVENT_MOUSE)
+        PointerButtons = event.buttons;
+}
+
+static void TakeShiftChanges()
+{
+    while (FrontIs(EVENT_SHIFT))
+        TakeEvent();
+}
+
+static bool KeyAtHead()
+{
+    TakeShiftChanges();
+    return FrontIs(EVENT_KEY);
+}
+
+static bool MouseAtHead()
+{
+    return FrontIs(EVENT_MOUSE) || FrontIs(EVENT_WHEEL);
+}
+
+static bool PauseAtHead()
+{
+    return FrontIs(EVENT_PAUSE);
+}
+
+static uint16_t TakeKey()
+{
+    const InputEvent event = Front();
+    Pop();
+    LastKeyShift = event.shift;
+    return event.key;
+}
+
+// ---------------------------------------------------------------------------
+// Window events. A press that types a character waits for the text event that
+// the layout sends for it and takes its character from there; a press that
+// gives a command (Ctrl, Alt, function keys) is queued at once, and the text
+// that may follow it is the command's own. Text that no press waits for (an
+// input method's, a composed character) is typed as a key of its own.
+
+// How a waiting press uses its text: it types the text's character, or with
+// AltGr a character other than what the key types alone (which else makes it
+// the Alt key `command`), or the text is dropped.
+enum PressText : uint8_t { TEXT_DROPPED, TEXT_TYPES, TEXT_ALTGR };
+
+struct PendingPress {
+    bool active;
+    PressText use;
+    KeyPress typed;    // its character is replaced by the text's
+    KeyPress command;  // TEXT_ALTGR: the Alt key, when `hasCommand`
+    bool hasCommand;
+    uint32_t since;    // SDL ticks at the press
+};
+static PendingPress Pending;
+
+// The window's keys; a full queue drops the key, as the BIOS buffer does.
 static void PushKey(KeyPress press)
 {
-    if (KeyCount == KeyBufferSize)
+    if (QueuedKeys >= KeyBufferSize)
         return;
-    KeyBuffer[(KeyHead + KeyCount) % KeyBufferSize] = press;
-    KeyCount++;
+    Push({EVENT_KEY, press.key, press.shift, 0, 0, 0, 0});
 }
 
-static KeyPress PopKey()
+static KeyPress WithCharacter(KeyPress press, uint8_t character)
 {
-    const KeyPress press = KeyBuffer[KeyHead];
-    KeyHead = (KeyHead + 1) % KeyBufferSize;
-    KeyCount--;
-    return press;
-}
-
-// A press whose layout sent no text (a dead key, an input method) keeps the
-// table's character.
-static void FlushPendingPress()
-{
-    if (PressPending && Pending.hasPress)
-        PushKey(Pending.press);
-    PressPending = false;
+    return {static_cast<uint16_t>((press.key & 0xFF00) | character), press.shift};
 }
 
 static uint16_t ShiftBits(uint16_t mod)
@@ -136,45 +240,94 @@ static char LayoutLetter(SDL_Keycode sym)
     return sym >= SDLK_a && sym <= SDLK_z ? static_cast<char>(sym) : 0;
 }
 
-// A press is queued with its own shift state; one that types a character waits
-// for the text event that follows it with the layout's character.
+// Shift, Ctrl, Alt, the logo keys, the locks and AltGr's mode switch: they
+// change the state and type nothing.
+static bool IsModifierKey(SDL_Scancode scancode)
+{
+    return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_MODE ||
+           scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_NUMLOCKCLEAR;
+}
+
+// The text of the waiting press did not come (a dead key, or an input method
+// that keeps it): only an Alt key of a right Alt press is queued.
+static void ResolvePendingPress()
+{
+    if (!Pending.active)
+        return;
+    Pending.active = false;
+    if (Pending.use == TEXT_ALTGR && Pending.hasCommand)
+        PushKey(Pending.command);
+}
+
+// The first character of the text that the waiting press typed; 0 for one
+// that code page 437 does not have, which types nothing.
+static void PairText(uint8_t character)
+{
+    Pending.active = false;
+    const uint8_t alone = static_cast<uint8_t>(Pending.typed.key & 0xFF);
+    if (Pending.use == TEXT_ALTGR && character == alone) {
+        if (Pending.hasCommand)
+            PushKey(Pending.command);
+    } else if (Pending.use != TEXT_DROPPED && character != 0) {
+        PushKey(WithCharacter(Pending.typed, character));
+    }
+}
+
+static void TypeLoneCharacter(uint8_t character)
+{
+    if (character != 0)
+        PushKey({character, ShiftBits(KeyMods)});
+}
+
+static void HandleTextInput(const SDL_TextInputEvent& event)
+{
+    const char* text = event.text;
+    uint8_t character = 0;
+    if (!NextTextCharacter(&text, &character))
+        return;
+    if (Pending.active)
+        PairText(character);
+    else
+        TypeLoneCharacter(character);
+    while (NextTextCharacter(&text, &character))
+        TypeLoneCharacter(character);
+}
+
+// What a press does with the text that may follow it; a command is queued now.
+static void StartPress(SDL_Scancode scancode, uint16_t mod, char letter, uint32_t since)
+{
+    const uint16_t shift = ShiftBits(mod);
+    const uint16_t withoutAlt = static_cast<uint16_t>(shift & ~SHIFT_ALT);
+    uint16_t key = 0, typing = 0;
+    const bool translated = TranslateKey(scancode, letter, shift, &key);
+    Pending = {true, TEXT_DROPPED, {key, shift}, {key, shift}, translated, since};
+    if (translated && TypesCharacter(key, shift)) {
+        Pending.use = TEXT_TYPES;
+    } else if (AltGrOnly(mod) && TranslateKey(scancode, letter, withoutAlt, &typing) &&
+               TypesCharacter(typing, withoutAlt)) {
+        Pending.use = TEXT_ALTGR;
+        Pending.typed = {typing, withoutAlt};
+    } else if (translated) {
+        PushKey({key, shift});
+    } else if ((shift & (SHIFT_CTRL | SHIFT_ALT)) == 0) {
+        // A key the table does not have types its text, with no scan code.
+        Pending.use = TEXT_TYPES;
+        Pending.typed = {0, shift};
+    }
+}
+
 static void HandleKeyDown(const SDL_KeyboardEvent& event)
 {
+    KeyMods = event.keysym.mod;
     if (event.keysym.scancode == SDL_SCANCODE_SCROLLLOCK) {
         if (!event.repeat)
             ScrollLockOn = !ScrollLockOn;
         return;
     }
-    const uint16_t shift = ShiftBits(event.keysym.mod);
-    const char letter = LayoutLetter(event.keysym.sym);
-    uint16_t key = 0;
-    const bool translated = TranslateKey(event.keysym.scancode, letter, shift, &key);
-    const uint16_t withoutAlt = static_cast<uint16_t>(shift & ~SHIFT_ALT);
-    uint16_t typing = 0;
-    if (translated && TypesCharacter(key, shift)) {
-        Pending = {{key, shift}, true, false, {key, shift}};
-        PressPending = true;
-    } else if (AltGrOnly(event.keysym.mod) && TranslateKey(event.keysym.scancode, letter, withoutAlt, &typing) &&
-               TypesCharacter(typing, withoutAlt)) {
-        Pending = {{key, shift}, translated, true, {typing, withoutAlt}};
-        PressPending = true;
-    } else if (translated) {
-        PushKey({key, shift});
-    }
-}
-
-static void HandleTextInput(const SDL_TextInputEvent& event)
-{
-    if (!PressPending)
+    if (IsModifierKey(event.keysym.scancode))
         return;
-    const uint16_t typed = WithLayoutText(Pending.typing.key, event.text);
-    if (!Pending.altGr)
-        Pending.press.key = typed;
-    else if (typed != Pending.typing.key) {
-        Pending.press = {typed, Pending.typing.shift};
-        Pending.hasPress = true;
-    }
-    FlushPendingPress();
+    ResolvePendingPress();
+    StartPress(event.keysym.scancode, event.keysym.mod, LayoutLetter(event.keysym.sym), event.timestamp);
 }
 
 static int16_t ButtonBit(uint8_t button)
@@ -191,6 +344,28 @@ static int16_t ButtonBit(uint8_t button)
     }
 }
 
+// Every press and release is queued with the pointer where it happened, so a
+// click shorter than a pass is seen as a press and then a release.
+static void HandleButton(const SDL_MouseButtonEvent& event, bool pressed)
+{
+    const int16_t bit = ButtonBit(event.button);
+    if (bit == 0)
+        return;
+    LiveButtons = static_cast<int16_t>(pressed ? LiveButtons | bit : LiveButtons & ~bit);
+    LiveX = static_cast<int16_t>(event.x);
+    LiveY = static_cast<int16_t>(event.y);
+    Push({EVENT_MOUSE, 0, ShiftBits(KeyMods), LiveX, LiveY, LiveButtons, 0});
+}
+
+// One queued step per notch, at the pointer.
+static void HandleWheel(const SDL_MouseWheelEvent& event)
+{
+    int32_t steps = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+    steps = steps > MaxWheelSteps ? MaxWheelSteps : steps < -MaxWheelSteps ? -MaxWheelSteps : steps;
+    for (int32_t i = 0; i < (steps < 0 ? -steps : steps); i++)
+        Push({EVENT_WHEEL, 0, ShiftBits(KeyMods), LiveX, LiveY, LiveButtons, steps < 0 ? -1 : 1});
+}
+
 static void HandleWindowEvent(const SDL_WindowEvent& event)
 {
     if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -200,8 +375,6 @@ static void HandleWindowEvent(const SDL_WindowEvent& event)
 
 static void HandleEvent(const SDL_Event& event)
 {
-    if (event.type != SDL_TEXTINPUT)
-        FlushPendingPress();
     switch (event.type) {
     case SDL_TEXTINPUT:
         HandleTextInput(event.text);
@@ -209,20 +382,25 @@ static void HandleEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
         HandleKeyDown(event.key);
         break;
+    case SDL_KEYUP:
+        KeyMods = event.key.keysym.mod;
+        break;
     case SDL_MOUSEMOTION:
-        PointerX = static_cast<int16_t>(event.motion.x);
-        PointerY = static_cast<int16_t>(event.motion.y);
+        LiveX = static_cast<int16_t>(event.motion.x);
+        LiveY = static_cast<int16_t>(event.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
-        PointerButtons = static_cast<int16_t>(PointerButtons | ButtonBit(event.button.button));
-        break;
     case SDL_MOUSEBUTTONUP:
-        PointerButtons = static_cast<int16_t>(PointerButtons & ~ButtonBit(event.button.button));
+        HandleButton(event.button, event.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    case SDL_MOUSEWHEEL:
+        HandleWheel(event.wheel);
         break;
     case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
         break;
     case SDL_QUIT:  // the window was closed: Esc
+        ResolvePendingPress();
         PushKey({KEY_ESC, ShiftBits(static_cast<uint16_t>(SDL_GetModState()))});
         break;
     default:
@@ -236,7 +414,8 @@ static void PumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
-    FlushPendingPress();
+    if (Pending.active && SDL_GetTicks() - Pending.since >= TextWaitMs)
+        ResolvePendingPress();
     PresentIfDue();
 }
 
@@ -256,52 +435,18 @@ static void WaitForEvent(uint32_t msec)
     HandleEvent(event);
 }
 
-static bool ScriptEmpty()
-{
-    return ScriptHead >= Script.size();
-}
+// ---------------------------------------------------------------------------
+// The offscreen script's pauses and its end.
 
-static const ScriptEvent& ScriptFront()
-{
-    return Script[ScriptHead];
-}
-
-static void PopScript()
-{
-    ScriptHead++;
-    EmptyPolls = 0;
-    if (ScriptEmpty()) {
-        Script.clear();
-        ScriptHead = 0;
-    }
-}
-
-static void ApplyScriptedMouse(const ScriptEvent& event)
-{
-    PointerX = event.x;
-    PointerY = event.y;
-    PointerButtons = event.buttons;
-}
-
-static bool PauseAtHead()
-{
-    return !ScriptEmpty() && ScriptFront().pauseMs > 0;
-}
-
-static bool MouseAtHead()
-{
-    return !ScriptEmpty() && !ScriptFront().isKey && ScriptFront().pauseMs == 0;
-}
-
-// Whether the pause at the script's head still runs: the program idles as it
-// would wait for a user (a poll waits IdleWaitMs), and standard error says when
-// the pause begins, so that a test may act on the program meanwhile.
+// Whether the pause at the head still runs: the program idles as it would wait
+// for a user (a poll waits IdleWaitMs), and standard error says when the pause
+// begins, so that a test may act on the program meanwhile.
 static bool Pausing()
 {
     const int64_t now = MonotonicMs();
     if (PauseEnd < 0) {
-        PauseEnd = now + ScriptFront().pauseMs;
-        fprintf(stderr, "Key script: pause of %d ms\n", static_cast<int>(ScriptFront().pauseMs));
+        PauseEnd = now + Front().value;
+        fprintf(stderr, "Key script: pause of %d ms\n", static_cast<int>(Front().value));
         fflush(stderr);
     }
     if (now < PauseEnd) {
@@ -309,7 +454,7 @@ static bool Pausing()
         return true;
     }
     PauseEnd = -1;
-    PopScript();
+    Pop();
     return false;
 }
 
@@ -317,6 +462,8 @@ static bool Pausing()
 // on too long for the script to be still in use.
 static bool ScriptExhausted()
 {
+    if (ScreenShowsNewPicture())
+        EmptyPolls = 0;
     if (EmptyPolls++ == 0)
         EmptySince = MonotonicMs();
     if (EmptyPolls >= MaxEmptyPolls)
@@ -326,20 +473,37 @@ static bool ScriptExhausted()
 
 static bool ScriptKeyWaiting()
 {
-    while (PauseAtHead())
+    for (TakeShiftChanges(); PauseAtHead(); TakeShiftChanges())
         if (Pausing())
             return false;
-    if (!ScriptEmpty() && ScriptFront().isKey) {
+    if (FrontIs(EVENT_KEY)) {
         EmptyPolls = 0;
         return true;
     }
     if (!ScriptExhausted())
         return false;
-    if (ScriptEmpty())
+    if (QueueEmpty())
         PlatformFatal("offscreen input script is empty: polling for a key");
     PlatformFatal("offscreen input script: polling for a key while a mouse state waits unread");
     return false;
 }
+
+// A blocking read takes the mouse states and shift changes before the next key
+// (and sits out the script's pauses); true when a key is at the head then.
+static bool TakeEventsBeforeKey()
+{
+    while (!QueueEmpty() && !FrontIs(EVENT_KEY)) {
+        ActOnTermination();
+        if (PauseAtHead())
+            Pausing();
+        else
+            TakeEvent();
+    }
+    return !QueueEmpty();
+}
+
+// ---------------------------------------------------------------------------
+// The keyboard.
 
 bool KeyWaiting()
 {
@@ -347,57 +511,37 @@ bool KeyWaiting()
     if (OffscreenMode())
         return ScriptKeyWaiting();
     if (!WindowIsOpen())
-        return KeyCount > 0;
+        return KeyAtHead();
     PumpEvents();
-    if (KeyCount == 0) {
+    if (!KeyAtHead()) {
         WaitForEvent(IdleWaitMs);
         PumpEvents();
     }
-    return KeyCount > 0;
+    return KeyAtHead();
 }
 
 bool KeyPending()
 {
     ActOnTermination();
-    if (OffscreenMode())
-        return !ScriptEmpty() && ScriptFront().isKey;
-    if (WindowIsOpen())
+    if (!OffscreenMode() && WindowIsOpen())
         PumpEvents();
-    return KeyCount > 0;
-}
-
-static uint16_t ReadScriptedKey()
-{
-    while (!ScriptEmpty() && !ScriptFront().isKey) {
-        ActOnTermination();
-        if (PauseAtHead()) {
-            Pausing();
-            continue;
-        }
-        ApplyScriptedMouse(ScriptFront());
-        PopScript();
-    }
-    if (ScriptEmpty())
-        PlatformFatal("offscreen input script is empty: waiting for a key");
-    const uint16_t key = ScriptFront().key;
-    LastKeyShift = ScriptFront().shift;
-    PopScript();
-    return key;
+    return KeyAtHead();
 }
 
 uint16_t ReadKey()
 {
-    if (OffscreenMode())
-        return ReadScriptedKey();
-    if (!WindowIsOpen() && KeyCount == 0)
+    if (OffscreenMode()) {
+        if (!TakeEventsBeforeKey())
+            PlatformFatal("offscreen input script is empty: waiting for a key");
+        return TakeKey();
+    }
+    if (!WindowIsOpen() && !TakeEventsBeforeKey())
         PlatformFatal("waiting for a key with no graphics window open");
-    for (PumpEvents(); KeyCount == 0; PumpEvents()) {
+    for (PumpEvents(); !TakeEventsBeforeKey(); PumpEvents()) {
         ActOnTermination();
         WaitForEvent(BlockingWaitMs);
     }
-    const KeyPress press = PopKey();
-    LastKeyShift = press.shift;
-    return press.key;
+    return TakeKey();
 }
 
 uint16_t KeyShiftState()
@@ -407,12 +551,17 @@ uint16_t KeyShiftState()
 
 uint16_t ShiftState()
 {
-    if (OffscreenMode())
+    if (OffscreenMode()) {
+        TakeShiftChanges();
         return ScriptedShift;
+    }
     if (WindowIsOpen())
         PumpEvents();
     return ShiftBits(static_cast<uint16_t>(SDL_GetModState()));
 }
+
+// ---------------------------------------------------------------------------
+// The mouse driver.
 
 // The window's pointer position in logical pixels of the mode.
 static void ReadWindowPointer()
@@ -421,8 +570,8 @@ static void ReadWindowPointer()
     SDL_GetMouseState(&wx, &wy);
     float lx = 0, ly = 0;
     SDL_RenderWindowToLogical(TheRenderer(), wx, wy, &lx, &ly);
-    PointerX = static_cast<int16_t>(lx);
-    PointerY = static_cast<int16_t>(ly);
+    PointerX = LiveX = static_cast<int16_t>(lx);
+    PointerY = LiveY = static_cast<int16_t>(ly);
 }
 
 static void ApplyCursorVisibility()
@@ -442,6 +591,8 @@ static void ResetMouse()
         PointerY = static_cast<int16_t>(GetMaxY() / 2);
     } else {
         ReadWindowPointer();
+        PointerFocused = SDL_GetMouseFocus() == TheWindow();
+        KeyMods = static_cast<uint16_t>(SDL_GetModState());
     }
 }
 
@@ -476,11 +627,20 @@ static int16_t Clamp16(int16_t value, int16_t low, int16_t high)
 
 void MouseRead(int16_t* x, int16_t* y, int16_t* buttons)
 {
-    if (OffscreenMode() && MouseAtHead()) {
-        ApplyScriptedMouse(ScriptFront());
-        PopScript();
-    } else if (!OffscreenMode() && WindowIsOpen()) {
+    const bool window = !OffscreenMode() && WindowIsOpen();
+    if (window) {
         PumpEvents();
+        PointerFocused = SDL_GetMouseFocus() == TheWindow();
+    }
+    TakeShiftChanges();
+    if (MouseAtHead()) {
+        TakeEvent();
+    } else {
+        PointerWheel = 0;
+        if (window) {
+            PointerX = LiveX;
+            PointerY = LiveY;
+        }
     }
     if (x)
         *x = Clamp16(PointerX, Limits.x0, Limits.x1);
@@ -490,16 +650,28 @@ void MouseRead(int16_t* x, int16_t* y, int16_t* buttons)
         *buttons = PointerButtons;
 }
 
+int16_t MouseWheelStep()
+{
+    return PointerWheel;
+}
+
+uint16_t MouseShiftState()
+{
+    return PointerShift;
+}
+
+// As at the last read, so that the place read and the window's focus belong to
+// one moment (a pointer coming back in is not seen at the place it left from).
 bool MouseInWindow()
 {
-    const bool inWindow = OffscreenMode() || (WindowIsOpen() && SDL_GetMouseFocus() == TheWindow());
+    const bool inWindow = OffscreenMode() || (WindowIsOpen() && PointerFocused);
     return inWindow && PointerX >= 0 && PointerX <= GetMaxX() && PointerY >= 0 && PointerY <= GetMaxY();
 }
 
 void MouseMove(int16_t x, int16_t y)
 {
-    PointerX = Clamp16(x, Limits.x0, Limits.x1);
-    PointerY = Clamp16(y, Limits.y0, Limits.y1);
+    PointerX = LiveX = Clamp16(x, Limits.x0, Limits.x1);
+    PointerY = LiveY = Clamp16(y, Limits.y0, Limits.y1);
     if (OffscreenMode() || !WindowIsOpen())
         return;
     int wx = 0, wy = 0;
@@ -512,28 +684,42 @@ void MouseLimits(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
     Limits = {x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, x0 < x1 ? x1 : x0, y0 < y1 ? y1 : y0};
 }
 
+// ---------------------------------------------------------------------------
+// The offscreen script.
+
 void ScriptKey(uint16_t key)
 {
-    Script.push_back({true, key, ScriptedShift, 0, 0, 0, 0});
-    EmptyPolls = 0;
+    Push({EVENT_KEY, key, ScriptShift, 0, 0, 0, 0});
 }
 
 void ScriptMouse(int16_t x, int16_t y, int16_t buttons)
 {
-    Script.push_back({false, 0, 0, x, y, buttons, 0});
-    EmptyPolls = 0;
+    Push({EVENT_MOUSE, 0, ScriptShift, x, y, buttons, 0});
+}
+
+void ScriptWheel(int16_t x, int16_t y, int16_t steps)
+{
+    for (int32_t i = 0; i < (steps < 0 ? -steps : steps); i++)
+        Push({EVENT_WHEEL, 0, ScriptShift, x, y, 0, steps < 0 ? -1 : 1});
 }
 
 void ScriptPause(int32_t msec)
 {
     if (msec > 0)
-        Script.push_back({false, 0, 0, 0, 0, 0, msec});
+        Push({EVENT_PAUSE, 0, 0, 0, 0, 0, msec});
     EmptyPolls = 0;
 }
 
 void ScriptShiftState(uint16_t state)
 {
     ScriptedShift = state;
+    ScriptShift = state;
+}
+
+void ScriptShiftChange(uint16_t state)
+{
+    ScriptShift = state;
+    Push({EVENT_SHIFT, 0, state, 0, 0, 0, 0});
 }
 
 void ScriptMousePresent(bool present)
@@ -543,23 +729,27 @@ void ScriptMousePresent(bool present)
 
 void ClearScript()
 {
-    Script.clear();
-    ScriptHead = 0;
+    Queue.clear();
+    QueueHead = 0;
+    QueuedKeys = 0;
     EmptyPolls = 0;
     PauseEnd = -1;
     ScriptedShift = 0;
+    ScriptShift = 0;
     LastKeyShift = 0;
     ScriptedMouse = false;
     PointerX = 0;
     PointerY = 0;
     PointerButtons = 0;
+    PointerShift = 0;
+    PointerWheel = 0;
     Limits = NoMouseLimits;
     ShowCount = -1;
 }
 
 int32_t ScriptEventsLeft()
 {
-    return static_cast<int32_t>(Script.size() - ScriptHead);
+    return static_cast<int32_t>(Queue.size() - QueueHead);
 }
 
 int32_t MouseShowCount()

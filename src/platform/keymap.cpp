@@ -182,28 +182,33 @@ bool TypesCharacter(uint16_t key, uint16_t shiftState)
     return (shiftState & (SHIFT_CTRL | SHIFT_ALT)) == 0 && character >= 0x20 && character <= 0x7E;
 }
 
-// The first code point of UTF-8 text; 0 for none or a malformed sequence.
-static uint32_t FirstCodePoint(const char* utf8)
+// The code point at the start of UTF-8 text and the length of its sequence; a
+// malformed sequence gives 0 and a length of 1.
+static uint32_t CodePointAt(const uint8_t* s, int32_t* length)
 {
-    const auto* s = reinterpret_cast<const uint8_t*>(utf8);
+    *length = 1;
     if (s[0] < 0x80)
         return s[0];
-    const int32_t length = s[0] >= 0xF0 ? 4 : s[0] >= 0xE0 ? 3 : s[0] >= 0xC0 ? 2 : 0;
-    if (length == 0)
+    const int32_t size = s[0] >= 0xF8 ? 0 : s[0] >= 0xF0 ? 4 : s[0] >= 0xE0 ? 3 : s[0] >= 0xC0 ? 2 : 0;
+    if (size == 0)
         return 0;
-    uint32_t codepoint = s[0] & (0x7Fu >> length);
-    for (int32_t i = 1; i < length; i++) {
+    uint32_t codepoint = s[0] & (0x7Fu >> size);
+    for (int32_t i = 1; i < size; i++) {
         if ((s[i] & 0xC0) != 0x80)
             return 0;
         codepoint = codepoint << 6 | (s[i] & 0x3Fu);
     }
+    *length = size;
     return codepoint;
 }
 
-uint16_t WithLayoutText(uint16_t key, const char* utf8)
+bool NextTextCharacter(const char** utf8, uint8_t* character)
 {
-    const uint8_t character = UnicodeToCp437(FirstCodePoint(utf8));
-    if (character == 0)
-        return key;
-    return static_cast<uint16_t>((key & 0xFF00) | character);
+    const auto* s = reinterpret_cast<const uint8_t*>(*utf8);
+    if (s[0] == 0)
+        return false;
+    int32_t length = 1;
+    *character = UnicodeToCp437(CodePointAt(s, &length));
+    *utf8 += length;
+    return true;
 }

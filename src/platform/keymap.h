@@ -12,7 +12,7 @@ bool TranslateKey(int32_t sdlScancode, char layoutLetter, uint16_t shiftState, u
 // True when the press types a character (printable, without Ctrl or Alt), which
 // the text the layout types for it then replaces.
 bool TypesCharacter(uint16_t key, uint16_t shiftState);
-// The key with its character byte replaced by the first character of `utf8`,
-// the text the layout typed, in code page 437; unchanged when the code page has
-// no such character.
-uint16_t WithLayoutText(uint16_t key, const char* utf8);
+// Reads one character of `*utf8`, text the layout typed, and moves `*utf8`
+// past it: `*character` is its code page 437 byte, 0 when the code page has no
+// such character or the sequence is malformed. False at the end of the text.
+bool NextTextCharacter(const char** utf8, uint8_t* character);

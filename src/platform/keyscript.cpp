@@ -1,6 +1,6 @@
-// KRO_KEYSCRIPT: a file of scripted keys, mouse states and pauses for offscreen
-// runs of the program, read into the input script. Blank lines and lines
-// starting with "#" are skipped.
+// KRO_KEYSCRIPT: a file of scripted keys, mouse states, pauses and shift states
+// for offscreen runs of the program, read into the input script. Blank lines
+// and lines starting with "#" are skipped.
 #include "platform/keyscript.h"
 
 #include <cstdio>
@@ -50,6 +50,18 @@ static bool ParsePause(const char* line)
     return true;
 }
 
+// "s HEX": the shift state from here on (Shift, Ctrl, Alt as the BIOS flags:
+// 1 right Shift, 2 left Shift, 4 Ctrl, 8 Alt).
+static bool ParseShift(const char* line)
+{
+    unsigned int state = 0;
+    char rest = 0;
+    if (sscanf(line, " s %x %c", &state, &rest) != 1 || state > 0xFFFF)
+        return false;
+    ScriptShiftChange(static_cast<uint16_t>(state));
+    return true;
+}
+
 // A key code: up to four hex digits, with or without "0x".
 static bool ParseKey(const char* line)
 {
@@ -81,7 +93,7 @@ void LoadKeyScript()
         number++;
         if (IsBlank(line))
             continue;
-        if (!ParseMouse(line) && !ParsePause(line) && !ParseKey(line)) {
+        if (!ParseMouse(line) && !ParsePause(line) && !ParseShift(line) && !ParseKey(line)) {
             fclose(file);
             BadLine(path, number, line);
         }

@@ -9,6 +9,10 @@ int32_t ScreenHeight();
 bool ScreenChanged();
 void MarkScreenChanged();
 void ClearScreenChanged();
+// True when the picture differs from the one the previous call saw: whether
+// the program still shows something new (the offscreen input script's rule
+// for a program left without input uses it).
+bool ScreenShowsNewPicture();
 // Converts the framebuffer through the palette into 0x00RRGGBB pixels, rows
 // `pitch` pixels apart.
 void ScreenToRgb(uint32_t* out, int32_t pitch);

@@ -63,6 +63,12 @@ static int32_t Height = 0;
 static uint8_t ColourMask = 0xFF;
 static uint8_t Palette[768];
 static bool Changed = false;
+// Whether the screen was drawn on since ScreenShowsNewPicture looked, the
+// picture it compares with, and when that picture was taken.
+static constexpr int64_t PictureKeepMs = 100;
+static bool DrawnSinceLook = false;
+static std::vector<uint8_t> PictureLookedAt;
+static int64_t PictureTakenAt = -PictureKeepMs;
 
 static int16_t DrawColour = 15;
 static int16_t BackColour = 0;
@@ -146,7 +152,7 @@ void OpenGraphics(int16_t* driver, int16_t* mode)
     LoadStandardPalette();
     ResetDrawingState();
     IsOpen = true;
-    Changed = true;
+    MarkScreenChanged();
     Result = GR_OK;
 }
 
@@ -343,7 +349,7 @@ void DrawLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
     const int32_t ax0 = OriginX + x0, ay0 = OriginY + y0, ax1 = OriginX + x1, ay1 = OriginY + y1;
     if (OutsideClip(ax0, ay0, ax1, ay1, offset))
         return;
-    Changed = true;
+    MarkScreenChanged();
     const uint8_t colour = Stored(DrawColour);
     // Thin straight lines, the edges of every box, are drawn a row or column at a time.
     if (offset == 0 && ay0 == ay1)
@@ -382,7 +388,7 @@ void DrawCircle(int16_t x, int16_t y, int16_t radius)
     if (r < 0 || OutsideClip(cx - r, cy - r, cx + r, cy + r, 0))
         return;
     const uint8_t colour = Stored(DrawColour);
-    Changed = true;
+    MarkScreenChanged();
     if (r == 0) {
         Plot(cx, cy, colour);
         return;
@@ -407,7 +413,7 @@ void FillBar(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
     const int32_t top = Max32(OriginY + Min32(y0, y1), Clip.y0);
     const int32_t bottom = Min32(OriginY + Max32(y0, y1), Clip.y1);
     const uint8_t colour = Stored(FillColour);
-    Changed = true;
+    MarkScreenChanged();
     if (left > right)
         return;
     // The bar is clipped already, so each row is filled in one pass.
@@ -484,13 +490,13 @@ void DrawText(int16_t x, int16_t y, const char* text)
     for (const char* c = text; *c; c++, left += 8)
         if (!OutsideClip(left, top, left + 7, top + FONT_HEIGHT - 1, 0))
             DrawGlyph(left, top, static_cast<uint8_t>(*c), colour);
-    Changed = true;
+    MarkScreenChanged();
 }
 
 void PutPixel(int16_t x, int16_t y, int16_t color)
 {
     Plot(OriginX + x, OriginY + y, Stored(color));
-    Changed = true;
+    MarkScreenChanged();
 }
 
 static bool OnScreen(int32_t x, int32_t y)
@@ -512,7 +518,7 @@ void PutImage(int16_t x, int16_t y, int16_t w, int16_t h, const uint8_t* pixels)
         for (int32_t col = 0; col < w; col++)
             Plot(OriginX + x + col, OriginY + y + row, pixels[row * w + col] & ColourMask);
     Writing = saved;
-    Changed = true;
+    MarkScreenChanged();
 }
 
 void GetImage(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t* pixels)
@@ -526,14 +532,14 @@ void GetImage(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t* pixels)
 void ClearDevice()
 {
     std::fill(Screen.begin(), Screen.end(), Stored(BackColour));
-    Changed = true;
+    MarkScreenChanged();
 }
 
 void SetPalette(const uint8_t* rgb6)
 {
     for (int32_t i = 0; i < 768; i++)
         Palette[i] = rgb6[i] & 0x3F;
-    Changed = true;
+    MarkScreenChanged();
 }
 
 static uint8_t Component8(uint8_t sixBits)
@@ -661,6 +667,26 @@ bool ScreenChanged()
 void MarkScreenChanged()
 {
     Changed = true;
+    DrawnSinceLook = true;
+}
+
+// Compared only after drawing, so a picture drawn and erased again (an
+// exclusive-or flash) is no new picture. The picture kept for the comparison is
+// taken again at most every PictureKeepMs, so that a program drawing all the
+// time pays for a comparison that stops at the first difference, not a copy.
+bool ScreenShowsNewPicture()
+{
+    if (!DrawnSinceLook)
+        return false;
+    DrawnSinceLook = false;
+    if (PictureLookedAt == Screen)
+        return false;
+    const int64_t now = MonotonicMs();
+    if (now - PictureTakenAt >= PictureKeepMs) {
+        PictureLookedAt = Screen;
+        PictureTakenAt = now;
+    }
+    return true;
 }
 
 void ClearScreenChanged()
