@@ -1114,6 +1114,9 @@ TEST_F(EditorLoopTest, ClicksActInTheirOrderWithTheShiftStateOfTheirPress)
     // A press without Shift while Shift is held at the pass: a mark.
     ScriptKey('c');
     ScriptMouse(ScrCenterX + 100, ScrCenterY, 0);
+    // The key's pass, the pointer's pass (no pick while the key's highlight is
+    // redrawn) and the pass that picks thing 1 under the pointer.
+    EditorPass(&st);
     EditorPass(&st);
     EditorPass(&st);
     ASSERT_EQ(st.Selected, nullptr);
