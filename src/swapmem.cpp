@@ -19,6 +19,7 @@ constexpr uint32_t SwapPiece = 32768;
 // a fatal end in the middle still finds them to delete.
 static char BeingRead[NumLevelArrays][SwapNameSize];
 static int32_t NumBeingRead = 0;
+static int32_t SwapOuts = 0;
 
 static bool IsSwapped(const char* handle)
 {
@@ -75,7 +76,13 @@ static void SwapOutArray(LevelArray& a)
     if (*a.count > 0 && block != nullptr && a.pins == 0 && block != BlockBeingResized()) {
         SwapOut(block, a.swapname, LevelArrayBytes(a));
         a.setblock(nullptr);
+        SwapOuts++;
     }
+}
+
+int32_t SwapOutCount()
+{
+    return SwapOuts;
 }
 
 // Sectors first, things last.

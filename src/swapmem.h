@@ -14,6 +14,8 @@ void SwapInObjects();
 // needed ones back.
 void FreeSomeMemory();
 void SwapOut(void* ptr, char* handle, uint32_t size);
+// How many times an array has been written to a swap file since the start.
+int32_t SwapOutCount();
 void* SwapIn(char* handle, uint32_t size);
 // Deletes every swap file without reading it back, one being read included (the
 // last resort of a failing exit).
