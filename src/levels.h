@@ -70,6 +70,7 @@ extern VPtr Vertexes;
 extern int16_t NumVertexes;
 extern SPtr Sectors;
 extern int16_t NumSectors;
+
 // The lumps after a level marker, in the game's order; their names are
 // LevelLumpName's.
 enum LumpIndex : int16_t {
@@ -103,7 +104,7 @@ struct LevelArray {
     // Its swap state.
     char swapname[SwapNameSize];  // "..." or the name of the file holding the array
     Bool needed;                  // declared by the last ObjectsNeeded
-    int16_t pins;                 // the guards that hold it in place (swapmem.h)
+    int32_t pins;                 // the guards that hold it in place (swapmem.h)
 };
 extern LevelArray LevelArrays[NumLevelArrays];
 // The entry of that object type, or null for a type that has no array.
