@@ -1,5 +1,6 @@
 // The in-memory level model: the level arrays with their counts, bounds and
-// change flags, the wall and flat name lists, and their release.
+// change flags, the table that describes the arrays and their records' lump
+// form, the wall and flat name lists, and their release.
 #include "levels.h"
 
 #include <cstring>
