@@ -420,14 +420,12 @@ static void InsertKey(EditorState* st)
 // Saving under another level number.
 
 // A level marker and the ten lumps after it, in the order a saved level has.
-static constexpr int16_t LevelEntries = 11;
-static constexpr const char* LevelLumpNames[LevelEntries - 1] = {
-    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+static constexpr int16_t LevelEntries = LevelLumpCount + 1;
 
 static bool HasItsTenLumps(MDirPtr marker)
 {
     MDirPtr entry = marker;
-    for (const char* name : LevelLumpNames) {
+    for (const char* name : LevelLumpName) {
         entry = entry != nullptr ? entry->next : nullptr;
         if (entry == nullptr || std::strncmp(entry->dir.name, name, 8) != 0)
             return false;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int NumArrays = 5;
+constexpr int NumArrays = NumLevelArrays;  // by position in LevelArrays
 
 struct ArrayCopy {
     std::vector<uint8_t> bytes;
@@ -49,54 +49,26 @@ static std::vector<UndoStep> UndoSteps, RedoSteps;
 static uint64_t HistoryBytes = 0;
 static Bool TrimmedSaid = 0;
 
-// The five arrays in a fixed order: things, linedefs, sidedefs, vertices, sectors.
-static constexpr int ArrayTypes[NumArrays] = {OBJTYPE_THING, OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX,
-                                              OBJTYPE_SECTOR};
-static constexpr uint32_t RecordSizes[NumArrays] = {sizeof(Thing), sizeof(LineDef), sizeof(SideDef), sizeof(Vertex),
-                                                    sizeof(Sector)};
-
 static const uint8_t* ArrayData(int a)
 {
-    switch (a) {
-    case 0: return reinterpret_cast<const uint8_t*>(Things);
-    case 1: return reinterpret_cast<const uint8_t*>(LineDefs);
-    case 2: return reinterpret_cast<const uint8_t*>(SideDefs);
-    case 3: return reinterpret_cast<const uint8_t*>(Vertexes);
-    default: return reinterpret_cast<const uint8_t*>(Sectors);
-    }
+    return static_cast<const uint8_t*>(LevelArrays[a].block());
 }
 
 static int16_t ArrayCount(int a)
 {
-    switch (a) {
-    case 0: return NumThings;
-    case 1: return NumLineDefs;
-    case 2: return NumSideDefs;
-    case 3: return NumVertexes;
-    default: return NumSectors;
-    }
-}
-
-template <typename T>
-static void Replace(T*& array, int16_t& count, const ArrayCopy& copy)
-{
-    FreeFarMemory(array);
-    array = nullptr;
-    count = copy.count;
-    if (copy.count > 0) {
-        array = static_cast<T*>(GetFarMemory(static_cast<uint32_t>(copy.bytes.size())));
-        std::memcpy(array, copy.bytes.data(), copy.bytes.size());
-    }
+    return *LevelArrays[a].count;
 }
 
 static void RestoreArray(int a, const ArrayCopy& copy)
 {
-    switch (a) {
-    case 0: Replace(Things, NumThings, copy); break;
-    case 1: Replace(LineDefs, NumLineDefs, copy); break;
-    case 2: Replace(SideDefs, NumSideDefs, copy); break;
-    case 3: Replace(Vertexes, NumVertexes, copy); break;
-    default: Replace(Sectors, NumSectors, copy); break;
+    LevelArray& array = LevelArrays[a];
+    FreeFarMemory(array.block());
+    array.setblock(nullptr);
+    *array.count = copy.count;
+    if (copy.count > 0) {
+        void* block = GetFarMemory(static_cast<uint32_t>(copy.bytes.size()));
+        std::memcpy(block, copy.bytes.data(), copy.bytes.size());
+        array.setblock(block);
     }
 }
 
@@ -112,7 +84,7 @@ static CopyPtr CopyOfArray(int a)
     const uint8_t* data = ArrayData(a);
     copy->count = count;
     if (count > 0)
-        copy->bytes.assign(data, data + static_cast<size_t>(count) * RecordSizes[a]);
+        copy->bytes.assign(data, data + LevelArrayBytes(LevelArrays[a]));
     return copy;
 }
 
@@ -193,6 +165,13 @@ static void NoteSave()
         NoteSavedHere();
 }
 
+// Any change of linedefs, sidedefs or vertices, and sectors added or removed.
+static Bool ChangesGeometry(int a, const ArrayCopy& before, const ArrayCopy& after)
+{
+    const int objtype = LevelArrays[a].objtype;
+    return objtype != OBJTYPE_THING && (objtype != OBJTYPE_SECTOR || before.count != after.count);
+}
+
 Bool UndoCheckpoint()
 {
     NeedAllArrays();
@@ -204,7 +183,7 @@ Bool UndoCheckpoint()
         step.before[a] = Current[a];
         step.after[a] = CopyOfArray(a);
         step.bytes += static_cast<uint32_t>(step.before[a]->bytes.size() + sizeof(ArrayCopy));
-        if (a != 0 && (a != 4 || step.before[a]->count != step.after[a]->count))
+        if (ChangesGeometry(a, *step.before[a], *step.after[a]))
             step.geometry = 1;
         Current[a] = step.after[a];
         changed = 1;

@@ -202,13 +202,13 @@ static void AddFirstSideDefs(SelPtr obj)
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
     if (!RoomForSideDefs(SideDefsWanted(obj, 0)))
         return;
+    LevelArraysPinned pin{OBJTYPE_LINEDEF};  // through the insertions of the sidedefs
     for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
-        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-        if (LineDefs[cur->objnum].sidedef1 != -1)
+        LineDef& line = LineDefs[cur->objnum];
+        if (line.sidedef1 != -1)
             continue;
         const int16_t sd = NewSideDef();
-        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-        LineDefs[cur->objnum].sidedef1 = sd;
+        line.sidedef1 = sd;
     }
 }
 
@@ -230,15 +230,14 @@ static void AddSecondSideDefs(SelPtr obj)
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
     if (!RoomForSideDefs(SideDefsWanted(obj, 1)))
         return;
+    LevelArraysPinned pin{OBJTYPE_LINEDEF};  // through the insertions of the sidedefs
     for (SelPtr cur = obj; cur != nullptr; cur = cur->next) {
-        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-        const LineDef ld = LineDefs[cur->objnum];
-        if (ld.sidedef1 == -1) {
+        LineDef& line = LineDefs[cur->objnum];
+        if (line.sidedef1 == -1) {
             const int16_t sd = NewSideDef();
-            ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-            LineDefs[cur->objnum].sidedef1 = sd;
-        } else if (ld.sidedef2 == -1) {
-            AddSecondSideDef(cur->objnum, ld.sidedef1);
+            line.sidedef1 = sd;
+        } else if (line.sidedef2 == -1) {
+            AddSecondSideDef(cur->objnum, line.sidedef1);
         }
     }
 }

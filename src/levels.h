@@ -70,6 +70,51 @@ extern VPtr Vertexes;
 extern int16_t NumVertexes;
 extern SPtr Sectors;
 extern int16_t NumSectors;
+
+// The lumps after a level marker, in the game's order; their names are
+// LevelLumpName's.
+enum LumpIndex : int16_t {
+    LUMP_THINGS,
+    LUMP_LINEDEFS,
+    LUMP_SIDEDEFS,
+    LUMP_VERTEXES,
+    LUMP_SEGS,
+    LUMP_SSECTORS,
+    LUMP_NODES,
+    LUMP_SECTORS,
+    LUMP_REJECT,
+    LUMP_BLOCKMAP,
+    LUMP_COUNT
+};
+static_assert(LUMP_COUNT == LevelLumpCount);
+
+// The five level arrays, one entry each in the order of their lumps: what
+// swapping, undo, loading, saving and forgetting the level go through.
+constexpr int SwapNameSize = 128;
+constexpr int16_t NumLevelArrays = 5;
+constexpr uint32_t MaxRecordSize = sizeof(SideDef);  // the largest of their records
+struct LevelArray {
+    const int objtype;        // OBJTYPE_THING ... OBJTYPE_SECTOR
+    const LumpIndex lump;     // its lump after the level marker
+    const uint32_t recsize;   // bytes of a record, in memory and in the lump
+    const char* const fields; // a record's fields in order: 'w' a 16-bit word, 'n' an 8-byte name
+    void* (*const block)();   // the array (Things ...): null when empty or swapped out
+    void (*const setblock)(void* block);
+    int16_t* const count;     // NumThings ...
+    // Its swap state.
+    char swapname[SwapNameSize];  // "..." or the name of the file holding the array
+    Bool needed;                  // declared by the last ObjectsNeeded
+    int32_t pins;                 // the guards that hold it in place (swapmem.h)
+};
+extern LevelArray LevelArrays[NumLevelArrays];
+// The entry of that object type, or null for a type that has no array.
+LevelArray* LevelArrayOf(int objtype);
+// The array's size in bytes: its count times its record size.
+uint32_t LevelArrayBytes(const LevelArray& a);
+// A record between its lump's little-endian bytes (recsize of them) and memory.
+void DecodeRecord(const LevelArray& a, const uint8_t* bytes, void* record);
+void EncodeRecord(const LevelArray& a, const void* record, uint8_t* bytes);
+
 extern MDirPtr Level;  // the loaded level's marker entry
 extern int16_t MapMinX, MapMaxX, MapMinY, MapMaxY;
 extern Bool MadeChanges, MadeMapChanges;
@@ -102,21 +147,6 @@ int SortTextures(const void* a, const void* b);
 
 // Saving (levels_save.cpp, levels_blockmap.cpp, levels_oldlumps.cpp).
 struct Node;
-// The lumps after a level marker, in the game's order.
-enum LumpIndex : int16_t {
-    LUMP_THINGS,
-    LUMP_LINEDEFS,
-    LUMP_SIDEDEFS,
-    LUMP_VERTEXES,
-    LUMP_SEGS,
-    LUMP_SSECTORS,
-    LUMP_NODES,
-    LUMP_SECTORS,
-    LUMP_REJECT,
-    LUMP_BLOCKMAP,
-    LUMP_COUNT
-};
-extern const char* const LumpNames[LUMP_COUNT];
 // The master entry in the lump's position after the `Level` marker, or none.
 MDirPtr OldLump(LumpIndex lump);
 // Whether the old SEGS, SSECTORS, NODES, REJECT and BLOCKMAP of `Level` can be

@@ -71,7 +71,6 @@ static void AddTouch(Touches* t, int32_t block, int16_t linedef)
         t->capacity = t->capacity > 0 ? 2 * t->capacity : 4096;
         t->block = static_cast<int32_t*>(ResizeFarMemory(t->block, static_cast<uint32_t>(t->capacity) * 4));
         t->linedef = static_cast<int16_t*>(ResizeFarMemory(t->linedef, static_cast<uint32_t>(t->capacity) * 2));
-        ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
     }
     t->block[t->count] = block;
     t->linedef[t->count] = linedef;
@@ -124,8 +123,10 @@ static bool BlockBox(const BlockGrid& grid, int32_t i, int32_t r, int16_t box[4]
     return true;
 }
 
+// The pairs grow as they are found: the linedefs and vertices stay in place meanwhile.
 static void FindTouches(const BlockGrid& grid, Touches* t)
 {
+    LevelArraysPinned pin{OBJTYPE_LINEDEF, OBJTYPE_VERTEX};
     bool all = !GridIsSmall();
     for (int16_t n = 0; n < NumLineDefs; n++) {
         Vertex s = Vertexes[LineDefs[n].start];
@@ -167,7 +168,6 @@ static BlockLists ListsFromTouches(const Touches& t, int32_t cells)
 static BlockLists FindBlockLists(const BlockGrid& grid)
 {
     Touches t = {nullptr, nullptr, 0, 0};
-    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
     FindTouches(grid, &t);
     BlockLists lists = ListsFromTouches(t, CellCount(grid));
     FreeFarMemory(t.block);

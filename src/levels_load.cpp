@@ -30,13 +30,6 @@ static const char* Plural(int32_t count, const char* one, const char* many)
     return count == 1 ? one : many;
 }
 
-static int16_t ReadInt16(WadPtr wad)
-{
-    uint8_t bytes[2];
-    BasicWadRead(wad, bytes, 2);
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
-}
-
 static int32_t ReadInt32(WadPtr wad)
 {
     uint8_t bytes[4];
@@ -87,30 +80,30 @@ static int32_t RecordCount(MDirPtr lump, const char* lumpname, int32_t recsize, 
     return count;
 }
 
-// Allocates the array for the lump's records and reads them with `readone(wad,
-// record, number)`. An empty lump leaves the array empty.
-template <typename T, typename ReadOne>
-static void LoadRecords(const char* lumpname, T*& array, int16_t& count, ReadOne readone)
+// Reads the next record of the array's lump into `record`.
+static void ReadRecord(WadPtr wad, const LevelArray& a, void* record)
 {
-    MDirPtr lump = FindLevelLump(lumpname);
-    auto n = static_cast<int16_t>(RecordCount(lump, lumpname, sizeof(T), MaxRecords));
-    count = 0;
-    if (n == 0)
-        return;
-    array = static_cast<T*>(GetFarMemory(static_cast<uint32_t>(n) * sizeof(T)));
-    count = n;
-    BasicWadSeek(lump->wadfile, lump->dir.start);
-    for (int16_t i = 0; i < n; i++)
-        readone(lump->wadfile, array[i], i);
+    uint8_t bytes[MaxRecordSize];
+    BasicWadRead(wad, bytes, static_cast<int32_t>(a.recsize));
+    DecodeRecord(a, bytes, record);
 }
 
-static void ReadThing(WadPtr wad, Thing& thing, int16_t)
+// Allocates the array for its lump's records and reads them. An empty lump
+// leaves the array empty.
+static void LoadRecords(LevelArray& a)
 {
-    thing.xpos = ReadInt16(wad);
-    thing.ypos = ReadInt16(wad);
-    thing.angle = ReadInt16(wad);
-    thing.type = ReadInt16(wad);
-    thing.when = ReadInt16(wad);
+    const char* lumpname = LevelLumpName[a.lump];
+    MDirPtr lump = FindLevelLump(lumpname);
+    auto n = static_cast<int16_t>(RecordCount(lump, lumpname, static_cast<int32_t>(a.recsize), MaxRecords));
+    *a.count = 0;
+    if (n == 0)
+        return;
+    auto* records = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(n) * a.recsize));
+    a.setblock(records);
+    *a.count = n;
+    BasicWadSeek(lump->wadfile, lump->dir.start);
+    for (int16_t i = 0; i < n; i++)
+        ReadRecord(lump->wadfile, a, records + static_cast<size_t>(i) * a.recsize);
 }
 
 // Marks a vertex that a linedef names as used, after checking that it exists.
@@ -124,45 +117,20 @@ static void UseVertex(int16_t linedef, int16_t vertex)
     OldVertexes.used[vertex] = 1;
 }
 
-static void ReadLineDef(WadPtr wad, LineDef& linedef, int16_t number)
+// The linedefs just read, in memory since.
+static void UseLineDefVertexes()
 {
-    linedef.start = ReadInt16(wad);
-    UseVertex(number, linedef.start);
-    linedef.end = ReadInt16(wad);
-    UseVertex(number, linedef.end);
-    linedef.flags = ReadInt16(wad);
-    linedef.type = ReadInt16(wad);
-    linedef.tag = ReadInt16(wad);
-    linedef.sidedef1 = ReadInt16(wad);
-    linedef.sidedef2 = ReadInt16(wad);
-}
-
-static void ReadSideDef(WadPtr wad, SideDef& sidedef, int16_t)
-{
-    sidedef.xoff = ReadInt16(wad);
-    sidedef.yoff = ReadInt16(wad);
-    ReadName(wad, sidedef.tex1);
-    ReadName(wad, sidedef.tex2);
-    ReadName(wad, sidedef.tex3);
-    sidedef.sector = ReadInt16(wad);
-}
-
-static void ReadSector(WadPtr wad, Sector& sector, int16_t)
-{
-    sector.floorh = ReadInt16(wad);
-    sector.ceilh = ReadInt16(wad);
-    ReadName(wad, sector.floort);
-    ReadName(wad, sector.ceilt);
-    sector.light = ReadInt16(wad);
-    sector.special = ReadInt16(wad);
-    sector.tag = ReadInt16(wad);
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        UseVertex(n, LineDefs[n].start);
+        UseVertex(n, LineDefs[n].end);
+    }
 }
 
 // Notes the VERTEXES lump and prepares its table of used vertices, all 0.
 static void PrepareVertexTable()
 {
-    OldVertexes.lump = FindLevelLump("VERTEXES");
-    OldVertexes.count = RecordCount(OldVertexes.lump, "VERTEXES", sizeof(Vertex), INT32_MAX);
+    OldVertexes.lump = FindLevelLump(LevelLumpName[LUMP_VERTEXES]);
+    OldVertexes.count = RecordCount(OldVertexes.lump, LevelLumpName[LUMP_VERTEXES], sizeof(Vertex), INT32_MAX);
     OldVertexes.used = nullptr;
     if (OldVertexes.count > 0) {
         uint32_t size = static_cast<uint32_t>(OldVertexes.count) * sizeof(int16_t);
@@ -196,11 +164,11 @@ static void ReadUsedVertexes()
     BasicWadSeek(wad, OldVertexes.lump->dir.start);
     MapMaxX = MapMaxY = -32767;
     MapMinX = MapMinY = 32767;
+    const LevelArray& array = *LevelArrayOf(OBJTYPE_VERTEX);
     int16_t next = 0;
     for (int32_t n = 0; n < OldVertexes.count; n++) {
         Vertex vertex;
-        vertex.x = ReadInt16(wad);
-        vertex.y = ReadInt16(wad);
+        ReadRecord(wad, array, &vertex);
         if (OldVertexes.used[n] == 0)
             continue;
         Vertexes[next++] = vertex;
@@ -252,6 +220,20 @@ static void CheckReferences()
     ObjectsNeeded(0);
 }
 
+// The vertices come after the linedefs and sidedefs: only those the linedefs
+// use are kept.
+static void LoadArray(LevelArray& a)
+{
+    if (a.objtype == OBJTYPE_VERTEX) {
+        ReadUsedVertexes();
+        RenumberLineDefVertexes();
+        return;
+    }
+    LoadRecords(a);
+    if (a.objtype == OBJTYPE_LINEDEF)
+        UseLineDefVertexes();
+}
+
 void ReadLevelData(int16_t mission)
 {
     ObjectsNeeded(0);
@@ -261,12 +243,8 @@ void ReadLevelData(int16_t mission)
     if (Level == nullptr)
         ProgError("level data not found");
     PrepareVertexTable();
-    LoadRecords("THINGS", Things, NumThings, ReadThing);
-    LoadRecords("LINEDEFS", LineDefs, NumLineDefs, ReadLineDef);
-    LoadRecords("SIDEDEFS", SideDefs, NumSideDefs, ReadSideDef);
-    ReadUsedVertexes();
-    RenumberLineDefVertexes();
-    LoadRecords("SECTORS", Sectors, NumSectors, ReadSector);
+    for (LevelArray& a : LevelArrays)
+        LoadArray(a);
     CheckReferences();
 }
 

@@ -46,7 +46,7 @@ static uint16_t UnsignedAt(const OldBytes& lump, int32_t index)
 static MDirPtr WholeLump(LumpIndex lump, int32_t recsize)
 {
     MDirPtr entry = OldLump(lump);
-    if (entry == nullptr || std::strncmp(entry->dir.name, LumpNames[lump], 8) != 0)
+    if (entry == nullptr || std::strncmp(entry->dir.name, LevelLumpName[lump], 8) != 0)
         return nullptr;
     return entry->dir.size % recsize == 0 ? entry : nullptr;
 }

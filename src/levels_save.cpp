@@ -24,9 +24,6 @@ static char WriteRefusal[SavePathSize + 40];
 // them); -1 at other times.
 static int16_t LevelVertexes = -1;
 
-const char* const LumpNames[LUMP_COUNT] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                                     "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
-
 // How the save differs when it writes the copy of the level given to the game.
 struct SaveMode {
     bool copy;           // the game's copy: the level, its flags and the master directory stay
@@ -95,87 +92,55 @@ static void EndLump(SaveFile* out, LumpIndex lump)
 // ---------------------------------------------------------------------------
 // Records, written field by field in little-endian order.
 
-static void WriteThing(SaveFile* out, const Thing& t)
+static void WriteRecord(SaveFile* out, const LevelArray& a, const void* record)
 {
-    int16_t words[5] = {t.xpos, t.ypos, t.angle, t.type, t.when};
-    WriteWords(out, words, 5);
+    uint8_t bytes[MaxRecordSize];
+    EncodeRecord(a, record, bytes);
+    Write(out, bytes, static_cast<int32_t>(a.recsize));
+}
+
+// The first `count` records of the array, as its lump.
+static void WriteArrayLump(SaveFile* out, int objtype, int16_t count)
+{
+    const LevelArray& a = *LevelArrayOf(objtype);
+    ObjectsNeeded(objtype, 0);
+    BeginLump(out, a.lump);
+    const auto* records = static_cast<const uint8_t*>(a.block());
+    for (int16_t n = 0; n < count; n++)
+        WriteRecord(out, a, records + static_cast<size_t>(n) * a.recsize);
+    EndLump(out, a.lump);
 }
 
 static void WriteThings(SaveFile* out, const SaveMode& mode)
 {
+    const LevelArray& things = *LevelArrayOf(OBJTYPE_THING);
     ObjectsNeeded(OBJTYPE_THING, 0);
     BeginLump(out, LUMP_THINGS);
     for (int16_t n = 0; n < NumThings; n++)
-        WriteThing(out, n == mode.startthing ? mode.start : Things[n]);
+        WriteRecord(out, things, n == mode.startthing ? &mode.start : &Things[n]);
     if (mode.startthing == NumThings)
-        WriteThing(out, mode.start);
+        WriteRecord(out, things, &mode.start);
     EndLump(out, LUMP_THINGS);
-}
-
-static void WriteLineDef(SaveFile* out, const LineDef& l)
-{
-    int16_t words[7] = {l.start, l.end, l.flags, l.type, l.tag, l.sidedef1, l.sidedef2};
-    WriteWords(out, words, 7);
 }
 
 static void WriteLineDefs(SaveFile* out)
 {
-    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-    BeginLump(out, LUMP_LINEDEFS);
-    for (int16_t n = 0; n < NumLineDefs; n++)
-        WriteLineDef(out, LineDefs[n]);
-    EndLump(out, LUMP_LINEDEFS);
-}
-
-static void WriteSideDef(SaveFile* out, const SideDef& s)
-{
-    uint8_t bytes[30];
-    PutWord(bytes, s.xoff);
-    PutWord(bytes + 2, s.yoff);
-    std::memcpy(bytes + 4, s.tex1, 8);
-    std::memcpy(bytes + 12, s.tex2, 8);
-    std::memcpy(bytes + 20, s.tex3, 8);
-    PutWord(bytes + 28, s.sector);
-    Write(out, bytes, 30);
+    WriteArrayLump(out, OBJTYPE_LINEDEF, NumLineDefs);
 }
 
 static void WriteSideDefs(SaveFile* out)
 {
-    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
-    BeginLump(out, LUMP_SIDEDEFS);
-    for (int16_t n = 0; n < NumSideDefs; n++)
-        WriteSideDef(out, SideDefs[n]);
-    EndLump(out, LUMP_SIDEDEFS);
+    WriteArrayLump(out, OBJTYPE_SIDEDEF, NumSideDefs);
 }
 
 static void WriteVertexes(SaveFile* out, int16_t count)
 {
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    BeginLump(out, LUMP_VERTEXES);
-    for (int16_t n = 0; n < count; n++) {
-        int16_t words[2] = {Vertexes[n].x, Vertexes[n].y};
-        WriteWords(out, words, 2);
-    }
-    EndLump(out, LUMP_VERTEXES);
+    WriteArrayLump(out, OBJTYPE_VERTEX, count);
 }
 
 static void WriteSectors(SaveFile* out)
 {
-    ObjectsNeeded(OBJTYPE_SECTOR, 0);
-    BeginLump(out, LUMP_SECTORS);
-    for (int16_t n = 0; n < NumSectors; n++) {
-        const Sector& s = Sectors[n];
-        uint8_t bytes[26];
-        PutWord(bytes, s.floorh);
-        PutWord(bytes + 2, s.ceilh);
-        std::memcpy(bytes + 4, s.floort, 8);
-        std::memcpy(bytes + 12, s.ceilt, 8);
-        PutWord(bytes + 20, s.light);
-        PutWord(bytes + 22, s.special);
-        PutWord(bytes + 24, s.tag);
-        Write(out, bytes, 26);
-    }
-    EndLump(out, LUMP_SECTORS);
+    WriteArrayLump(out, OBJTYPE_SECTOR, NumSectors);
 }
 
 // ---------------------------------------------------------------------------
@@ -406,7 +371,7 @@ static void WriteDirectory(SaveFile* out)
         PutLong(entry, out->start[lump]);
         PutLong(entry + 4, out->size[lump]);
         std::memset(entry + 8, 0, 8);
-        std::memcpy(entry + 8, LumpNames[lump], std::strlen(LumpNames[lump]));
+        std::memcpy(entry + 8, LevelLumpName[lump], std::strlen(LevelLumpName[lump]));
         PutBytes(out->file, entry, 16);
     }
 }
@@ -766,7 +731,7 @@ static void WriteRecoveredLineDefs(SaveFile* out, int16_t vertexes, const int16_
             continue;
         l.sidedef1 = RecoveredSideDef(l.sidedef1, numbers);
         l.sidedef2 = RecoveredSideDef(l.sidedef2, numbers);
-        WriteLineDef(out, l);
+        WriteRecord(out, *LevelArrayOf(OBJTYPE_LINEDEF), &l);
     }
     EndLump(out, LUMP_LINEDEFS);
 }
@@ -777,7 +742,7 @@ static void WriteRecoveredSideDefs(SaveFile* out, const int16_t* numbers)
     BeginLump(out, LUMP_SIDEDEFS);
     for (int16_t n = 0; n < NumSideDefs; n++)
         if (numbers == nullptr || numbers[n] >= 0)
-            WriteSideDef(out, SideDefs[n]);
+            WriteRecord(out, *LevelArrayOf(OBJTYPE_SIDEDEF), &SideDefs[n]);
     EndLump(out, LUMP_SIDEDEFS);
 }
 

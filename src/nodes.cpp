@@ -59,11 +59,11 @@ static void CheckLineDefVertices(int16_t n)
 }
 
 // The seg of one side of linedef n: along it for flip 0, against it for flip 1.
+// The caller pins the linedefs and vertices.
 static SEPtr NewSideSeg(int16_t n, int16_t flip)
 {
-    auto* seg = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-    // The allocation may have moved the arrays: read them afresh.
     const LineDef& ld = LineDefs[n];
+    auto* seg = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
     seg->next = nullptr;
     seg->start = flip ? ld.end : ld.start;
     seg->end = flip ? ld.start : ld.end;
@@ -91,7 +91,7 @@ SEPtr MakeInitialSegList()
     SEPtr last = nullptr;
     ForgetLastNodeLine();
     NodesRefusal[0] = '\0';
-    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    LevelArraysPinned pin{OBJTYPE_LINEDEF, OBJTYPE_VERTEX};  // each seg is an allocation
     for (int16_t n = 0; n < NumLineDefs; n++) {
         CheckLineDefVertices(n);
         if (!HasLength(n))
@@ -290,11 +290,11 @@ static bool OnRightSide(const SegEnds& p, const SegEnds& s, const SideProducts& 
 }
 
 // Splits `seg` at (x, y): the new second piece, from the new vertex to the old end.
+// CreateNodes pins the vertices.
 static SEPtr SplitSeg(SEPtr seg, int16_t x, int16_t y)
 {
     InsertObject(OBJTYPE_VERTEX, -2, x, y);
     auto* piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
     Vertex s = Vertexes[seg->start];
     piece->next = nullptr;
     piece->start = static_cast<int16_t>(NumVertexes - 1);
@@ -378,9 +378,11 @@ static Bool RefuseDivision(NPtr node, SEPtr part, const SegLists& lists, NPtr* n
     return MakeLeaf(node_r, ssector_r, lists.right != nullptr ? lists.right : lists.left);
 }
 
+// The vertices stay in memory through the whole build: every step reads them,
+// and the splits and the lists allocate.
 Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
 {
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    LevelArraysPinned pin{OBJTYPE_VERTEX};
     SEPtr part = BuildRefused() ? nullptr : FindNodeLine(seglist);
     if (part == nullptr)
         return MakeLeaf(node_r, ssector_r, seglist);
@@ -396,7 +398,6 @@ Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
         return RefuseDivision(node, part, lists, node_r, ssector_r);
     ComputeBoundingBox(lists.right, &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
     CreateNodes(&node->node1, &node->child1, lists.right);
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
     ComputeBoundingBox(lists.left, &node->minx2, &node->maxx2, &node->miny2, &node->maxy2);
     CreateNodes(&node->node2, &node->child2, lists.left);
     *node_r = node;

@@ -202,21 +202,20 @@ static bool SideUsedElsewhere(int16_t sd, int16_t n)
 // again after the first is gone: it may have moved down.
 static void DeleteLineDef(int16_t n)
 {
-    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    LevelArraysPinned pin{OBJTYPE_LINEDEF};  // through the deletion of its sides
     if (LineDefs[n].sidedef1 >= 0 && !SideUsedElsewhere(LineDefs[n].sidedef1, n))
         DeleteSideDef(LineDefs[n].sidedef1);
-    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
     if (LineDefs[n].sidedef2 >= 0 && !SideUsedElsewhere(LineDefs[n].sidedef2, n))
         DeleteSideDef(LineDefs[n].sidedef2);
-    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
     RemoveRecord(LineDefs, NumLineDefs, n);
 }
 
-static void DeleteVertex(int16_t n)
+// Its linedefs go first, the others are renumbered.
+static void DropVertexFromLineDefs(int16_t n)
 {
+    LevelArraysPinned pin{OBJTYPE_LINEDEF};  // through the deletion of its linedefs
     int16_t ld = 0;
     while (ld < NumLineDefs) {
-        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
         LineDef& line = LineDefs[ld];
         if (line.start == n || line.end == n) {
             DeleteLineDef(ld);  // the next linedef moves down to this index
@@ -228,6 +227,11 @@ static void DeleteVertex(int16_t n)
             line.end--;
         ld++;
     }
+}
+
+static void DeleteVertex(int16_t n)
+{
+    DropVertexFromLineDefs(n);
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     RemoveRecord(Vertexes, NumVertexes, n);
 }
@@ -971,7 +975,8 @@ static void LineSpan(int16_t ld, bool vertical, int32_t* lo, int32_t* hi)
     *hi = vertical ? std::max(s.x, e.x) : std::max(s.y, e.y);
 }
 
-// Lists the strips of one axis: counts first, then the linedefs in increasing number.
+// Lists the strips of one axis: counts first, then the linedefs in increasing
+// number. The caller pins the linedefs and vertices.
 static void BuildStrips(CrossingIndex* index, int axis)
 {
     const bool vertical = axis == 0;
@@ -985,7 +990,6 @@ static void BuildStrips(CrossingIndex* index, int axis)
     const int32_t strips = (high - low) / StripWidth + 1;
     auto* first = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(strips + 1) * sizeof(int32_t)));
     std::memset(first, 0, static_cast<size_t>(strips + 1) * sizeof(int32_t));
-    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
     // A linedef from lo to hi is crossed by the lines lo .. hi - 1.
     for (int pass = 0; pass < 2; pass++) {
         for (int16_t ld = 0; ld < NumLineDefs; ld++) {
@@ -1005,7 +1009,6 @@ static void BuildStrips(CrossingIndex* index, int axis)
                 first[k + 1] += first[k];
             const int32_t total = std::max<int32_t>(first[strips], 1);
             index->lines[axis] = static_cast<int16_t*>(GetFarMemory(static_cast<uint32_t>(total) * sizeof(int16_t)));
-            ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
         }
     }
     // The fill moved each start to the next strip's; move them back.
@@ -1021,7 +1024,7 @@ CrossingIndex* BuildCrossingIndex()
 {
     auto* index = static_cast<CrossingIndex*>(GetMemory(sizeof(CrossingIndex)));
     *index = CrossingIndex{};
-    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    LevelArraysPinned pin{OBJTYPE_LINEDEF, OBJTYPE_VERTEX};  // the strips' lists are allocated as they are counted
     if (NumLineDefs > 0) {
         BuildStrips(index, 0);
         BuildStrips(index, 1);

@@ -316,21 +316,18 @@ static bool SplitKeepsLengths(int16_t l, int16_t r)
 static void SplitLineDefAt(int16_t l, int16_t r)
 {
     InsertObject(OBJTYPE_LINEDEF, l, 0, 0);
-    const auto copy = static_cast<int16_t>(NumLineDefs - 1);
-    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-    LineDefs[l].end = r;
-    LineDefs[copy].start = r;
-    const int16_t sd1 = LineDefs[l].sidedef1;
-    const int16_t sd2 = LineDefs[l].sidedef2;
-    if (sd1 >= 0) {
-        InsertObject(OBJTYPE_SIDEDEF, sd1, 0, 0);
-        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-        LineDefs[copy].sidedef1 = static_cast<int16_t>(NumSideDefs - 1);
+    LevelArraysPinned pin{OBJTYPE_LINEDEF};  // through the insertions of the sidedefs
+    LineDef& line = LineDefs[l];
+    LineDef& copy = LineDefs[NumLineDefs - 1];
+    line.end = r;
+    copy.start = r;
+    if (line.sidedef1 >= 0) {
+        InsertObject(OBJTYPE_SIDEDEF, line.sidedef1, 0, 0);
+        copy.sidedef1 = static_cast<int16_t>(NumSideDefs - 1);
     }
-    if (sd2 >= 0) {
-        InsertObject(OBJTYPE_SIDEDEF, sd2, 0, 0);
-        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-        LineDefs[copy].sidedef2 = static_cast<int16_t>(NumSideDefs - 1);
+    if (line.sidedef2 >= 0) {
+        InsertObject(OBJTYPE_SIDEDEF, line.sidedef2, 0, 0);
+        copy.sidedef2 = static_cast<int16_t>(NumSideDefs - 1);
     }
     MadeChanges = 1;
     MadeMapChanges = 1;
@@ -355,7 +352,7 @@ static bool BoundsMeet(const LineDef& line, int16_t x0, int16_t y0, int16_t x1, 
 static bool SplitLineDefsAtVertex(CleanUp* c, int16_t r)
 {
     const int16_t count = NumLineDefs;
-    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    LevelArraysPinned pin{OBJTYPE_LINEDEF, OBJTYPE_VERTEX};  // through the splits
     const int32_t x = Vertexes[r].x, y = Vertexes[r].y;
     const int16_t x0 = Clamp16(x - 3), y0 = Clamp16(y - 3), x1 = Clamp16(x + 3), y1 = Clamp16(y + 3);
     for (int16_t l = 0; l < count; l++) {
@@ -372,7 +369,6 @@ static bool SplitLineDefsAtVertex(CleanUp* c, int16_t r)
             return false;
         SplitLineDefAt(l, r);
         c->changed = 1;
-        ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
     }
     return true;
 }
@@ -447,8 +443,8 @@ static bool IsShared(const SharedPairs& pairs, const LineDef& line)
 static void MergeSuperimposedLineDefs(CleanUp* c)
 {
     SharedPairs pairs = FindSharedPairs();
+    LevelArraysPinned pin{OBJTYPE_LINEDEF};  // through the questions and the merges
     for (int16_t a = 0; a < NumLineDefs; a++) {
-        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
         if (!IsShared(pairs, LineDefs[a]))
             continue;
         int16_t b = static_cast<int16_t>(a + 1);
@@ -461,7 +457,6 @@ static void MergeSuperimposedLineDefs(CleanUp* c)
                 MergeLineDefPair(a, b);
             else
                 b++;
-            ObjectsNeeded(OBJTYPE_LINEDEF, 0);
         }
     }
     FreeMemory(pairs.keys);

@@ -1,5 +1,6 @@
 // Swapping the five level arrays out to "{KRO}" temporary files when memory runs
-// short, and reading back those the current operation declares it needs.
+// short, and reading back those the current operation declares it needs; arrays
+// pinned by a guard are never swapped out.
 #include "swapmem.h"
 
 #include <algorithm>
@@ -11,21 +12,14 @@
 #include "memory.h"
 #include "platform/files.h"
 
-char ThingsH[SwapNameSize] = "...";
-char LineDefsH[SwapNameSize] = "...";
-char SideDefsH[SwapNameSize] = "...";
-char VertexesH[SwapNameSize] = "...";
-char SectorsH[SwapNameSize] = "...";
-Bool NeedThings = 0, NeedLineDefs = 0, NeedSideDefs = 0, NeedVertexes = 0, NeedSectors = 0;
-
 constexpr char NotSwapped[] = "...";
 constexpr uint32_t SwapPiece = 32768;
-constexpr int32_t SwapArrays = 5;
 
 // The swap files being read back (an allocation on the way may read another):
 // a fatal end in the middle still finds them to delete.
-static char BeingRead[SwapArrays][SwapNameSize];
+static char BeingRead[NumLevelArrays][SwapNameSize];
 static int32_t NumBeingRead = 0;
+static int32_t SwapOuts = 0;
 
 static bool IsSwapped(const char* handle)
 {
@@ -39,28 +33,26 @@ static void MarkNotSwapped(char* handle)
 
 void InitSwap()
 {
-    MarkNotSwapped(ThingsH);
-    MarkNotSwapped(LineDefsH);
-    MarkNotSwapped(SideDefsH);
-    MarkNotSwapped(VertexesH);
-    MarkNotSwapped(SectorsH);
+    for (LevelArray& a : LevelArrays)
+        MarkNotSwapped(a.swapname);
 }
 
+static void ClearNeeded()
+{
+    for (LevelArray& a : LevelArrays)
+        a.needed = 0;
+}
+
+// Other codes are ignored.
 static void MarkNeeded(int objtype)
 {
-    switch (objtype) {
-    case OBJTYPE_THING: NeedThings = 1; break;
-    case OBJTYPE_LINEDEF: NeedLineDefs = 1; break;
-    case OBJTYPE_SIDEDEF: NeedSideDefs = 1; break;
-    case OBJTYPE_VERTEX: NeedVertexes = 1; break;
-    case OBJTYPE_SECTOR: NeedSectors = 1; break;
-    default: break;
-    }
+    if (LevelArray* a = LevelArrayOf(objtype))
+        a->needed = 1;
 }
 
 void ObjectsNeeded(int objtype, ...)
 {
-    NeedThings = NeedLineDefs = NeedSideDefs = NeedVertexes = NeedSectors = 0;
+    ClearNeeded();
     va_list args;
     va_start(args, objtype);
     for (int type = objtype; type > 0; type = va_arg(args, int))
@@ -69,40 +61,56 @@ void ObjectsNeeded(int objtype, ...)
     SwapInObjects();
 }
 
-template <typename T>
-static void SwapInArray(T*& array, int16_t count, char* handle, Bool needed)
-{
-    if (needed && count > 0 && array == nullptr)
-        array = static_cast<T*>(SwapIn(handle, static_cast<uint32_t>(count) * sizeof(T)));
-}
-
 void SwapInObjects()
 {
-    SwapInArray(Things, NumThings, ThingsH, NeedThings);
-    SwapInArray(LineDefs, NumLineDefs, LineDefsH, NeedLineDefs);
-    SwapInArray(SideDefs, NumSideDefs, SideDefsH, NeedSideDefs);
-    SwapInArray(Vertexes, NumVertexes, VertexesH, NeedVertexes);
-    SwapInArray(Sectors, NumSectors, SectorsH, NeedSectors);
+    for (LevelArray& a : LevelArrays)
+        if (a.needed && *a.count > 0 && a.block() == nullptr)
+            a.setblock(SwapIn(a.swapname, LevelArrayBytes(a)));
 }
 
-// An array whose block is being resized stays in memory: the resize still needs it.
-template <typename T>
-static void SwapOutArray(T*& array, int16_t count, char* handle)
+// A pinned array stays in memory, and so does one whose block is being resized:
+// the resize still needs it.
+static void SwapOutArray(LevelArray& a)
 {
-    if (count > 0 && array != nullptr && array != BlockBeingResized()) {
-        SwapOut(array, handle, static_cast<uint32_t>(count) * sizeof(T));
-        array = nullptr;
+    void* block = a.block();
+    if (*a.count > 0 && block != nullptr && a.pins == 0 && block != BlockBeingResized()) {
+        SwapOut(block, a.swapname, LevelArrayBytes(a));
+        a.setblock(nullptr);
+        SwapOuts++;
     }
 }
 
+int32_t SwapOutCount()
+{
+    return SwapOuts;
+}
+
+// Sectors first, things last.
 void FreeSomeMemory()
 {
-    SwapOutArray(Sectors, NumSectors, SectorsH);
-    SwapOutArray(Vertexes, NumVertexes, VertexesH);
-    SwapOutArray(SideDefs, NumSideDefs, SideDefsH);
-    SwapOutArray(LineDefs, NumLineDefs, LineDefsH);
-    SwapOutArray(Things, NumThings, ThingsH);
+    for (int16_t n = NumLevelArrays - 1; n >= 0; n--)
+        SwapOutArray(LevelArrays[n]);
     SwapInObjects();
+}
+
+LevelArraysPinned::LevelArraysPinned(std::initializer_list<int> objtypes) : pinned{}
+{
+    ClearNeeded();
+    for (int type : objtypes)
+        MarkNeeded(type);
+    SwapInObjects();
+    for (int16_t n = 0; n < NumLevelArrays; n++)
+        if (LevelArrays[n].needed) {
+            pinned[n] = 1;
+            LevelArrays[n].pins++;
+        }
+}
+
+LevelArraysPinned::~LevelArraysPinned()
+{
+    for (int16_t n = 0; n < NumLevelArrays; n++)
+        if (pinned[n])
+            LevelArrays[n].pins--;
 }
 
 // A swap file that could not be completed is deleted and forgotten before the
@@ -193,9 +201,6 @@ void DiscardSwapFiles()
     for (int32_t n = 0; n < NumBeingRead; n++)
         RemoveFile(BeingRead[n]);
     NumBeingRead = 0;
-    DiscardSwapFile(ThingsH);
-    DiscardSwapFile(LineDefsH);
-    DiscardSwapFile(SideDefsH);
-    DiscardSwapFile(VertexesH);
-    DiscardSwapFile(SectorsH);
+    for (LevelArray& a : LevelArrays)
+        DiscardSwapFile(a.swapname);
 }

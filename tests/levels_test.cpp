@@ -344,8 +344,8 @@ TEST_F(FreedoomLevelTest, LoadingUnderAHeapBudgetSwapsAndGivesTheSameLevel)
 
     ReadLevelData(static_cast<int16_t>(biggest));
     int onDisk = 0;
-    for (const char* handle : {ThingsH, LineDefsH, SideDefsH, VertexesH, SectorsH})
-        onDisk += std::strcmp(handle, "...") != 0;
+    for (const LevelArray& a : LevelArrays)
+        onDisk += std::strcmp(a.swapname, "...") != 0;
     EXPECT_GT(onDisk, 0);
 
     // One array at a time, as the budget allows.

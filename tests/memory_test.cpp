@@ -2,6 +2,7 @@
 // arrays to "{KRO}" files and back under a real heap budget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -128,6 +129,11 @@ TEST(MemoryTest, ExhaustionWithNothingToSwapIsFatal)
     }
 }
 
+const char* SwapName(int objtype)
+{
+    return LevelArrayOf(objtype)->swapname;
+}
+
 // The five level arrays filled with known bytes, swap files going to a private
 // temporary directory.
 class SwapTest : public testing::Test {
@@ -144,6 +150,10 @@ protected:
         tmpdir = MakeScratchDir();
         setenv("TMPDIR", tmpdir.c_str(), 1);
         InitSwap();
+        FillArrays();
+    }
+
+    static void FillArrays() {
         Fill(Things, NumThings, 50, 1);        // 500 bytes
         Fill(LineDefs, NumLineDefs, 300, 2);   // 4,200 bytes in 8,192
         Fill(SideDefs, NumSideDefs, 200, 3);   // 6,000 bytes in 8,192
@@ -201,21 +211,21 @@ TEST_F(SwapTest, AllocationThatFitsOnlyAfterSwappingKeepsTheDeclaredArrays)
     ASSERT_NE(Vertexes, nullptr);
     EXPECT_EQ(Contents(Things, NumThings), PatternBytes(500, 1));
     EXPECT_EQ(Contents(Vertexes, NumVertexes), PatternBytes(400, 4));
-    EXPECT_STREQ(ThingsH, "...");
-    EXPECT_STREQ(VertexesH, "...");
+    EXPECT_STREQ(SwapName(OBJTYPE_THING), "...");
+    EXPECT_STREQ(SwapName(OBJTYPE_VERTEX), "...");
     EXPECT_EQ(LineDefs, nullptr);
     EXPECT_EQ(SideDefs, nullptr);
     EXPECT_EQ(Sectors, nullptr);
-    ExpectOnDisk(LineDefsH, 4200, 2);
-    ExpectOnDisk(SideDefsH, 6000, 3);
-    ExpectOnDisk(SectorsH, 2600, 5);
+    ExpectOnDisk(SwapName(OBJTYPE_LINEDEF), 4200, 2);
+    ExpectOnDisk(SwapName(OBJTYPE_SIDEDEF), 6000, 3);
+    ExpectOnDisk(SwapName(OBJTYPE_SECTOR), 2600, 5);
     EXPECT_EQ(SwapFiles().size(), 3u);
 
-    std::string linedefFile = LineDefsH;
+    std::string linedefFile = SwapName(OBJTYPE_LINEDEF);
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
     ASSERT_NE(LineDefs, nullptr);
     EXPECT_EQ(Contents(LineDefs, NumLineDefs), PatternBytes(4200, 2));
-    EXPECT_STREQ(LineDefsH, "...");
+    EXPECT_STREQ(SwapName(OBJTYPE_LINEDEF), "...");
     EXPECT_FALSE(std::filesystem::exists(linedefFile));
     EXPECT_EQ(SideDefs, nullptr);
     EXPECT_EQ(Sectors, nullptr);
@@ -227,7 +237,7 @@ TEST_F(SwapTest, AllocationThatFitsOnlyAfterSwappingKeepsTheDeclaredArrays)
     EXPECT_EQ(NumThings + NumLineDefs + NumSideDefs + NumVertexes + NumSectors, 0);
     EXPECT_EQ(Things, nullptr);
     EXPECT_EQ(Sectors, nullptr);
-    EXPECT_STREQ(SideDefsH, "...");
+    EXPECT_STREQ(SwapName(OBJTYPE_SIDEDEF), "...");
 }
 
 TEST_F(SwapTest, AnEmptyArrayIsNeverWrittenToDisk)
@@ -237,10 +247,10 @@ TEST_F(SwapTest, AnEmptyArrayIsNeverWrittenToDisk)
     NumSideDefs = 0;
     ObjectsNeeded(0);
     FreeSomeMemory();
-    EXPECT_STREQ(SideDefsH, "...");
+    EXPECT_STREQ(SwapName(OBJTYPE_SIDEDEF), "...");
     EXPECT_EQ(SwapFiles().size(), 4u);
-    ExpectOnDisk(ThingsH, 500, 1);
-    ExpectOnDisk(SectorsH, 2600, 5);
+    ExpectOnDisk(SwapName(OBJTYPE_THING), 500, 1);
+    ExpectOnDisk(SwapName(OBJTYPE_SECTOR), 2600, 5);
 }
 
 TEST_F(SwapTest, SwapInOfAnArrayNotOnDiskGivesNothing)
@@ -271,8 +281,8 @@ TEST_F(SwapTest, DiscardingRemovesEveryFileUnread)
     EXPECT_EQ(SwapFiles().size(), 5u);
     DiscardSwapFiles();
     EXPECT_TRUE(SwapFiles().empty());
-    for (const char* handle : {ThingsH, LineDefsH, SideDefsH, VertexesH, SectorsH})
-        EXPECT_STREQ(handle, "...");
+    for (const LevelArray& a : LevelArrays)
+        EXPECT_STREQ(a.swapname, "...");
 }
 
 TEST_F(SwapTest, ProgErrorLeavesNoSwapFile)
@@ -297,6 +307,111 @@ TEST_F(SwapTest, ExhaustionAfterTheRetryIsFatalAndLeavesNoSwapFile)
     EXPECT_EQ(run.exitCode, 5);
     EXPECT_EQ(run.output, "\nProgram Error: *** out of memory (cannot allocate 40960 far bytes) ***\n");
     EXPECT_TRUE(SwapFiles().empty());
+}
+
+// A guard pins its arrays: an allocation that must swap to succeed writes only
+// the other arrays out, even after the code under the guard has declared other
+// needs, and a reference taken under the guard still names the live record.
+struct PinCase {
+    const char* what;
+    std::initializer_list<int> pinned;
+    std::vector<int> declared;  // what a callee declares before it allocates
+    std::vector<int> onDisk;
+};
+
+const PinCase PinCases[] = {
+    {"linedefs and vertices, sectors declared inside", {OBJTYPE_LINEDEF, OBJTYPE_VERTEX}, {OBJTYPE_SECTOR},
+     {OBJTYPE_THING, OBJTYPE_SIDEDEF}},
+    {"things, nothing declared inside", {OBJTYPE_THING}, {},
+     {OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, OBJTYPE_SECTOR}},
+    {"sidedefs and vertices, things declared inside", {OBJTYPE_SIDEDEF, OBJTYPE_VERTEX}, {OBJTYPE_THING},
+     {OBJTYPE_LINEDEF, OBJTYPE_SECTOR}},
+};
+
+void Declare(const std::vector<int>& types)
+{
+    int t[5] = {};
+    std::copy(types.begin(), types.end(), t);
+    ObjectsNeeded(t[0], t[1], t[2], t[3], t[4], 0);
+}
+
+bool Contains(std::initializer_list<int> types, int objtype)
+{
+    return std::find(types.begin(), types.end(), objtype) != types.end();
+}
+
+bool Contains(const std::vector<int>& types, int objtype)
+{
+    return std::find(types.begin(), types.end(), objtype) != types.end();
+}
+
+TEST_F(SwapTest, PinnedArraysStayInPlaceWhenAnAllocationSwaps)
+{
+    for (const PinCase& c : PinCases) {
+        SCOPED_TRACE(c.what);
+        ForgetLevelData();
+        FillArrays();
+        std::vector<void*> before;
+        for (const LevelArray& a : LevelArrays)
+            before.push_back(a.block());
+        {
+            LevelArraysPinned pin(c.pinned);
+            const LevelArray& first = *LevelArrayOf(*c.pinned.begin());
+            uint8_t* held = static_cast<uint8_t*>(first.block()) + first.recsize;  // its second record
+            Declare(c.declared);
+            SetHeapBudget(HeapInUse() + 4096);
+            void* block = GetFarMemory(12288);
+            EXPECT_EQ(SwapFiles().size(), c.onDisk.size());
+            for (int16_t n = 0; n < NumLevelArrays; n++) {
+                const LevelArray& a = LevelArrays[n];
+                SCOPED_TRACE(LevelLumpName[a.lump]);
+                if (Contains(c.pinned, a.objtype)) {
+                    EXPECT_EQ(a.block(), before[n]) << "a pinned array moved";
+                }
+                if (Contains(c.onDisk, a.objtype)) {
+                    EXPECT_EQ(a.block(), nullptr);
+                    EXPECT_STRNE(a.swapname, "...");
+                } else {
+                    ASSERT_NE(a.block(), nullptr);
+                    EXPECT_STREQ(a.swapname, "...");
+                }
+            }
+            EXPECT_EQ(held, static_cast<uint8_t*>(first.block()) + first.recsize);
+            held[0] ^= 0xFF;  // written through the reference, seen in the array
+            std::string bytes = PatternBytes(LevelArrayBytes(first), static_cast<uint8_t>(&first - LevelArrays + 1));
+            bytes[first.recsize] = static_cast<char>(bytes[first.recsize] ^ 0xFF);
+            EXPECT_EQ(std::string(static_cast<const char*>(first.block()), bytes.size()), bytes);
+            FreeFarMemory(block);
+        }
+        SetHeapBudget(0);
+    }
+}
+
+TEST_F(SwapTest, AGuardReadsItsArraysBackAndReleasesThemWhenItEnds)
+{
+    ObjectsNeeded(0);
+    FreeSomeMemory();
+    ASSERT_EQ(SwapFiles().size(), 5u);
+    {
+        LevelArraysPinned outer{OBJTYPE_LINEDEF};
+        EXPECT_EQ(Contents(LineDefs, NumLineDefs), PatternBytes(4200, 2));
+        EXPECT_EQ(SwapFiles().size(), 4u);
+        {
+            LevelArraysPinned inner{OBJTYPE_SECTOR, OBJTYPE_LINEDEF};
+            EXPECT_EQ(Contents(Sectors, NumSectors), PatternBytes(2600, 5));
+            EXPECT_EQ(LevelArrayOf(OBJTYPE_LINEDEF)->pins, 2);
+        }
+        ObjectsNeeded(0);
+        FreeSomeMemory();
+        EXPECT_NE(LineDefs, nullptr) << "the outer guard still holds the linedefs";
+        EXPECT_EQ(Sectors, nullptr) << "the inner guard let the sectors go";
+        EXPECT_EQ(SwapFiles().size(), 4u);
+    }
+    FreeSomeMemory();
+    EXPECT_EQ(LineDefs, nullptr);
+    EXPECT_EQ(SwapFiles().size(), 5u);
+    for (const LevelArray& a : LevelArrays)
+        EXPECT_EQ(a.pins, 0);
 }
 
 }  // namespace

@@ -897,6 +897,72 @@ TEST_F(ObjectEdits, RotatingThingsAtTwiceTheSize)
     EXPECT_EQ(ThingPositions(out.level), (std::vector<Position>{{-63, -63}, {192, 192}}));
 }
 
+// Topology edits that add linedefs and sidedefs while the linedefs and
+// vertices are held: the clean-up after a move (a vertex splits the wall it
+// lies beside, loose rooms have their corners and their shared wall merged, a
+// line laid three times becomes one) and splitting walls at their middles.
+// Under pressure the other arrays make the room.
+struct TopologyCase {
+    const char* what;
+    std::function<void()> build;
+    Edit edit;
+    int linedefs, sidedefs, vertexes;
+};
+
+void BuildLooseRooms(bool thrice)
+{
+    BuildSquareRoom();  // vertices 0-3, its right wall from 2 down to 3
+    const int16_t right = AddSector(8, 120);
+    AddRoom(128, 0, 256, 128, right);  // vertices 4-7, its left wall from 4 up to 5
+    if (thrice)
+        AddLineDef(5, 4, AddSideDef(right), -1);
+}
+
+// The clean-up after vertices 4 and 5 (the right room's left wall) moved.
+void CleanUpAfterTheMove(std::vector<int>& values)
+{
+    SelPtr list = SelectionOf({4, 5});
+    values.push_back(AutoMergeVertices(&list));
+    values.push_back(CleanUpMerged);
+    ForgetSelection(&list);
+}
+
+TEST_F(ObjectEdits, TopologyEditsThatAddRecordsUnderPressure)
+{
+    const TopologyCase cases[] = {
+        {"a vertex beside a wall",
+         [] {
+             BuildSquareRoom();
+             AddVertex(64, 130);
+         },
+         [](std::vector<int>& values) {
+             SelPtr list = SelectionOf({4});
+             values.push_back(AutoMergeVertices(&list));
+             ForgetSelection(&list);
+         },
+         5, 5, 5},
+        {"two loose rooms", [] { BuildLooseRooms(false); }, CleanUpAfterTheMove, 7, 8, 6},
+        {"a line laid three times", [] { BuildLooseRooms(true); }, CleanUpAfterTheMove, 7, 8, 6},
+        {"two walls split at their middles", BuildSquareRoom,
+         [](std::vector<int>&) {
+             SelPtr list = SelectionOf({0, 1});
+             SplitLineDefs(list);
+             ForgetSelection(&list);
+         },
+         6, 6, 6},
+    };
+    const Bool expert = Expert;
+    Expert = 1;  // every question answered yes
+    for (const TopologyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome out = Run(c.build, c.edit);
+        EXPECT_EQ(out.level.linedefs.size(), static_cast<size_t>(c.linedefs));
+        EXPECT_EQ(out.level.sidedefs.size(), static_cast<size_t>(c.sidedefs));
+        EXPECT_EQ(out.level.vertexes.size(), static_cast<size_t>(c.vertexes));
+    }
+    Expert = expert;
+}
+
 // Queries, with the level in memory and with every array on disk beforehand.
 
 class ObjectQueries : public testing::Test {

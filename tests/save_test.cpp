@@ -806,4 +806,33 @@ TEST_F(FreedoomSaveTest, RebuildingKeepsTheVertexCountAndRejectOfMoreThan511Sect
     EXPECT_EQ(saved.lumps[9].size(), static_cast<size_t>((NumSectors * NumSectors + 7) / 8));
 }
 
+// A rebuild with little memory to spare: the node builder, REJECT and BLOCKMAP
+// allocate as they go, the arrays are swapped out and read back, and the file
+// is the same as with memory to spare. The margins leave about a tenth more
+// than the smallest that lets each save through.
+TEST_F(FreedoomSaveTest, ARebuildUnderMemoryPressureWritesTheSameFile)
+{
+    PrivateSwapDir swapdir;
+    const struct {
+        int16_t map;
+        uint32_t margin;  // beyond the level's arrays and the name lists
+    } cases[] = {{1, 76000}, {7, 58000}, {11, 248000}};
+    for (const auto& c : cases) {
+        const std::string map = "MAP" + std::to_string(c.map);
+        ReadLevelData(c.map);
+        SaveChanged(Path((map + "PLENTY.WAD").c_str()));
+        const std::string plenty = ReadFileBytes(Path((map + "PLENTY.WAD").c_str()));
+        ForgetLevelData();
+        ReadLevelData(c.map);
+        SetHeapBudget(HeapInUse() + c.margin);
+        const int32_t before = SwapOutCount();
+        SaveChanged(Path((map + "TIGHT.WAD").c_str()));
+        const int32_t swapped = SwapOutCount() - before;
+        SetHeapBudget(0);
+        EXPECT_GT(swapped, 0) << map << ": the save ran without swapping";
+        EXPECT_TRUE(ReadFileBytes(Path((map + "TIGHT.WAD").c_str())) == plenty) << map;
+        ForgetLevelData();
+    }
+}
+
 }  // namespace
