@@ -205,6 +205,9 @@ extern char BlockMapRefusal[160];
 // file it did not write itself: it takes the next name, KRO-RECOVER-MAP01-2.WAD
 // and so on.
 constexpr size_t RecoveryTextSize = SavePathSize + 160;
+// Registers the recovery of the level and its release with the clean-ups of a
+// fatal end (at start-up).
+void InitRecovery();
 // The editor holds the level (1) or lets go of it (0, the level saved or its
 // changes discarded: the recovery file this run wrote is removed).
 void HoldLevelForRecovery(Bool held);

@@ -3,7 +3,7 @@
 // NODES lumps need them. Saving (levels_save.cpp) drives it and writes the result.
 #pragma once
 #include <cstdint>
-#include "kro.h"
+#include "base.h"
 
 // One segment of a linedef side, a singly linked list element.
 struct Seg {
@@ -86,5 +86,6 @@ enum CrossingCut : int16_t {
 CrossingCut CutCrossing(int16_t* x, int16_t* y, const SegEnds& part, const SegEnds& s);
 // A new build starts: no partition seg is remembered from an earlier search.
 void ForgetLastNodeLine();
-// Progress boxes for OBJTYPE_SIDEDEF, OBJTYPE_VERTEX and OBJTYPE_SSECTOR.
+// Tells the user of the counts through Talk.nodecounts, for OBJTYPE_SIDEDEF,
+// OBJTYPE_VERTEX and OBJTYPE_SSECTOR.
 void ShowProgress(int objtype);

@@ -26,7 +26,7 @@ SelPtr SelectObjectsInBox(int objtype, int16_t x0, int16_t y0, int16_t x1, int16
 // Expects a normalised box (x0 <= x1, y0 <= y1).
 Bool IsLineDefInside(int16_t ldnum, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 
-// Highlights, drawn in exclusive-or: drawing one twice erases it.
+// Highlights (objects_highlight.cpp), drawn in exclusive-or: drawing one twice erases it.
 void HighlightObject(int objtype, int16_t objnum, int16_t color);
 void HighlightSelection(int objtype, SelPtr list);
 

@@ -37,8 +37,14 @@ static void MarkNotSwapped(char* handle)
     std::snprintf(handle, SwapNameSize, "%s", NotSwapped);
 }
 
+static void DiscardSwapFilesOnFatalEnd(FatalEnd)
+{
+    DiscardSwapFiles();
+}
+
 void InitSwap()
 {
+    AtFatalEnd(STAGE_SWAP, DiscardSwapFilesOnFatalEnd);
     MarkNotSwapped(ThingsH);
     MarkNotSwapped(LineDefsH);
     MarkNotSwapped(SideDefsH);

@@ -8,6 +8,8 @@ extern char ThingsH[SwapNameSize], LineDefsH[SwapNameSize], SideDefsH[SwapNameSi
     VertexesH[SwapNameSize], SectorsH[SwapNameSize];  // "..." or the swap file's name
 extern Bool NeedThings, NeedLineDefs, NeedSideDefs, NeedVertexes, NeedSectors;
 
+// Marks every array resident and registers the removal of the swap files with
+// the clean-ups of a fatal end (at start-up).
 void InitSwap();
 // Declares the arrays the current operation uses: object type codes ended by 0.
 void ObjectsNeeded(int objtype, ...);
