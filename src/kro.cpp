@@ -1,5 +1,5 @@
 // The program's start-up and shut-down: the banner, the directory current at
-// start-up, the termination signals, then the shell.
+// start-up, the termination signals, the editor's talk, then the shell.
 #include "kro.h"
 
 #include <exception>
@@ -7,20 +7,9 @@
 #include "edit.h"
 #include "levels.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/system.h"
-#include "talk.h"
 #include "wads.h"
-
-char olddoompath[OldDoomPathSize];
-
-char* current_directory(char* path)
-{
-    if (!GetCurrentDir(path, OldDoomPathSize))
-        path[0] = '\0';
-    return path;
-}
 
 // An exception that nothing caught (the C++ library out of memory, say) ends
 // the program as a fatal error does, so the editor's changes are recovered.

@@ -30,6 +30,7 @@ extern OptDesc options[];
 // Option variables.
 extern Bool Expert, SwapButtons;  // Debug, Quiet and Quieter are in base.h
 extern const char* MainWad;
+extern const char DefaultMainWad[];  // "DOOM2.WAD": left at it, an installed IWAD may be used
 extern char** PatchWads;  // array ending with an empty pointer; none = empty list
 extern const char* CfgFile;
 extern int16_t InitialScale, VideoMode;
@@ -60,7 +61,7 @@ constexpr int OldDoomPathSize = 4096;
 
 // Start-up and shut-down of the whole program; the process exit code.
 int KroMain(int argc, char* argv[]);
-// The start-up shared with the command-line tools (kro_options.cpp): the
+// The start-up shared with the command-line tools (kro_startup.cpp): the
 // clean-ups of a fatal end, the configuration file and the options (arguments
 // without the program name), the log, the WAD files.
 void ReadOptionsAndOpenWads(int argc, char* argv[]);

@@ -1,6 +1,5 @@
-// The option table shared by the command line and the configuration file, its
-// parsers, and the start-up shared with the command-line tools: the options,
-// the log and the WAD files.
+// The option table shared by the command line and the configuration file, the
+// option variables and the two parsers.
 #include "kro.h"
 
 #include <cctype>
@@ -8,18 +7,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "levels.h"
 #include "memory.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/system.h"
-#include "swapmem.h"
-#include "tempfiles.h"
-#include "wads.h"
 
 Bool Expert = 0;
 Bool SwapButtons = 0;
-static const char DefaultMainWad[] = "DOOM2.WAD";
+const char DefaultMainWad[] = "DOOM2.WAD";
 const char* MainWad = DefaultMainWad;
 char** PatchWads = nullptr;
 const char* CfgFile = "KRO.INI";
@@ -375,90 +369,4 @@ void Usage(FILE* where)
 {
     for (const char* line : UsageLines)
         FilePrintf(where, "%s", line);
-}
-
-static void PlatformFatalHandler(const char* message)
-{
-    ProgError("%s", message);
-}
-
-// The pre-scan: "-config" (exactly) followed by a name chooses the configuration file.
-static void FindConfigFileArgument(int argc, char* argv[])
-{
-    for (int i = 0; i + 1 < argc; i++) {
-        if (strcmp(argv[i], "-config") == 0) {
-            CfgFile = argv[i + 1];
-            return;
-        }
-    }
-}
-
-static void OpenLogFile()
-{
-    logfile = OpenFile("KRO.LOG", "a");
-    if (logfile == nullptr)
-        ConPrintf("Warning: Could not open log file \"%s\"", "KRO.LOG");
-    LogMessage(": Welcome to KRO!\n");
-}
-
-// With the main WAD left at its default and not found here, the installed
-// game archives are looked for where the system keeps them.
-static const char* FindInstalledIwad()
-{
-    static char found[OldDoomPathSize];
-    static constexpr const char* Names[] = {"doom2.wad", "freedoom2.wad"};
-    const char* dirs[] = {getenv("DOOMWADDIR"), "/usr/share/games/doom"};
-    for (const char* name : Names) {
-        for (const char* dir : dirs) {
-            if (dir == nullptr || dir[0] == '\0')
-                continue;
-            char path[OldDoomPathSize];
-            snprintf(path, sizeof path, "%s/%s", dir, name);
-            if (Exists(path) && ResolvePath(path, found, sizeof found))
-                return found;  // under its real name, whatever its case
-        }
-    }
-    return nullptr;
-}
-
-static void ChooseMainWad()
-{
-    if (MainWad != DefaultMainWad || Exists(MainWad))
-        return;
-    const char* installed = FindInstalledIwad();
-    if (installed == nullptr)
-        return;
-    ConPrintf("Main WAD file \"%s\" not found; using \"%s\".\n", MainWad, installed);
-    MainWad = installed;
-}
-
-static void OpenPatchWads()
-{
-    if (PatchWads == nullptr)
-        return;
-    for (char** name = PatchWads; *name != nullptr; name++) {
-        for (char* c = *name; *c != '\0'; c++)
-            *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
-        OpenPatchWad(*name);
-    }
-}
-
-void ReadOptionsAndOpenWads(int argc, char* argv[])
-{
-    SetFatalHandler(PlatformFatalHandler);
-    IgnoreFileSizeSignal();
-    InitTempFiles();
-    InitRecovery();
-    InitSwap();
-    FindConfigFileArgument(argc, argv);
-    ParseConfigFileOptions(CfgFile);
-    ParseCommandLineOptions(argc, argv);
-    if (Debug)
-        OpenLogFile();
-    if (Quieter)
-        Quiet = 1;
-    ChooseMainWad();
-    OpenMainWad(MainWad);
-    OpenPatchWads();
-    CloseUnusedWadFiles();
 }

@@ -185,7 +185,6 @@ Bool PutSaveTargetInPlace(const SaveTarget* t);
 Bool SaveRecoveryData(const char* path, char* reason, size_t size);
 // Writes the subtree of `node` to the NODES lump, children first, numbering the nodes.
 void SaveNodes(FILE* file, Node* node);
-void ForgetNodes(Node* node);
 // The BLOCKMAP lump of the level's linedefs over the current map bounds, as
 // 16-bit words from GetFarMemory; none (with the reason in BlockMapRefusal)
 // when no layout lets the game's signed word offsets reach every list; `count`

@@ -281,15 +281,6 @@ void SaveNodes(FILE* file, NPtr node)
     NumNodes++;
 }
 
-void ForgetNodes(NPtr node)
-{
-    if ((node->child1 & SSectorBit) == 0)
-        ForgetNodes(node->node1);
-    if ((node->child2 & SSectorBit) == 0)
-        ForgetNodes(node->node2);
-    FreeMemory(node);
-}
-
 static void WriteNodes(SaveFile* out)
 {
     BeginLump(out, LUMP_NODES);

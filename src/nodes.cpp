@@ -236,6 +236,15 @@ int16_t CreateSSector(SEPtr seglist)
     return static_cast<int16_t>(NumSSectors - 1);
 }
 
+void ForgetNodes(NPtr node)
+{
+    if ((node->child1 & SSectorBit) == 0)
+        ForgetNodes(node->node1);
+    if ((node->child2 & SSectorBit) == 0)
+        ForgetNodes(node->node2);
+    FreeMemory(node);
+}
+
 void ForgetNodeBuild()
 {
     for (SEPtr seg = Segs; seg != nullptr;) {

@@ -59,6 +59,8 @@ SEPtr MakeInitialSegList();
 // Partitions `seglist`: true with a new node in *node_r and 0 in *ssector_r, or
 // false with the list turned into a sub-sector whose number (bit 15 set) is in *ssector_r.
 Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist);
+// Releases the subtree of `node`.
+void ForgetNodes(NPtr node);
 // Releases every seg, sub-sector and node of a build and sets the counts to 0.
 void ForgetNodeBuild();
 // The partition seg of the list, or none when no seg has segs on both sides.
