@@ -569,6 +569,13 @@ static void RefuseSave()
     Talk.refused(SaveRefusal);
 }
 
+static void SaySaving(const char* outfile)
+{
+    char line[SavePathSize + 24];
+    snprintf(line, sizeof line, "Saving data to \"%s\"...", outfile);
+    Talk.say(line);
+}
+
 // Writes the file and puts it in place as `target`; false (the refusal shown)
 // when the level was refused. *newnodes tells whether the derived lumps were rebuilt.
 static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget* target, bool* newnodes)
@@ -578,9 +585,7 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
         RefuseSave();
         return 0;
     }
-    char line[SavePathSize + 24];
-    snprintf(line, sizeof line, "Saving data to \"%s\"...", outfile);
-    Talk.say(line);
+    SaySaving(outfile);
     LogMessage(": Saving data to \"%s\"...\n", outfile);
     int16_t oldvertexes = NumVertexes;
     LevelVertexes = NumVertexes;
