@@ -128,9 +128,10 @@ MDirPtr OldLump(LumpIndex lump);
 // its old lumps; otherwise the segs name the vertices in memory.
 Bool OldDerivedLumpsFit(Bool copyvertexes);
 // Writes the level to the patch WAD `outfile` (rebuilding the node data, REJECT
-// and BLOCKMAP when the geometry changed) and merges it into the master
-// directory. False when the level was refused and nothing was kept; the reason
-// is in SaveRefusal then.
+// and BLOCKMAP when the geometry changed, after asking Talk.ask when the old
+// ones would still fit) and merges it into the master directory; its steps and
+// their progress go to Talk. False when the level was refused and nothing was
+// kept; the reason is in SaveRefusal then, and went to Talk.refused.
 Bool SaveLevelData(const char* outfile);
 // Writes the level as it is in memory to the new file `outfile` for the game,
 // the derived lumps rebuilt without asking when the geometry changed; the level,
