@@ -21,6 +21,7 @@ void LoadMap12()
     if (MasterDir == nullptr) {
         OpenMainWad(Freedoom);
         InitGfx();
+        UseEditorTalk();  // saving draws its meters as in the editor
     }
     if (Level == nullptr || std::strncmp(Level->dir.name, "MAP12", 8) != 0) {
         ForgetLevelData();

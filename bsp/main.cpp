@@ -1,7 +1,8 @@
 // kro-bsp: rebuilds the node data, REJECT and BLOCKMAP of every level (or one)
 // with the editor's own loading and saving, without the editor.
 //   kro-bsp [kro's options] [-m MAPxx] [-o DIR]
-// Each level is saved as DIR/MAPxx.WAD; one line per level tells its counts.
+// Each level is saved as DIR/MAPxx.WAD; one line per level tells its counts,
+// after indented lines for the steps of loading and saving it. No screen opens.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "gfx.h"
 #include "kro.h"
 #include "levels.h"
-#include "platform/console.h"
 #include "platform/system.h"
+#include "talk.h"
 #include "wads.h"
 
 struct BspArgs {
@@ -67,6 +67,36 @@ static BspArgs SplitArguments(int argc, char* argv[])
     return args;
 }
 
+// The talk of loading and saving: a line for each step, questions answered as
+// in Expert mode. A refused save is reported by RebuildLevel, with the level.
+static void PrintStep(SaveStep, const char* title)
+{
+    std::printf("  %s\n", title);
+}
+
+static void NoMeter(SaveStep, float) {}
+static void NoCounts(int, float) {}
+
+static Bool AnswerYes(int16_t, const char*, const char*)
+{
+    return 1;
+}
+
+static void PrintNotice(const char* line1, const char* line2)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "kro-bsp: %s%s%s\n", line1, line2 != nullptr ? " " : "", line2 != nullptr ? line2 : "");
+}
+
+static void NoRefusal(const char*) {}
+
+static void PrintLine(const char* line)
+{
+    std::printf("  %s\n", line);
+}
+
+static constexpr UserTalk BspTalk = {PrintStep, NoMeter, NoCounts, AnswerYes, PrintNotice, NoRefusal, PrintLine};
+
 static int32_t LumpSize(MDirPtr marker, int16_t position)
 {
     MDirPtr entry = marker;
@@ -102,11 +132,10 @@ static bool RebuildLevel(int16_t mission, const char* outdir)
 
 int main(int argc, char* argv[])
 {
-    SetOffscreenMode(true);
+    SetOffscreenMode(true);  // tones are recorded, not played
+    Talk = BspTalk;
     BspArgs args = SplitArguments(argc, argv);
     ReadOptionsAndOpenWads(static_cast<int>(args.kroargs.size()), args.kroargs.data());
-    Expert = 1;
-    InitGfx();
     int16_t first = args.mission > 0 ? args.mission : 1;
     int16_t last = args.mission > 0 ? args.mission : 32;
     int failures = 0;
@@ -121,7 +150,6 @@ int main(int argc, char* argv[])
         if (!RebuildLevel(mission, args.outdir))
             failures++;
     }
-    TermGfx();
     CloseWadFiles();
     return failures > 0 ? 1 : 0;
 }

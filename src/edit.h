@@ -8,6 +8,10 @@
 
 extern int16_t MoveSpeed;  // pointer and scroll step in pixels: 20, or 1 after Space
 
+// How saving, the node builder and the object operations talk to the user in
+// the editor's screen and dialogs (edit_talk.cpp); set at start-up.
+void UseEditorTalk();
+
 // Entry (edit.cpp).
 // Opens the editor on MAP`mission` (the chooser asks when it is below 1), from
 // an empty level when `newlevel` is set; returns on the text screen.

@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "platform/video.h"
 #include "swapmem.h"
+#include "tempfiles.h"
 
 static constexpr int16_t PlayerOneStart = 1;
 static constexpr int16_t MaxErrorLines = 8;

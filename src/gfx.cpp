@@ -10,6 +10,7 @@
 #include "objects.h"
 #include "wads.h"
 #include "platform/console.h"
+#include "platform/system.h"
 #include "platform/video.h"
 
 int16_t GfxMode = 0;
@@ -94,8 +95,20 @@ static void ChooseDriverFirstTime()
     }
 }
 
+// A fatal end closes the screen first, so that its message is seen on the
+// console; after an error the user sees the screen it came from for a second.
+static void CloseScreenOnFatalEnd(FatalEnd how)
+{
+    if (GfxMode == 0)
+        return;
+    if (how != END_SIGNAL && !OffscreenMode())
+        SleepMs(1000);
+    TermGfx();
+}
+
 void InitGfx()
 {
+    AtFatalEnd(STAGE_SCREEN, CloseScreenOnFatalEnd);
     ConPrintf("Switching to graphics mode...\n");
     Bool first = firsttime;
     if (first)
@@ -418,18 +431,6 @@ void DrawPointer(Bool rulers)
         DrawCross();
     }
     SetWriteMode(WRITE_COPY);
-}
-
-uint16_t ComputeAngle(int16_t dx, int16_t dy)
-{
-    double units = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * AngleUnits + 0.5;
-    return static_cast<uint16_t>(static_cast<int32_t>(units));
-}
-
-uint16_t ComputeDist(int16_t dx, int16_t dy)
-{
-    double dist = std::hypot(static_cast<double>(dx), static_cast<double>(dy)) + 0.5;
-    return static_cast<uint16_t>(static_cast<int32_t>(dist));
 }
 
 void RotateAndScaleCoords(int16_t* x, int16_t* y, double angle, double scale)

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "geometry.h"
 #include "kro.h"
 
 // The sixteen logical colours; in a 256-colour mode they are translated into
@@ -37,7 +38,8 @@ extern int16_t PointerX, PointerY;      // the pointer, in screen pixels
 // whole screen, or in the editor the map between its menu bar and status bar.
 extern int16_t MapTop, MapBottom;
 
-// Modes.
+// Modes. The first InitGfx registers the closing of the screen with the
+// clean-ups of a fatal end.
 void InitGfx();
 void TermGfx();
 int16_t SwitchToVGA256();  // 1 when it switched to the browsers' 256-colour mode
@@ -85,9 +87,7 @@ void DrawScreenMeter(int16_t Xstart, int16_t Ystart, int16_t Xend, int16_t Yend,
 void DrawScreenText(int16_t Xstart, int16_t Ystart, const char* msg, ...) __attribute__((format(printf, 3, 4)));
 void DrawPointer(Bool rulers);  // exclusive-or: drawing it twice erases it
 
-// Geometry: angles in 65536 units per turn, 0 east, 16384 north.
-uint16_t ComputeAngle(int16_t dx, int16_t dy);
-uint16_t ComputeDist(int16_t dx, int16_t dy);
+// Geometry: ComputeAngle and ComputeDist are in geometry.h.
 // Inserts the corners of a regular polygon as new vertices, the first east of
 // the centre, then counter-clockwise.
 void InsertPolygonVertices(int16_t centerx, int16_t centery, int16_t sides, int16_t radius);

@@ -1,9 +1,10 @@
-// Start-up, options, fatal errors, the debug log, speaker sounds and the command shell.
+// Start-up, options and the command shell. Fatal errors, the log and sounds
+// are in base.h below it.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 
-using Bool = int16_t;  // 1 or 0
+#include "base.h"
 
 // One option of the table that the command line and the configuration file share.
 enum OptType : int16_t {
@@ -27,8 +28,9 @@ struct OptDesc {
 extern OptDesc options[];
 
 // Option variables.
-extern Bool Debug, Quiet, Quieter, Expert, SwapButtons;
+extern Bool Expert, SwapButtons;  // Debug, Quiet and Quieter are in base.h
 extern const char* MainWad;
+extern const char DefaultMainWad[];  // "DOOM2.WAD": left at it, an installed IWAD may be used
 extern char** PatchWads;  // array ending with an empty pointer; none = empty list
 extern const char* CfgFile;
 extern int16_t InitialScale, VideoMode;
@@ -54,14 +56,14 @@ extern const char DefaultDoomPath[];
 extern const char DefaultDoomExe[];
 extern int16_t AutoSave;  // seconds between the editor's recovery saves; 0 or less: none
 
-extern FILE* logfile;        // the debug log, none when closed
 extern char olddoompath[];   // the directory current at start-up
 constexpr int OldDoomPathSize = 4096;
 
 // Start-up and shut-down of the whole program; the process exit code.
 int KroMain(int argc, char* argv[]);
-// The start-up shared with the command-line tools: the configuration file and
-// the options (arguments without the program name), the log, the WAD files.
+// The start-up shared with the command-line tools (kro_startup.cpp): the
+// clean-ups of a fatal end, the configuration file and the options (arguments
+// without the program name), the log, the WAD files.
 void ReadOptionsAndOpenWads(int argc, char* argv[]);
 
 char* current_directory(char* path);
@@ -69,16 +71,6 @@ void AppendItemToList(char*** list, char* item);
 void ParseCommandLineOptions(int argc, char* argv[]);
 void ParseConfigFileOptions(const char* filename);
 void Usage(FILE* where);
-void Beep();
-void PlaySound(int16_t freq, int16_t msec);
-// Names the output file being written (none when it is complete): a fatal error
-// removes it, so that no half-written file is left behind.
-void SetPartialFile(const char* name);
-// Names the private temporary folder in use (none when it is gone): a fatal end
-// removes it with what it holds.
-void SetTempFolder(const char* path);
-[[noreturn]] void ProgError(const char* errstr, ...) __attribute__((format(printf, 1, 2)));
-void LogMessage(const char* logstr, ...) __attribute__((format(printf, 1, 2)));
 
 // The text command prompt; returns when the user quits.
 void MainLoop();

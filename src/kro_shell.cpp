@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/keyscript.h"
 #include "platform/process.h"
+#include "tempfiles.h"
 #include "textures.h"
 #include "wads.h"
 

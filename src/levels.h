@@ -158,9 +158,10 @@ MDirPtr OldLump(LumpIndex lump);
 // its old lumps; otherwise the segs name the vertices in memory.
 Bool OldDerivedLumpsFit(Bool copyvertexes);
 // Writes the level to the patch WAD `outfile` (rebuilding the node data, REJECT
-// and BLOCKMAP when the geometry changed) and merges it into the master
-// directory. False when the level was refused and nothing was kept; the reason
-// is in SaveRefusal then.
+// and BLOCKMAP when the geometry changed, after asking Talk.ask when the old
+// ones would still fit) and merges it into the master directory; its steps and
+// their progress go to Talk. False when the level was refused and nothing was
+// kept; the reason is in SaveRefusal then, and went to Talk.refused.
 Bool SaveLevelData(const char* outfile);
 // Writes the level as it is in memory to the new file `outfile` for the game,
 // the derived lumps rebuilt without asking when the geometry changed; the level,
@@ -215,7 +216,6 @@ Bool PutSaveTargetInPlace(const SaveTarget* t);
 Bool SaveRecoveryData(const char* path, char* reason, size_t size);
 // Writes the subtree of `node` to the NODES lump, children first, numbering the nodes.
 void SaveNodes(FILE* file, Node* node);
-void ForgetNodes(Node* node);
 // The BLOCKMAP lump of the level's linedefs over the current map bounds, as
 // 16-bit words from GetFarMemory; none (with the reason in BlockMapRefusal)
 // when no layout lets the game's signed word offsets reach every list; `count`
@@ -235,6 +235,9 @@ extern char BlockMapRefusal[160];
 // file it did not write itself: it takes the next name, KRO-RECOVER-MAP01-2.WAD
 // and so on.
 constexpr size_t RecoveryTextSize = SavePathSize + 160;
+// Registers the recovery of the level and its release with the clean-ups of a
+// fatal end (at start-up).
+void InitRecovery();
 // The editor holds the level (1) or lets go of it (0, the level saved or its
 // changes discarded: the recovery file this run wrote is removed).
 void HoldLevelForRecovery(Bool held);

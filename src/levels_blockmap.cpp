@@ -5,12 +5,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "gfx.h"
 #include "levels.h"
 #include "memory.h"
-#include "mouse.h"
 #include "objects.h"
 #include "swapmem.h"
+#include "talk.h"
 
 char BlockMapRefusal[160];
 
@@ -218,10 +217,7 @@ static bool SharedLayout(const BlockLists& lists, int32_t cells, int32_t* offset
 
 static void StepMeter(int32_t row, int32_t rows)
 {
-    HidePointerIfUsed();
-    DrawScreenMeter(225, 188, static_cast<int16_t>(ScrMaxX - 10), 208,
-                    static_cast<float>(row) / static_cast<float>(rows));
-    ShowPointerIfUsed();
+    Talk.stepmeter(STEP_BLOCKMAP, static_cast<float>(row) / static_cast<float>(rows));
 }
 
 // Fills in the header, the offsets and every list at its offset, row by row.

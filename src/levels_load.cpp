@@ -6,9 +6,9 @@
 
 #include "levels.h"
 #include "memory.h"
-#include "menus.h"
 #include "platform/console.h"
 #include "swapmem.h"
+#include "talk.h"
 
 constexpr int16_t MaxRecords = 32767;  // object numbers are signed 16-bit
 constexpr int32_t NameSize = 8;        // a name field in a WAD
@@ -238,7 +238,9 @@ void ReadLevelData(int16_t mission)
 {
     ObjectsNeeded(0);
     std::snprintf(LoadName, sizeof(LoadName), "MAP%02d", mission);
-    DisplayMessage(-1, -1, "Reading data for level %s...", LoadName);
+    char line[64];
+    std::snprintf(line, sizeof line, "Reading data for level %s...", LoadName);
+    Talk.say(line);
     Level = FindMasterDir(MasterDir, LoadName);
     if (Level == nullptr)
         ProgError("level data not found");

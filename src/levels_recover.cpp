@@ -21,6 +21,31 @@ static Bool Held = 0;
 static Bool Writing = 0;
 static char Written[SavePathSize];  // the file this run wrote, "" when none
 
+// Before the program ends: the level the editor holds goes to its recovery
+// file (the last line names it), then the level, the name lists and the WAD
+// files are released. After a fatal error during that, only whether the
+// recovery file was left unwritten is said.
+static void RecoverAndRelease(FatalEnd how)
+{
+    if (how == END_ERROR_AGAIN) {
+        if (RecoveryInterrupted())
+            SayOnFatalEnd("The unsaved changes could not be written to a recovery file.");
+        return;
+    }
+    char line[RecoveryTextSize];
+    if (RecoverUnsavedLevel(line, sizeof line))
+        SayOnFatalEnd(line);
+    ForgetLevelData();
+    ForgetWTextureNames();
+    ForgetFTextureNames();
+    CloseWadFiles();
+}
+
+void InitRecovery()
+{
+    AtFatalEnd(STAGE_LEVEL, RecoverAndRelease);
+}
+
 void HoldLevelForRecovery(Bool held)
 {
     DeferTermination(held != 0);

@@ -6,16 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gfx.h"
 #include "levels.h"
 #include "memory.h"
-#include "menus.h"
-#include "mouse.h"
 #include "nodes.h"
 #include "objects.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "swapmem.h"
+#include "talk.h"
+#include "tempfiles.h"
 #include "wads.h"
 
 const char* SaveRefusal = nullptr;
@@ -165,35 +164,11 @@ static void CopyOldLump(SaveFile* out, LumpIndex lump)
 // ---------------------------------------------------------------------------
 // The node tree, the segs and the sub-sectors.
 
-static void ShowMeter(int16_t y0, float value)
-{
-    HidePointerIfUsed();
-    DrawScreenMeter(225, y0, static_cast<int16_t>(ScrMaxX - 10), static_cast<int16_t>(y0 + 20), value);
-    ShowPointerIfUsed();
-}
-
-// A 3-D box at the right of the screen with a title and an empty meter below it.
-static void ShowStepBox(int16_t y0, const char* title)
-{
-    HidePointerIfUsed();
-    DrawScreenBox3D(218, y0, ScrMaxX, static_cast<int16_t>(y0 + 55));
-    SetColor(WHITE);
-    DrawScreenText(225, static_cast<int16_t>(y0 + 10), "%s", title);
-    DrawScreenBoxHollow(225, static_cast<int16_t>(y0 + 28), static_cast<int16_t>(ScrMaxX - 10),
-                        static_cast<int16_t>(y0 + 48));
-    DrawScreenMeter(225, static_cast<int16_t>(y0 + 28), static_cast<int16_t>(ScrMaxX - 10),
-                    static_cast<int16_t>(y0 + 48), 0.0f);
-    ShowPointerIfUsed();
-}
-
 // The node tree, its segs and sub-sectors in Nodes, Segs and SSectors; false
 // (with nothing left of the build) when the level needs more than its lumps hold.
 static bool BuildNodes()
 {
-    HidePointerIfUsed();
-    ClearScreen();
-    ShowPointerIfUsed();
-    ShowStepBox(0, "Rebuilding the NODES...");
+    Talk.stepbegins(STEP_NODES, "Rebuilding the NODES...");
     SEPtr seglist = MakeInitialSegList();
     ShowProgress(OBJTYPE_VERTEX);
     ShowProgress(OBJTYPE_SIDEDEF);
@@ -215,7 +190,7 @@ static bool BuildNodes()
     LogMessage("\tNumber of SideDefs: %d\n", NumSideDefs);
     LogMessage("\tNumber of Segs:     %d\n", NumSegs);
     LogMessage("\tNumber of SSectors: %d\n", NumSSectors);
-    ShowMeter(28, 1.0f);
+    Talk.stepmeter(STEP_NODES, 1.0f);
     return true;
 }
 
@@ -271,15 +246,6 @@ void SaveNodes(FILE* file, NPtr node)
     NumNodes++;
 }
 
-void ForgetNodes(NPtr node)
-{
-    if ((node->child1 & SSectorBit) == 0)
-        ForgetNodes(node->node1);
-    if ((node->child2 & SSectorBit) == 0)
-        ForgetNodes(node->node2);
-    FreeMemory(node);
-}
-
 static void WriteNodes(SaveFile* out)
 {
     BeginLump(out, LUMP_NODES);
@@ -313,14 +279,14 @@ struct DerivedData {
 
 static void BuildReject(DerivedData* derived)
 {
-    ShowStepBox(80, "Rebuilding the REJECT data...");
+    Talk.stepbegins(STEP_REJECT, "Rebuilding the REJECT data...");
     derived->rejectsize = RejectSize(NumSectors);
     int32_t size = derived->rejectsize > 0 ? derived->rejectsize : 1;
     derived->reject = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(size)));
     std::memset(derived->reject, 0, static_cast<size_t>(derived->rejectsize));
     for (int16_t n = 0; n < NumSectors; n++)
-        ShowMeter(108, static_cast<float>(n) / static_cast<float>(NumSectors));
-    ShowMeter(108, 1.0f);
+        Talk.stepmeter(STEP_REJECT, static_cast<float>(n) / static_cast<float>(NumSectors));
+    Talk.stepmeter(STEP_REJECT, 1.0f);
 }
 
 static void WriteReject(SaveFile* out, DerivedData* derived)
@@ -337,14 +303,14 @@ static void WriteReject(SaveFile* out, DerivedData* derived)
 
 static bool BuildBlockMapLump(DerivedData* derived)
 {
-    ShowStepBox(160, "Rebuilding the BLOCKMAP...");
+    Talk.stepbegins(STEP_BLOCKMAP, "Rebuilding the BLOCKMAP...");
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
     derived->blockmap = BuildBlockMap();
     if (derived->blockmap.words == nullptr) {
         SaveRefusal = BlockMapRefusal;
         return false;
     }
-    ShowMeter(188, 1.0f);
+    Talk.stepmeter(STEP_BLOCKMAP, 1.0f);
     return true;
 }
 
@@ -425,10 +391,10 @@ static bool AskRebuild(bool mapchanged, const SaveMode& mode)
 {
     if (!mapchanged)
         return false;
-    if (Expert || mode.copy)
+    if (mode.copy)
         return true;
-    return Confirm(-1, 270, "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP?",
-                   "WARNING: You won't be able to use your level if you don't do this...") != 0;
+    return Talk.ask(270, "Do you want to rebuild the NODES, SEGS, SSECTORS, REJECT and BLOCKMAP?",
+                    "WARNING: You won't be able to use your level if you don't do this...") != 0;
 }
 
 // Copied derived lumps must fit the level as it is saved: without a change of
@@ -565,10 +531,14 @@ static void RefuseSave()
 {
     Beep();
     LogMessage(": %s\n", SaveRefusal);
-    if (Expert)
-        DisplayMessage(-1, -1, "%s", SaveRefusal);
-    else
-        Notify(-1, -1, SaveRefusal, nullptr);
+    Talk.refused(SaveRefusal);
+}
+
+static void SaySaving(const char* outfile)
+{
+    char line[SavePathSize + 24];
+    snprintf(line, sizeof line, "Saving data to \"%s\"...", outfile);
+    Talk.say(line);
 }
 
 // Writes the file and puts it in place as `target`; false (the refusal shown)
@@ -580,7 +550,7 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
         RefuseSave();
         return 0;
     }
-    DisplayMessage(-1, -1, "Saving data to \"%s\"...", outfile);
+    SaySaving(outfile);
     LogMessage(": Saving data to \"%s\"...\n", outfile);
     int16_t oldvertexes = NumVertexes;
     LevelVertexes = NumVertexes;

@@ -1,18 +1,18 @@
 // The node builder: the initial seg list, the recursive partition with its
-// splits, sub-sectors, bounding boxes, intersections and the progress boxes. The
-// partition search is in nodes_search.cpp.
+// splits, sub-sectors, bounding boxes, intersections and the counts it tells
+// the user of. The partition search is in nodes_search.cpp.
 #include "nodes.h"
 
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
-#include "gfx.h"
+#include "geometry.h"
 #include "levels.h"
 #include "memory.h"
-#include "mouse.h"
 #include "objects.h"
 #include "swapmem.h"
+#include "talk.h"
 
 SEPtr Segs = nullptr;
 SEPtr LastSeg = nullptr;
@@ -236,6 +236,15 @@ int16_t CreateSSector(SEPtr seglist)
     return static_cast<int16_t>(NumSSectors - 1);
 }
 
+void ForgetNodes(NPtr node)
+{
+    if ((node->child1 & SSectorBit) == 0)
+        ForgetNodes(node->node1);
+    if ((node->child2 & SSectorBit) == 0)
+        ForgetNodes(node->node2);
+    FreeMemory(node);
+}
+
 void ForgetNodeBuild()
 {
     for (SEPtr seg = Segs; seg != nullptr;) {
@@ -405,39 +414,19 @@ Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
     return 1;
 }
 
-static void ShowVertexCount()
+// The share of the segs made so far: every sidedef gives one and every split
+// since the initial segs one more.
+static float SegShare()
 {
-    DrawScreenBox3D(0, 0, 203, 22);
-    DrawScreenText(10, 8, "Number of Vertices: %d", NumVertexes);
-}
-
-static void ShowSideDefCount()
-{
-    DrawScreenBox3D(0, 30, 203, 52);
-    DrawScreenText(10, 38, "Number of SideDefs: %d", NumSideDefs);
-    StartVertexCount = NumVertexes;
-}
-
-static void ShowSegCount()
-{
-    DrawScreenBox3D(0, 60, 203, 92);
-    DrawScreenText(10, 68, "Number of Segs:     %d", NumSegs);
-    DrawScreenText(10, 78, "Number of SSectors: %d", NumSSectors);
     int32_t total = NumSideDefs + NumVertexes - StartVertexCount;
-    float done = total > 0 ? static_cast<float>(NumSegs) / static_cast<float>(total) : 1.0f;
-    DrawScreenMeter(225, 28, static_cast<int16_t>(ScrMaxX - 10), 48, done);
+    return total > 0 ? static_cast<float>(NumSegs) / static_cast<float>(total) : 1.0f;
 }
 
 void ShowProgress(int objtype)
 {
     if (objtype != OBJTYPE_SIDEDEF && objtype != OBJTYPE_VERTEX && objtype != OBJTYPE_SSECTOR)
         return;
-    HidePointerIfUsed();
     if (objtype == OBJTYPE_SIDEDEF)
-        ShowSideDefCount();
-    else if (objtype == OBJTYPE_VERTEX)
-        ShowVertexCount();
-    else
-        ShowSegCount();
-    ShowPointerIfUsed();
+        StartVertexCount = NumVertexes;
+    Talk.nodecounts(objtype, SegShare());
 }

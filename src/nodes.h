@@ -3,7 +3,7 @@
 // NODES lumps need them. Saving (levels_save.cpp) drives it and writes the result.
 #pragma once
 #include <cstdint>
-#include "kro.h"
+#include "base.h"
 
 // One segment of a linedef side, a singly linked list element.
 struct Seg {
@@ -59,6 +59,8 @@ SEPtr MakeInitialSegList();
 // Partitions `seglist`: true with a new node in *node_r and 0 in *ssector_r, or
 // false with the list turned into a sub-sector whose number (bit 15 set) is in *ssector_r.
 Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist);
+// Releases the subtree of `node`.
+void ForgetNodes(NPtr node);
 // Releases every seg, sub-sector and node of a build and sets the counts to 0.
 void ForgetNodeBuild();
 // The partition seg of the list, or none when no seg has segs on both sides.
@@ -86,5 +88,6 @@ enum CrossingCut : int16_t {
 CrossingCut CutCrossing(int16_t* x, int16_t* y, const SegEnds& part, const SegEnds& s);
 // A new build starts: no partition seg is remembered from an earlier search.
 void ForgetLastNodeLine();
-// Progress boxes for OBJTYPE_SIDEDEF, OBJTYPE_VERTEX and OBJTYPE_SSECTOR.
+// Tells the user of the counts through Talk.nodecounts, for OBJTYPE_SIDEDEF,
+// OBJTYPE_VERTEX and OBJTYPE_SSECTOR.
 void ShowProgress(int objtype);

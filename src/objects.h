@@ -26,7 +26,7 @@ SelPtr SelectObjectsInBox(int objtype, int16_t x0, int16_t y0, int16_t x1, int16
 // Expects a normalised box (x0 <= x1, y0 <= y1).
 Bool IsLineDefInside(int16_t ldnum, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
 
-// Highlights, drawn in exclusive-or: drawing one twice erases it.
+// Highlights (objects_highlight.cpp), drawn in exclusive-or: drawing one twice erases it.
 void HighlightObject(int objtype, int16_t objnum, int16_t color);
 void HighlightSelection(int objtype, SelPtr list);
 
@@ -34,7 +34,7 @@ void HighlightSelection(int objtype, SelPtr list);
 // placed exactly at (xpos, ypos) without touching the map bounds.
 void InsertObject(int objtype, int16_t copyfrom, int16_t xpos, int16_t ypos);
 // Whether `count` more objects of the kind fit (a level holds at most 32767 of
-// each); otherwise beeps and says so.
+// each); otherwise beeps and says so (Talk.notify).
 Bool RoomForObjects(int objtype, int32_t count);
 void DeleteObject(int objtype, int16_t objnum);
 void DeleteObjects(int objtype, SelPtr* list);
@@ -70,8 +70,8 @@ CrossingIndex* BuildCrossingIndex();
 void ForgetCrossingIndex(CrossingIndex* index);
 int16_t GetOppositeSectorIndexed(const CrossingIndex* index, int16_t ld1, Bool firstside);
 
-// Topology (objects_topo.cpp). Refusals beep and show why; lists are taken with
-// each number once.
+// Topology (objects_topo.cpp). Refusals beep and say why through Talk.notify,
+// questions go to Talk.ask; lists are taken with each number once.
 int16_t FindFreeTag();  // the smallest tag from 1 that no linedef or sector uses; -1 when none is left
 void FlipLineDefs(SelPtr obj, Bool swapvertices);
 // At each vertex, the linedef ending there takes over the one starting there.
@@ -79,7 +79,7 @@ void DeleteVerticesJoinLineDefs(SelPtr obj);
 void MergeVertices(SelPtr* list);  // into the first; the list ends empty
 // The clean-up after vertices moved: merges coincident vertices, splits the
 // linedefs they lie on and merges superimposed linedefs, one question per kind
-// unless Expert. The list follows the renumbering (merged vertices give way to
+// (Talk.ask, which Expert mode answers yes). The list follows the renumbering (merged vertices give way to
 // the ones they went into). 1 when the map must be redrawn.
 Bool AutoMergeVertices(SelPtr* list);
 extern Bool CleanUpMerged;  // the last clean-up merged vertices or linedefs (numbers changed)
@@ -92,7 +92,8 @@ void MergeSectors(SelPtr* list);
 // Deletes the linedefs, merging the sectors on their two sides; the list ends empty.
 void DeleteLineDefsJoinSectors(SelPtr* list);
 
-// Construction tools (objects_build.cpp). Refusals beep and show why.
+// Construction tools (objects_build.cpp). Refusals beep and say why through
+// Talk.notify; the door of more than two sides is a question to Talk.ask.
 // The sector becomes a closed door: its two-sided linedefs turn to face it (type
 // 1, BIGDOOR2 outside), its one-sided walls become door tracks.
 void MakeDoorFromSector(int16_t sector);

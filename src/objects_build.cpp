@@ -14,6 +14,7 @@
 #include "menus.h"
 #include "mouse.h"
 #include "swapmem.h"
+#include "talk.h"
 #include "textures.h"
 
 static constexpr int MessageSize = 80;
@@ -21,7 +22,7 @@ static constexpr int MessageSize = 80;
 static void Refuse(const char* line1, const char* line2)
 {
     Beep();
-    Notify(-1, -1, line1, line2);
+    Talk.notify(line1, line2);
 }
 
 static bool IsEmptyTexture(const char field[8])
@@ -137,8 +138,7 @@ static bool DoorAgreed(const SectorEdges& e)
         Refuse("The door must be connected to two other Sectors.", nullptr);
         return false;
     }
-    return e.faces == 2 || Expert ||
-           Confirm(-1, -1, "The door will have more than two sides.", "Do you still want to create it?");
+    return e.faces == 2 || Talk.ask(-1, "The door will have more than two sides.", "Do you still want to create it?");
 }
 
 void MakeDoorFromSector(int16_t sector)

@@ -10,10 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx.h"
 #include "memory.h"
-#include "menus.h"
 #include "swapmem.h"
+#include "talk.h"
 
 // The map position the objects being dragged are at (MoveObjectsToCoords).
 static int32_t refx = 0, refy = 0;
@@ -157,7 +156,7 @@ Bool RoomForObjects(int objtype, int32_t count)
     if (have + count <= 32767)
         return 1;
     Beep();
-    Notify(-1, -1, "There is no room for more objects of this kind", "(a level holds at most 32767 of each)");
+    Talk.notify("There is no room for more objects of this kind", "(a level holds at most 32767 of each)");
     return 0;
 }
 
@@ -607,7 +606,7 @@ static Bool RefuseMove()
 {
     MoveRefused = 1;
     Beep();
-    Notify(-1, -1, "The object would leave the map's coordinate range", nullptr);
+    Talk.notify("The object would leave the map's coordinate range", nullptr);
     return 0;
 }
 
@@ -841,7 +840,7 @@ static void RotatePoints(int objtype, SelPtr obj, double angle, double scale)
     } else if (objtype == OBJTYPE_VERTEX && RotationLeavesNoLength(obj, to)) {
         MoveRefused = 1;
         Beep();
-        Notify(-1, -1, "A LineDef would have no length", nullptr);
+        Talk.notify("A LineDef would have no length", nullptr);
     } else {
         PlaceRotated(objtype, obj, to);
     }

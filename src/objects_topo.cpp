@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "memory.h"
-#include "menus.h"
 #include "swapmem.h"
+#include "talk.h"
 
 // Message lines formatted with numbers.
 static constexpr int MessageSize = 80;
@@ -18,7 +18,7 @@ static constexpr int MessageSize = 80;
 static void Refuse(const char* line1, const char* line2)
 {
     Beep();
-    Notify(-1, -1, line1, line2);
+    Talk.notify(line1, line2);
 }
 
 // ---------------------------------------------------------------------------
@@ -234,9 +234,9 @@ struct CleanUp {
 static bool Agreed(CleanUp* c, const char* line1, const char* line2)
 {
     c->redraw = 1;
-    if (c->confirmed || Expert)
+    if (c->confirmed)
         return true;
-    if (!Confirm(-1, -1, line1, line2))
+    if (!Talk.ask(-1, line1, line2))
         return false;
     c->confirmed = 1;
     return true;

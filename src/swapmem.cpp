@@ -31,8 +31,14 @@ static void MarkNotSwapped(char* handle)
     std::snprintf(handle, SwapNameSize, "%s", NotSwapped);
 }
 
+static void DiscardSwapFilesOnFatalEnd(FatalEnd)
+{
+    DiscardSwapFiles();
+}
+
 void InitSwap()
 {
+    AtFatalEnd(STAGE_SWAP, DiscardSwapFilesOnFatalEnd);
     for (LevelArray& a : LevelArrays)
         MarkNotSwapped(a.swapname);
 }

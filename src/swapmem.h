@@ -6,6 +6,8 @@
 #include "kro.h"
 #include "levels.h"
 
+// Marks every array resident and registers the removal of the swap files with
+// the clean-ups of a fatal end (at start-up).
 void InitSwap();
 // Declares the arrays the current operation uses: object type codes ended by 0.
 void ObjectsNeeded(int objtype, ...);

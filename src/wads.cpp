@@ -11,6 +11,7 @@
 #include "memory.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "tempfiles.h"
 
 WadPtr WadFileList = nullptr;
 MDirPtr MasterDir = nullptr;

@@ -8,6 +8,7 @@
 #include "kro.h"
 #include "levels.h"
 #include "mouse.h"
+#include "platform/sound.h"
 #include "textures.h"
 #include "wads.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: kro_browser_probe MAIN.WAD START-NAME\n");
         return 2;
     }
+    UseAudioDevice();
     OpenMainWad(argv[1]);
     ReadWTextureNames();
     VideoMode = 0;  // the editor's 16-colour mode

@@ -71,6 +71,7 @@ TEST_F(BspRunTest, WhatTheFormatsCannotHoldIsRefusedAndNothingIsWritten)
         KroRun run = Rebuild({"-o", dir});
         EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_EQ(CountOccurrences(run.output, c.message), 1) << "said once, on the not-saved line\n" << run.output;
         EXPECT_EQ(run.output.find("BUG"), std::string::npos) << run.output;
         EXPECT_FALSE(Wrote(dir + "/MAP01.WAD")) << c.what;
     }
@@ -145,6 +146,30 @@ TEST_F(BspRunTest, ALevelAtTheLowestCoordinateGetsAWholeBlockMap)
             end++;
         EXPECT_LT(end, words) << "block " << b << ": the list runs past the lump";
     }
+}
+
+// kro-bsp opens no screen: it needs no font and no SDL library, and prints a
+// line for each step of loading and saving before the level's counts.
+TEST_F(BspRunTest, NoScreenNoFontNoSdl)
+{
+    BuildTwoRooms();
+    WriteWad(dir + "/MAIN.WAD", {"IWAD", EntriesOfLevel(1)});
+    KroRun run = RunProgram(KRO_BSP_BINARY, dir, {"-w", "MAIN.WAD", "-m", "MAP01", "-o", dir}, "",
+                            {"KRO_FONT=/nonexistent"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string steps = "  Reading data for level MAP01...\n  Saving data to \"" + dir +
+                              "/MAP01.WAD\"...\n  Rebuilding the NODES...\n  Rebuilding the REJECT data...\n"
+                              "  Rebuilding the BLOCKMAP...\n";
+    const size_t at = run.output.find(steps);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nMAP01: 6 vertices, 8 segs, 2 sub-sectors, 1 nodes, ", at), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("graphics"), std::string::npos) << run.output;
+    EXPECT_TRUE(Wrote(dir + "/MAP01.WAD"));
+    const KroRun dynamic = RunProgram("/usr/bin/readelf", dir, {"-d", KRO_BSP_BINARY}, "");
+    ASSERT_EQ(dynamic.exitCode, 0) << dynamic.output;
+    EXPECT_NE(dynamic.output.find("libc.so"), std::string::npos) << dynamic.output;
+    EXPECT_EQ(dynamic.output.find("SDL"), std::string::npos) << dynamic.output;
 }
 
 // With an empty output folder the files would go to the root of the file system.

@@ -16,6 +16,7 @@
 #include "kro.h"
 #include "menus.h"
 #include "platform/input.h"
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "platform/video.h"
 
@@ -82,6 +83,7 @@ static bool OpenLargeMode()
 
 int main(int argc, char** argv)
 {
+    UseAudioDevice();
     const bool large = argc == 4 && strcmp(argv[3], "1024x768") == 0;
     if (argc != 3 && !large) {
         fprintf(stderr, "usage: kro_window_probe PICTURE.png KEYS.log [1024x768]\n");

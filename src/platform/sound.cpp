@@ -1,5 +1,5 @@
-// Speaker tones: a square wave queued on an SDL audio device, blocking until it
-// has played; silent but timed without a device; only recorded offscreen.
+// Speaker tones on an SDL audio device: a square wave queued on the device,
+// blocking until it has played. PlayTone and the offscreen record are in tones.cpp.
 #include "platform/sound.h"
 
 #include <SDL.h>
@@ -15,7 +15,6 @@ enum AudioState { AUDIO_UNTRIED, AUDIO_READY, AUDIO_MISSING };
 
 static AudioState Audio = AUDIO_UNTRIED;
 static SDL_AudioDeviceID AudioDevice = 0;
-static std::vector<Tone> RecordedTones;
 
 // Opens the audio device on first use; false when there is none.
 static bool AudioAvailable()
@@ -69,19 +68,18 @@ static void PlayOnDevice(int32_t freq, int32_t msec)
     SDL_PauseAudioDevice(AudioDevice, 1);
 }
 
-void PlayTone(int32_t freq, int32_t msec)
+// False when there is no device; the tone is then only timed.
+static bool PlayOnAudioDevice(int32_t freq, int32_t msec)
 {
-    if (OffscreenMode()) {
-        RecordedTones.push_back(Tone{freq, msec});
-        return;
-    }
-    if (msec <= 0)
-        return;
-    if (freq <= 0 || !AudioAvailable()) {
-        SleepMs(msec);
-        return;
-    }
+    if (!AudioAvailable())
+        return false;
     PlayOnDevice(freq, msec);
+    return true;
+}
+
+void UseAudioDevice()
+{
+    SetToneDevice(PlayOnAudioDevice);
 }
 
 void ReleaseSoundDevice()
@@ -92,19 +90,4 @@ void ReleaseSoundDevice()
         AudioDevice = 0;
     }
     Audio = AUDIO_UNTRIED;
-}
-
-int32_t RecordedToneCount()
-{
-    return static_cast<int32_t>(RecordedTones.size());
-}
-
-Tone RecordedTone(int32_t index)
-{
-    return RecordedTones.at(static_cast<size_t>(index));
-}
-
-void ClearRecordedTones()
-{
-    RecordedTones.clear();
 }
