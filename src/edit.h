@@ -50,7 +50,10 @@ struct EditorState {
     Bool Quit;             // the loop ends after this pass
 };
 
-// Clears the change flags, sets the initial scale and view, and the pointer.
+// Clears the change flags, sets the initial scale and view, and the pointer;
+// what the modules keep from pass to pass starts afresh for the level: an empty
+// undo history, no last find, the drag reference at (0, 0), the autosave clock
+// stopped.
 void StartEditor(EditorState* st, int16_t mission);
 // One pass: mouse, picking, redrawing, one key or button action, edge scrolling.
 void EditorPass(EditorState* st);
@@ -90,6 +93,8 @@ void ChangeFoundObjects(const FindQuery* q, SelPtr found, int16_t value, const c
 // Shift+F4: the next match of the last find.
 void FindAndChange(EditorState* st);
 void RepeatLastFind(EditorState* st);
+// Forgets the last find: Shift+F4 beeps until F4 finds again.
+void ResetLastFind();
 
 // The picture of the map (edit_picture.cpp).
 constexpr int16_t MapPictureSide = 2048;  // pixels on the picture's longer side
@@ -144,6 +149,9 @@ Bool ConstructionKey(EditorState* st);
 // unsaved changes, writes its recovery file every AutoSave seconds, never in a
 // drag or with a selection box open; once the level is saved, removes the file.
 void AutosaveBetweenPasses(EditorState* st);
+// Stops the autosave clock and forgets a failure already told: the clock starts
+// again at the first change, and the next failure shows its message box.
+void ResetAutosave();
 
 // The menu bar (edit_menus.cpp).
 // The Alt key of the menu under a left click at x on the menu bar; 0 where

@@ -9,7 +9,14 @@
 
 static Bool Changed = 0;           // the level had unsaved changes in the last pass
 static int64_t ChangedSince = 0;  // the clock when the changes began or were last written
-static Bool FailureShown = 0;     // a failed autosave was told (once in a session)
+static Bool FailureShown = 0;     // a failed autosave was told (once for each level opened)
+
+void ResetAutosave()
+{
+    Changed = 0;
+    ChangedSince = 0;
+    FailureShown = 0;
+}
 
 static void TellFailure(EditorState* st)
 {

@@ -465,6 +465,12 @@ void FindAndChange(EditorState* st)
         ChangeAll(&q, st->Selected);
 }
 
+void ResetLastFind()
+{
+    LastFind = FindQuery{};
+    HaveLastFind = 0;
+}
+
 void RepeatLastFind(EditorState* st)
 {
     if (!HaveLastFind || LastFind.mode != st->EditMode) {

@@ -113,6 +113,9 @@ void StartEditor(EditorState* st, int16_t mission)
     MadeChanges = 0;
     MadeMapChanges = 0;
     StartUndoHistory();
+    ResetLastFind();
+    ResetDragReference();
+    ResetAutosave();
     if (InitialScale < 1)
         InitialScale = 1;
     if (InitialScale > 20)

@@ -49,6 +49,9 @@ SelPtr VertexesOfLineDefs(SelPtr lines);
 // is taken in 32 bits, so that a pointer beyond the map's edge is refused too.
 Bool MoveObjectsToCoords(int objtype, SelPtr obj, int32_t newx, int32_t newy, int16_t grid);
 extern Bool MoveRefused;
+// Puts the reference point of MoveObjectsToCoords back at (0, 0), where a
+// level opened in the editor starts, so no drag of an earlier level carries over.
+void ResetDragReference();
 // Things or vertices (objtype): whether every listed one stays inside
 // -32768..32767 when moved by (dx, dy); and the move itself, moved vertices
 // widening the map bounds (the caller has checked the range).

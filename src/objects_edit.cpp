@@ -618,6 +618,12 @@ static Bool MoveVertexList(SelPtr vertexes, int32_t newx, int32_t newy, int16_t 
     return moved || !MoveRefused;
 }
 
+void ResetDragReference()
+{
+    refx = 0;
+    refy = 0;
+}
+
 Bool MoveObjectsToCoords(int objtype, SelPtr obj, int32_t newx, int32_t newy, int16_t grid)
 {
     MoveRefused = 0;

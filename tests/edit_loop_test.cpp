@@ -134,6 +134,39 @@ TEST_F(EditorLoopTest, InitialScaleIsClampedAndTheViewCentredOnTheLevel)
     }
 }
 
+// Opening a level again starts afresh what the passes kept for the last one:
+// its undo steps, its last find and the reference point of its drag.
+TEST_F(EditorLoopTest, OpeningALevelForgetsTheUndoStepsTheFindAndTheDragOfTheLastOne)
+{
+    BuildSquareRoom();
+    AddThing(64, 64, 3004);
+    Start();
+    ScriptKey(KEY_F4);
+    ScriptKeys("13004{Enter}N");  // things of type 3004, not changed
+    EditorPass(&st);
+    ASSERT_EQ(st.CurObject, 0);
+    Things[0].xpos = 72;
+    ASSERT_TRUE(UndoCheckpoint());
+    MoveObjectsToCoords(OBJTYPE_THING, nullptr, 32000, -32000, 0);  // a drag at the map's edge
+    ClearRecordedTones();
+    st.CurObject = -1;
+    Press(KEY_SHIFT_F4);
+    ASSERT_EQ(BeepCount(), 0) << "the find is remembered while the level stays open";
+
+    StartEditor(&st, 1);
+    EditorPass(&st);
+    EXPECT_FALSE(CanUndo());
+    Press(KEY_SHIFT_F4);
+    EXPECT_EQ(BeepCount(), 1) << "no last find";
+    SelPtr thing = nullptr;
+    SelectObject(&thing, 0);
+    EXPECT_EQ(MoveObjectsToCoords(OBJTYPE_THING, thing, 16, 8, 0), 1);
+    EXPECT_EQ(Things[0].xpos, 72 + 16) << "moved from the reference point (0, 0)";
+    EXPECT_EQ(Things[0].ypos, 64 + 8);
+    ForgetSelection(&thing);
+    ForgetUndoHistory();
+}
+
 TEST_F(EditorLoopTest, ZoomingOutFromAnEighthEndsAtOneTwentyFirst)
 {
     Start();

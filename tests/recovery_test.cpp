@@ -294,4 +294,61 @@ TEST_F(AutosaveTest, TheAutosaveWaitsForTheDragToEndAndGoesAfterASave)
     ForgetSelection(&st.Selected);
 }
 
+// Opening a level stops the autosave clock of the last one: a level opened
+// after the last one had changes for longer than -autosave writes nothing at
+// its first change.
+TEST_F(AutosaveTest, OpeningALevelStartsTheClockAfresh)
+{
+    BuildTwoRooms();
+    EditorState st{};
+    StartEditor(&st, 1);
+    HoldLevelForRecovery(1);
+    AutoSave = 0;  // the clock runs, nothing is written
+    MadeChanges = 1;
+    ScriptPause(1100);
+    while (ScriptEventsLeft() > 0)
+        EditorPass(&st);
+    ASSERT_FALSE(std::filesystem::exists("KRO-RECOVER-MAP01.WAD"));
+    AutoSave = 1;
+    StartEditor(&st, 1);
+    MadeChanges = 1;
+    EditorPass(&st);
+    EXPECT_FALSE(std::filesystem::exists("KRO-RECOVER-MAP01.WAD"));
+    ForgetSelection(&st.Selected);
+    ForgetUndoHistory();
+}
+
+// A failed autosave shows its message box once for each level opened. With
+// every recovery file name taken, each attempt fails; a space typed after a
+// pause longer than -autosave 1 goes to the box when the box comes, and to the
+// editor (MoveSpeed 1) when the failure is only logged.
+TEST_F(AutosaveTest, AFailureIsToldOnceForEachLevelOpened)
+{
+    WriteFileBytes("KRO-RECOVER-MAP01.WAD", "another run's");
+    for (int n = 2; n <= 99; n++)
+        WriteFileBytes("KRO-RECOVER-MAP01-" + std::to_string(n) + ".WAD", "another run's");
+    BuildTwoRooms();
+    EditorState st{};
+    HoldLevelForRecovery(1);
+    const auto attempt = [&st] {
+        ScriptPause(1300);
+        ScriptKey(' ');
+        while (ScriptEventsLeft() > 0)
+            EditorPass(&st);
+        return ShowsNotice("The autosave could not write the recovery file:",
+                           "every recovery file name for MAP01 is taken");
+    };
+    for (int opened = 1; opened <= 2; opened++) {
+        StartEditor(&st, 1);
+        MadeChanges = 1;
+        EditorPass(&st);
+        EXPECT_TRUE(attempt()) << "level opened " << opened;
+        EXPECT_EQ(MoveSpeed, 20) << "level opened " << opened;
+    }
+    EXPECT_FALSE(attempt()) << "told once in the level";
+    EXPECT_EQ(MoveSpeed, 1);
+    ForgetSelection(&st.Selected);
+    ForgetUndoHistory();
+}
+
 }  // namespace

@@ -196,6 +196,7 @@ protected:
     // once; saving it unchanged copies every lump.
     static void SetUpTestSuite()
     {
+        Rooms.clear();  // a repeated run sets the suite up again
         const std::string dir = MakeScratchDir();
         WriteFileBytes(dir + "/MAIN.WAD", MainImage(BareRooms(AllStarts)));
         WriteFileBytes(dir + "/ROOMS.WAD", PatchOf(BareRooms(AllStarts)));

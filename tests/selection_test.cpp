@@ -17,6 +17,7 @@
 #include "nodes.h"
 #include "objects.h"
 #include "swapmem.h"
+#include "test_screen.h"
 #include "things.h"
 #include "platform/video.h"
 
@@ -359,8 +360,7 @@ class ObjectHighlight : public testing::Test {
 protected:
     void SetUp() override
     {
-        VideoMode = 0;
-        InitGfx();
+        ASSERT_TRUE(OpenTestVga16());
         OrigX = 0;
         OrigY = 0;
         Scale = 1.0f;
