@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "edit.h"
 #include "editobj.h"
@@ -28,21 +29,6 @@ static constexpr int16_t MinGrid = 8;
 // the user zooms out as the grey - key does.
 static constexpr uint16_t WheelZoomIn = 0x4E2B;
 static constexpr uint16_t WheelZoomOut = 0x4A2D;
-
-static uint8_t ScanCode(const EditorState* st)
-{
-    return static_cast<uint8_t>(st->key >> 8);
-}
-
-static uint8_t CharByte(const EditorState* st)
-{
-    return static_cast<uint8_t>(st->key & 0xFF);
-}
-
-static Bool ShiftHeld(const EditorState* st)
-{
-    return (st->altkey & SHIFT_EITHER) != 0;
-}
 
 static Bool OwnPointerShown(const EditorState* st)
 {
@@ -294,18 +280,8 @@ static Bool SaveIntoChosenFile(int16_t mission)
     return saved;
 }
 
-Bool BeepWhileBusy(const EditorState* st)
-{
-    if (!st->DragObject && !st->StretchSelBox)
-        return 0;
-    Beep();
-    return 1;
-}
-
 static void QuitKey(EditorState* st)
 {
-    if (BeepWhileBusy(st))
-        return;
     ForgetSelection(&st->Selected);
     if (!CheckStartingPos()) {
         st->RedrawMap = 1;
@@ -336,10 +312,43 @@ static void EscKey(EditorState* st)
 
 static void SaveKey(EditorState* st)
 {
-    if (BeepWhileBusy(st))
-        return;
     if (CheckStartingPos())
         SaveIntoChosenFile(st->mission);
+    st->RedrawMap = 1;
+}
+
+static void PlayFromStartKey(EditorState* st)
+{
+    PlayLevel(st, 0);
+}
+
+static void PlayFromPointerKey(EditorState* st)
+{
+    PlayLevel(st, 1);
+}
+
+static void HelpKey(EditorState* st)
+{
+    DisplayHelp(st->EditMode, st->GridScale);
+    st->RedrawMap = 1;
+}
+
+// After a check has deleted objects of the edit mode the old numbers name other
+// objects or none: the selection is forgotten and no object is current.
+static void ForgetNumbersIfCountChanged(EditorState* st, int16_t oldmax)
+{
+    if (GetMaxObjectNum(st->EditMode) == oldmax)
+        return;
+    ForgetSelection(&st->Selected);
+    st->CurObject = -1;
+    st->OldObject = -1;
+}
+
+static void CheckKey(EditorState* st)
+{
+    const int16_t oldmax = GetMaxObjectNum(st->EditMode);
+    CheckLevel(-1, -1);
+    ForgetNumbersIfCountChanged(st, oldmax);
     st->RedrawMap = 1;
 }
 
@@ -369,21 +378,31 @@ static void ZoomAboutPointer(EditorState* st, int32_t step, float scale)
     st->RedrawMap = 1;
 }
 
-static Bool ZoomKey(EditorState* st)
+static Bool BelowLargestScale(const EditorState*)
+{
+    return Scale < 4;
+}
+
+static Bool AboveSmallestScale(const EditorState*)
+{
+    return static_cast<double>(Scale) > 0.05;
+}
+
+static void ZoomInKey(EditorState* st)
+{
+    ZoomAboutPointer(st, 1, 0);
+}
+
+static void ZoomOutKey(EditorState* st)
+{
+    ZoomAboutPointer(st, -1, 0);
+}
+
+// 1 to 9 set the scale 1/1 to 1/9, 0 sets 1/10.
+static void ScaleKey(EditorState* st)
 {
     const char c = st->keychar;
-    if ((c == '+' || c == '=') && Scale < 4) {
-        ZoomAboutPointer(st, 1, 0);
-    } else if ((c == '-' || c == '_') && static_cast<double>(Scale) > 0.05) {
-        ZoomAboutPointer(st, -1, 0);
-    } else if (c >= '1' && c <= '9') {
-        ZoomAboutPointer(st, 0, static_cast<float>(1.0 / (c - '0')));
-    } else if (c == '0') {
-        ZoomAboutPointer(st, 0, 0.1f);
-    } else {
-        return 0;
-    }
-    return 1;
+    ZoomAboutPointer(st, 0, c == '0' ? 0.1f : static_cast<float>(1.0 / (c - '0')));
 }
 
 static void MovePointerTo(int16_t x, int16_t y)
@@ -394,43 +413,91 @@ static void MovePointerTo(int16_t x, int16_t y)
         SetMouseCoords(x, y);
 }
 
-static Bool PointerKey(EditorState* st)
+// The arrow keys move the pointer by MoveSpeed while it stays on the screen.
+static Bool RoomAbovePointer(const EditorState*)
 {
-    const uint8_t scan = ScanCode(st);
-    const int16_t x = PointerX;
-    const int16_t y = PointerY;
-    if (scan == ScanOf(KEY_UP) && y - MoveSpeed >= 0)
-        MovePointerTo(x, static_cast<int16_t>(y - MoveSpeed));
-    else if (scan == ScanOf(KEY_DOWN) && y + MoveSpeed <= ScrMaxY)
-        MovePointerTo(x, static_cast<int16_t>(y + MoveSpeed));
-    else if (scan == ScanOf(KEY_LEFT) && x - MoveSpeed >= 0)
-        MovePointerTo(static_cast<int16_t>(x - MoveSpeed), y);
-    else if (scan == ScanOf(KEY_RIGHT) && x + MoveSpeed <= ScrMaxX)
-        MovePointerTo(static_cast<int16_t>(x + MoveSpeed), y);
-    else
-        return 0;
-    return 1;
+    return PointerY - MoveSpeed >= 0;
+}
+
+static Bool RoomBelowPointer(const EditorState*)
+{
+    return PointerY + MoveSpeed <= ScrMaxY;
+}
+
+static Bool RoomLeftOfPointer(const EditorState*)
+{
+    return PointerX - MoveSpeed >= 0;
+}
+
+static Bool RoomRightOfPointer(const EditorState*)
+{
+    return PointerX + MoveSpeed <= ScrMaxX;
+}
+
+static void PointerUpKey(EditorState*)
+{
+    MovePointerTo(PointerX, static_cast<int16_t>(PointerY - MoveSpeed));
+}
+
+static void PointerDownKey(EditorState*)
+{
+    MovePointerTo(PointerX, static_cast<int16_t>(PointerY + MoveSpeed));
+}
+
+static void PointerLeftKey(EditorState*)
+{
+    MovePointerTo(static_cast<int16_t>(PointerX - MoveSpeed), PointerY);
+}
+
+static void PointerRightKey(EditorState*)
+{
+    MovePointerTo(static_cast<int16_t>(PointerX + MoveSpeed), PointerY);
 }
 
 // PgUp, PgDn, Home and End move the view half a screen while its centre is
 // inside the level's bounds.
-static Bool ViewKey(EditorState* st)
+static Bool ViewBelowLevelTop(const EditorState*)
 {
-    const uint8_t scan = ScanCode(st);
-    const int16_t halfheight = PixelsToMap(ScrCenterY);
-    const int16_t halfwidth = PixelsToMap(ScrCenterX);
-    if (scan == ScanOf(KEY_PGUP) && OrigY < MapMaxY)
-        OrigY = static_cast<int16_t>(OrigY + halfheight);
-    else if (scan == ScanOf(KEY_PGDN) && OrigY > MapMinY)
-        OrigY = static_cast<int16_t>(OrigY - halfheight);
-    else if (scan == ScanOf(KEY_HOME) && OrigX > MapMinX)
-        OrigX = static_cast<int16_t>(OrigX - halfwidth);
-    else if (scan == ScanOf(KEY_END) && OrigX < MapMaxX)
-        OrigX = static_cast<int16_t>(OrigX + halfwidth);
-    else
-        return 0;
+    return OrigY < MapMaxY;
+}
+
+static Bool ViewAboveLevelBottom(const EditorState*)
+{
+    return OrigY > MapMinY;
+}
+
+static Bool ViewRightOfLevelLeft(const EditorState*)
+{
+    return OrigX > MapMinX;
+}
+
+static Bool ViewLeftOfLevelRight(const EditorState*)
+{
+    return OrigX < MapMaxX;
+}
+
+static void ViewUpKey(EditorState* st)
+{
+    OrigY = static_cast<int16_t>(OrigY + PixelsToMap(ScrCenterY));
     st->RedrawMap = 1;
-    return 1;
+}
+
+static void ViewDownKey(EditorState* st)
+{
+    OrigY = static_cast<int16_t>(OrigY - PixelsToMap(ScrCenterY));
+    st->RedrawMap = 1;
+}
+
+static void ViewLeftKey(EditorState* st)
+{
+    OrigX = static_cast<int16_t>(OrigX - PixelsToMap(ScrCenterX));
+    st->RedrawMap = 1;
+}
+
+static void ViewRightKey(EditorState* st)
+{
+    OrigX = static_cast<int16_t>(OrigX + PixelsToMap(ScrCenterX));
+    st->RedrawMap = 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -464,36 +531,10 @@ static int16_t PreviousMode(int16_t mode)
     }
 }
 
-// The mode a mode key chooses, or 0 for another key; `cycle` tells Tab and
-// Shift+Tab from the letters.
-static int16_t ModeOfKey(const EditorState* st, Bool* cycle)
+// Tab and Shift+Tab (`cycle`) convert the selection to the new mode; the mode
+// letters forget it.
+static void ChangeMode(EditorState* st, int16_t mode, Bool cycle)
 {
-    *cycle = 1;
-    if (CharByte(st) == CHAR_TAB)
-        return NextMode(st->EditMode);
-    if (ScanCode(st) == ScanOf(KEY_SHIFT_TAB))
-        return PreviousMode(st->EditMode);
-    *cycle = 0;
-    switch (st->keychar) {
-    case 'T':
-        return OBJTYPE_THING;
-    case 'V':
-        return OBJTYPE_VERTEX;
-    case 'L':
-        return OBJTYPE_LINEDEF;
-    case 'S':
-        return OBJTYPE_SECTOR;
-    default:
-        return 0;
-    }
-}
-
-static Bool ModeKey(EditorState* st)
-{
-    Bool cycle = 0;
-    const int16_t mode = ModeOfKey(st, &cycle);
-    if (mode == 0)
-        return 0;
     const int16_t previous = st->EditMode;
     st->EditMode = mode;
     if (cycle && st->Selected != nullptr) {
@@ -507,43 +548,95 @@ static Bool ModeKey(EditorState* st)
     st->OldObject = -1;
     StopDragAndBox(st);
     st->RedrawMap = 1;
-    return 1;
+}
+
+static void NextModeKey(EditorState* st)
+{
+    ChangeMode(st, NextMode(st->EditMode), 1);
+}
+
+static void PreviousModeKey(EditorState* st)
+{
+    ChangeMode(st, PreviousMode(st->EditMode), 1);
+}
+
+static void ThingsModeKey(EditorState* st)
+{
+    ChangeMode(st, OBJTYPE_THING, 0);
+}
+
+static void VerticesModeKey(EditorState* st)
+{
+    ChangeMode(st, OBJTYPE_VERTEX, 0);
+}
+
+static void LineDefsModeKey(EditorState* st)
+{
+    ChangeMode(st, OBJTYPE_LINEDEF, 0);
+}
+
+static void SectorsModeKey(EditorState* st)
+{
+    ChangeMode(st, OBJTYPE_SECTOR, 0);
 }
 
 // ---------------------------------------------------------------------------
 // Grid, objects and marks.
 
-static Bool GridKey(EditorState* st)
+// G halves the grid step down to 8, then turns the grid off, then starts again
+// at 256; Shift+G doubles it the other way.
+static void FinerGridKey(EditorState* st)
 {
-    if (st->keychar == 'G') {
-        if (!ShiftHeld(st))
-            st->GridScale = st->GridScale == 0 ? MaxGrid : st->GridScale > MinGrid ? st->GridScale / 2 : 0;
-        else
-            st->GridScale = st->GridScale == 0 ? MinGrid : st->GridScale < MaxGrid ? st->GridScale * 2 : 0;
-    } else if (st->keychar == 'H') {
-        if (ShiftHeld(st))
-            st->GridScale = 0;
-        else
-            st->GridShown = !st->GridShown;
-    } else {
-        return 0;
-    }
+    st->GridScale = st->GridScale == 0 ? MaxGrid : st->GridScale > MinGrid ? st->GridScale / 2 : 0;
     st->RedrawMap = 1;
-    return 1;
 }
 
-static Bool NextPreviousKey(EditorState* st)
+static void CoarserGridKey(EditorState* st)
+{
+    st->GridScale = st->GridScale == 0 ? MinGrid : st->GridScale < MaxGrid ? st->GridScale * 2 : 0;
+    st->RedrawMap = 1;
+}
+
+static void GridShownKey(EditorState* st)
+{
+    st->GridShown = !st->GridShown;
+    st->RedrawMap = 1;
+}
+
+static void GridOffKey(EditorState* st)
+{
+    st->GridScale = 0;
+    st->RedrawMap = 1;
+}
+
+static void NextObjectKey(EditorState* st)
 {
     const int16_t max = GetMaxObjectNum(st->EditMode);
-    const char c = st->keychar;
-    if (c == 'N' || c == '>')
-        st->CurObject = st->CurObject < max ? st->CurObject + 1 : (max >= 0 ? 0 : -1);
-    else if (c == 'P' || c == '<')
-        st->CurObject = st->CurObject > 0 ? st->CurObject - 1 : max;
-    else
-        return 0;
+    st->CurObject = st->CurObject < max ? st->CurObject + 1 : (max >= 0 ? 0 : -1);
     st->RedrawMap = 1;
-    return 1;
+}
+
+static void PreviousObjectKey(EditorState* st)
+{
+    const int16_t max = GetMaxObjectNum(st->EditMode);
+    st->CurObject = st->CurObject > 0 ? st->CurObject - 1 : max;
+    st->RedrawMap = 1;
+}
+
+static Bool SelectionBoxOpen(const EditorState* st)
+{
+    return st->StretchSelBox;
+}
+
+static Bool HasCurrentObject(const EditorState* st)
+{
+    return st->CurObject >= 0;
+}
+
+// The marked objects, or else the current one; otherwise the key beeps.
+static Bool HasObjectToActOn(const EditorState* st)
+{
+    return st->Selected != nullptr || st->CurObject >= 0;
 }
 
 // Closes the box: its objects become the selection, or are added to it.
@@ -570,6 +663,14 @@ static void CloseSelectionBox(EditorState* st)
     }
 }
 
+static void OpenSelectionBox(EditorState* st)
+{
+    st->SelBoxX = BoxCornerX();
+    st->SelBoxY = BoxCornerY();
+    st->StretchSelBox = 1;
+    st->DragObject = 0;
+}
+
 static void ToggleMark(EditorState* st)
 {
     if (IsSelected(st->Selected, st->CurObject))
@@ -584,130 +685,55 @@ static void ToggleMark(EditorState* st)
     st->DragObject = 0;
 }
 
-static Bool MarkKey(EditorState* st)
+static void ClearMarksKey(EditorState* st)
 {
-    if (st->keychar != 'M')
-        return 0;
-    if (st->StretchSelBox) {
-        CloseSelectionBox(st);
-    } else if (ShiftHeld(st)) {
-        st->SelBoxX = BoxCornerX();
-        st->SelBoxY = BoxCornerY();
-        st->StretchSelBox = 1;
-        st->DragObject = 0;
-    } else if (st->CurObject >= 0) {
-        ToggleMark(st);
-    } else {
-        return 0;
-    }
-    return 1;
+    ForgetSelection(&st->Selected);
+    StopDragAndBox(st);
+    st->RedrawMap = 1;
 }
 
-// J and #: jump to an object by number. Enter: the property menus of the
-// selection, or of the current object alone while nothing is selected.
-static Bool ObjectKey(EditorState* st)
+static void JumpKey(EditorState* st)
 {
-    if (st->keychar == 'J' || st->keychar == '#') {
-        const int16_t n = InputObjectNumber(-1, -1, st->EditMode, st->CurObject);
-        if (n >= 0) {
-            st->CurObject = n;
-            GoToObject(st->EditMode, n);
-        }
-    } else if (CharByte(st) == CHAR_ENTER && (st->Selected != nullptr || st->CurObject >= 0)) {
-        const Bool borrowed = st->Selected == nullptr;
-        if (borrowed)
-            SelectObject(&st->Selected, st->CurObject);
-        EditObjectsInfo(0, 30, st->EditMode, st->Selected);
-        if (borrowed)
-            UnSelectObject(&st->Selected, st->CurObject);
-        StopDragAndBox(st);
-    } else {
-        return 0;
+    const int16_t n = InputObjectNumber(-1, -1, st->EditMode, st->CurObject);
+    if (n >= 0) {
+        st->CurObject = n;
+        GoToObject(st->EditMode, n);
     }
     st->RedrawMap = 1;
-    return 1;
+}
+
+// The property menus of the selection, or of the current object alone while
+// nothing is selected.
+static void PropertiesKey(EditorState* st)
+{
+    const Bool borrowed = st->Selected == nullptr;
+    if (borrowed)
+        SelectObject(&st->Selected, st->CurObject);
+    EditObjectsInfo(0, 30, st->EditMode, st->Selected);
+    if (borrowed)
+        UnSelectObject(&st->Selected, st->CurObject);
+    StopDragAndBox(st);
+    st->RedrawMap = 1;
+}
+
+static void InfoBarKey(EditorState* st)
+{
+    InfoShown = !InfoShown;
+    st->RedrawMap = 1;
+}
+
+static void MoveSpeedKey(EditorState*)
+{
+    MoveSpeed = MoveSpeed == 1 ? 20 : 1;
+}
+
+static void RulersKey(EditorState* st)
+{
+    st->ShowRulers = !st->ShowRulers;
 }
 
 // ---------------------------------------------------------------------------
-// The binding table, tested in order; the first match acts.
-
-static Bool SimpleKey(EditorState* st)
-{
-    switch (st->keychar) {
-    case 'I':
-        InfoShown = !InfoShown;
-        st->RedrawMap = 1;
-        return 1;
-    case ' ':
-        MoveSpeed = MoveSpeed == 1 ? 20 : 1;
-        return 1;
-    case 'R':
-        st->ShowRulers = !st->ShowRulers;
-        return 1;
-    case 'C':
-        ForgetSelection(&st->Selected);
-        StopDragAndBox(st);
-        st->RedrawMap = 1;
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-// After a check has deleted objects of the edit mode the old numbers name other
-// objects or none: the selection is forgotten and no object is current.
-static void ForgetNumbersIfCountChanged(EditorState* st, int16_t oldmax)
-{
-    if (GetMaxObjectNum(st->EditMode) == oldmax)
-        return;
-    ForgetSelection(&st->Selected);
-    st->CurObject = -1;
-    st->OldObject = -1;
-}
-
-static void CheckKey(EditorState* st)
-{
-    const int16_t oldmax = GetMaxObjectNum(st->EditMode);
-    CheckLevel(-1, -1);
-    ForgetNumbersIfCountChanged(st, oldmax);
-    st->RedrawMap = 1;
-}
-
-static Bool FunctionKey(EditorState* st)
-{
-    if (st->keychar == 'Q') {
-        QuitKey(st);
-    } else if (CharByte(st) == CHAR_ESC) {
-        EscKey(st);
-    } else if (ScanCode(st) == ScanOf(KEY_F1)) {
-        DisplayHelp(st->EditMode, st->GridScale);
-        st->RedrawMap = 1;
-    } else if (ScanCode(st) == ScanOf(KEY_F2)) {
-        SaveKey(st);
-    } else if (ScanCode(st) == ScanOf(KEY_F12) || ScanCode(st) == ScanOf(KEY_SHIFT_F12)) {
-        if (!BeepWhileBusy(st))
-            PlayLevel(st, ShiftHeld(st) || ScanCode(st) == ScanOf(KEY_SHIFT_F12));
-    } else if (ScanCode(st) == ScanOf(KEY_F10)) {
-        CheckKey(st);
-    } else if (ScanCode(st) == ScanOf(KEY_F4)) {
-        FindAndChange(st);
-    } else if (ScanCode(st) == ScanOf(KEY_SHIFT_F4)) {
-        RepeatLastFind(st);
-    } else if (st->key == KEY_CTRL_P) {
-        PrintMap(st);
-    } else {
-        return 0;
-    }
-    return 1;
-}
-
-// Keys that only move the pointer or the view, or change the marks: they never
-// change the level, so no undo step is looked for after them.
-static Bool ViewOnlyKey(EditorState* st)
-{
-    return SimpleKey(st) || ZoomKey(st) || PointerKey(st) || ViewKey(st) || ModeKey(st) || GridKey(st) ||
-           NextPreviousKey(st) || MarkKey(st);
-}
+// Undo and redo.
 
 // After an undo or redo the current object stays in range, and a selection
 // naming an object that is gone is forgotten.
@@ -724,37 +750,191 @@ static void KeepNumbersInRange(EditorState* st)
     st->OldObject = -1;
 }
 
-// Ctrl+Z and Ctrl+Y; they beep when there is nothing to take back or redo, or
-// while a drag or a selection box is under way. A change not yet recorded
-// becomes a step first, so that a step is never taken back over it.
-static Bool UndoKey(EditorState* st)
+// A change not yet recorded becomes a step first, so that a step is never
+// taken back over it; with nothing to take back or do again the key beeps.
+static void StepThroughHistory(EditorState* st, Bool (*step)())
 {
-    if (st->key != KEY_CTRL_Z && st->key != KEY_CTRL_Y)
-        return 0;
-    const Bool busy = st->DragObject || st->StretchSelBox;
-    if (!busy)
-        UndoCheckpoint();
-    if (busy || !(st->key == KEY_CTRL_Z ? UndoLevelChange() : RedoLevelChange())) {
+    UndoCheckpoint();
+    if (!step()) {
         Beep();
-        return 1;
+        return;
     }
     KeepNumbersInRange(st);
     st->RedrawMap = 1;
+}
+
+static void UndoKey(EditorState* st)
+{
+    StepThroughHistory(st, UndoLevelChange);
+}
+
+static void RedoKey(EditorState* st)
+{
+    StepThroughHistory(st, RedoLevelChange);
+}
+
+// ---------------------------------------------------------------------------
+// The binding table.
+
+// The flags of a binding, shorter.
+static constexpr uint8_t Changes = KeyChangesLevel;
+static constexpr uint8_t Waits = KeyNotWhileBusy;
+
+using enum KeyMatch;
+using enum ShiftRule;
+
+// Tried in order; where two bindings could take the same key code (the
+// keypad's digits are digits before they are cursor keys, its point is Del)
+// the first one acts, as the user knows it.
+static constexpr KeyBinding Bindings[] = {
+    {"I", Char, 'I', Either, nullptr, InfoBarKey, 0},
+    {"Space", Char, ' ', Either, nullptr, MoveSpeedKey, 0},
+    {"R", Char, 'R', Either, nullptr, RulersKey, 0},
+    {"C", Char, 'C', Either, nullptr, ClearMarksKey, 0},
+    {"+", Char, '+', Either, BelowLargestScale, ZoomInKey, 0},
+    {"=", Char, '=', Either, BelowLargestScale, ZoomInKey, 0},
+    {"-", Char, '-', Either, AboveSmallestScale, ZoomOutKey, 0},
+    {"_", Char, '_', Either, AboveSmallestScale, ZoomOutKey, 0},
+    {"1", Char, '1', Either, nullptr, ScaleKey, 0},
+    {"2", Char, '2', Either, nullptr, ScaleKey, 0},
+    {"3", Char, '3', Either, nullptr, ScaleKey, 0},
+    {"4", Char, '4', Either, nullptr, ScaleKey, 0},
+    {"5", Char, '5', Either, nullptr, ScaleKey, 0},
+    {"6", Char, '6', Either, nullptr, ScaleKey, 0},
+    {"7", Char, '7', Either, nullptr, ScaleKey, 0},
+    {"8", Char, '8', Either, nullptr, ScaleKey, 0},
+    {"9", Char, '9', Either, nullptr, ScaleKey, 0},
+    {"0", Char, '0', Either, nullptr, ScaleKey, 0},
+    {"Up", Scan, ScanOf(KEY_UP), Either, RoomAbovePointer, PointerUpKey, 0},
+    {"Down", Scan, ScanOf(KEY_DOWN), Either, RoomBelowPointer, PointerDownKey, 0},
+    {"Left", Scan, ScanOf(KEY_LEFT), Either, RoomLeftOfPointer, PointerLeftKey, 0},
+    {"Right", Scan, ScanOf(KEY_RIGHT), Either, RoomRightOfPointer, PointerRightKey, 0},
+    {"PgUp", Scan, ScanOf(KEY_PGUP), Either, ViewBelowLevelTop, ViewUpKey, 0},
+    {"PgDn", Scan, ScanOf(KEY_PGDN), Either, ViewAboveLevelBottom, ViewDownKey, 0},
+    {"Home", Scan, ScanOf(KEY_HOME), Either, ViewRightOfLevelLeft, ViewLeftKey, 0},
+    {"End", Scan, ScanOf(KEY_END), Either, ViewLeftOfLevelRight, ViewRightKey, 0},
+    {"Tab", CharByte, CHAR_TAB, Either, nullptr, NextModeKey, 0},
+    {"Shift+Tab", Scan, ScanOf(KEY_SHIFT_TAB), Either, nullptr, PreviousModeKey, 0},
+    {"T", Char, 'T', Either, nullptr, ThingsModeKey, 0},
+    {"V", Char, 'V', Either, nullptr, VerticesModeKey, 0},
+    {"L", Char, 'L', Either, nullptr, LineDefsModeKey, 0},
+    {"S", Char, 'S', Either, nullptr, SectorsModeKey, 0},
+    {"G", Char, 'G', Up, nullptr, FinerGridKey, 0},
+    {"Shift+G", Char, 'G', Held, nullptr, CoarserGridKey, 0},
+    {"H", Char, 'H', Up, nullptr, GridShownKey, 0},
+    {"Shift+H", Char, 'H', Held, nullptr, GridOffKey, 0},
+    {"N", Char, 'N', Either, nullptr, NextObjectKey, 0},
+    {">", Char, '>', Either, nullptr, NextObjectKey, 0},
+    {"P", Char, 'P', Either, nullptr, PreviousObjectKey, 0},
+    {"<", Char, '<', Either, nullptr, PreviousObjectKey, 0},
+    {"M", Char, 'M', Either, SelectionBoxOpen, CloseSelectionBox, 0},
+    {"Shift+M", Char, 'M', Held, nullptr, OpenSelectionBox, 0},
+    {"M", Char, 'M', Up, HasCurrentObject, ToggleMark, 0},
+    {"Ctrl+Z", Code, KEY_CTRL_Z, Either, nullptr, UndoKey, Waits},
+    {"Ctrl+Y", Code, KEY_CTRL_Y, Either, nullptr, RedoKey, Waits},
+    {"Q", Char, 'Q', Either, nullptr, QuitKey, Changes | Waits},
+    {"Esc", CharByte, CHAR_ESC, Either, nullptr, EscKey, 0},
+    {"F1", Scan, ScanOf(KEY_F1), Either, nullptr, HelpKey, 0},
+    {"F2", Scan, ScanOf(KEY_F2), Either, nullptr, SaveKey, Changes | Waits},
+    {"F12", Scan, ScanOf(KEY_F12), Up, nullptr, PlayFromStartKey, Changes | Waits},
+    {"Shift+F12", Scan, ScanOf(KEY_F12), Held, nullptr, PlayFromPointerKey, Changes | Waits},
+    {"Shift+F12", Scan, ScanOf(KEY_SHIFT_F12), Either, nullptr, PlayFromPointerKey, Changes | Waits},
+    {"F10", Scan, ScanOf(KEY_F10), Either, nullptr, CheckKey, Changes},
+    {"F4", Scan, ScanOf(KEY_F4), Either, nullptr, FindAndChange, Changes | Waits},
+    {"Shift+F4", Scan, ScanOf(KEY_SHIFT_F4), Either, nullptr, RepeatLastFind, 0},
+    {"Ctrl+P", Code, KEY_CTRL_P, Either, nullptr, PrintMap, 0},
+    {"D", Char, 'D', Either, nullptr, ToggleDragging, Changes},
+    {"O", Char, 'O', Either, HasObjectToActOn, CopyKey, Changes},
+    {"Del", Scan, ScanOf(KEY_DEL), Either, HasObjectToActOn, DeleteKey, Changes},
+    {"Ins", Scan, ScanOf(KEY_INS), Either, nullptr, InsertKey, Changes},
+    {"F3", Scan, ScanOf(KEY_F3), Either, nullptr, SaveAsKey, Changes | Waits},
+    {"J", Char, 'J', Either, nullptr, JumpKey, 0},
+    {"#", Char, '#', Either, nullptr, JumpKey, 0},
+    {"Enter", CharByte, CHAR_ENTER, Either, HasObjectToActOn, PropertiesKey, Changes},
+    {"Alt+I", Code, KEY_ALT_I, Either, nullptr, MiscMenuBarKey, Changes},
+    {"Alt+O", Code, KEY_ALT_O, Either, nullptr, ObjectsMenuBarKey, Changes},
+    {"F5", Code, KEY_F5, Either, nullptr, PreferencesKey, 0},
+    {"F8", Code, KEY_F8, Either, nullptr, MiscKey, Changes},
+    {"F9", Code, KEY_F9, Either, nullptr, StandardObjectKey, Changes},
+};
+
+std::span<const KeyBinding> EditorKeyBindings()
+{
+    return Bindings;
+}
+
+// The character a binding of KeyMatch::Char compares: printable, in upper case; 0 for none.
+static char KeyCharacter(uint16_t key)
+{
+    const auto c = static_cast<uint8_t>(key & 0xFF);
+    return (c >= 0x20 && c <= 0x7E) ? static_cast<char>(toupper(c)) : 0;
+}
+
+static Bool KeyMatches(const KeyBinding& b, uint16_t key)
+{
+    switch (b.match) {
+    case Char:
+        return KeyCharacter(key) == b.key;
+    case CharByte:
+        return (key & 0xFF) == b.key;
+    case Scan:
+        return ScanOf(key) == b.key;
+    default:
+        return key == b.key;
+    }
+}
+
+static Bool ShiftMatches(const KeyBinding& b, uint16_t shift)
+{
+    const Bool held = (shift & SHIFT_EITHER) != 0;
+    return b.shift == Either || (b.shift == Held) == held;
+}
+
+const KeyBinding* BindingOfKey(const EditorState* st)
+{
+    for (const KeyBinding& b : Bindings)
+        if (KeyMatches(b, st->key) && ShiftMatches(b, st->altkey) && (b.applies == nullptr || b.applies(st)))
+            return &b;
+    return nullptr;
+}
+
+const KeyBinding* KeyBindingNamed(const char* name)
+{
+    for (const KeyBinding& b : Bindings)
+        if (std::strcmp(b.name, name) == 0)
+            return &b;
+    return nullptr;
+}
+
+uint16_t KeyOfBinding(const KeyBinding& b)
+{
+    return b.match == Scan ? static_cast<uint16_t>(b.key << 8) : b.key;
+}
+
+// While a drag or a selection box waits for its end, beeps and is true.
+static Bool BeepWhileBusy(const EditorState* st)
+{
+    if (!st->DragObject && !st->StretchSelBox)
+        return 0;
+    Beep();
     return 1;
 }
 
-// Every key of the binding table is bound; any other key beeps. The groups bind
-// different keys, so only the order within a group matters. True when the key
-// may have changed the level.
+// The key's binding acts, or the key beeps: a binding that waits for a drop
+// beeps while a drag or a selection box is under way, so that what is saved,
+// played or taken back is the level after the drop's clean-up. True when the
+// key may have changed the level.
 static Bool KeyAction(EditorState* st)
 {
-    if (ViewOnlyKey(st) || UndoKey(st))
+    const KeyBinding* b = BindingOfKey(st);
+    if (b == nullptr) {
+        if (st->key != 0)
+            Beep();
         return 0;
-    if (FunctionKey(st) || EditingKey(st) || ObjectKey(st) || ConstructionKey(st))
-        return 1;
-    if (st->key != 0)
-        Beep();
-    return 0;
+    }
+    if ((b->flags & KeyNotWhileBusy) == 0 || !BeepWhileBusy(st))
+        b->action(st);
+    return (b->flags & KeyChangesLevel) != 0;
 }
 
 // True when the key, or the menu it opened, may have changed the level.
@@ -773,8 +953,7 @@ static Bool HandleKey(EditorState* st)
         st->key = 0;
         st->RedrawMap = 1;
     }
-    const uint8_t c = CharByte(st);
-    st->keychar = (c >= 0x20 && c <= 0x7E) ? static_cast<char>(toupper(c)) : 0;
+    st->keychar = KeyCharacter(st->key);
     const Bool wasbusy = st->DragObject || st->StretchSelBox;
     ToggleOwnPointer(st);
     const Bool changing = KeyAction(st);
