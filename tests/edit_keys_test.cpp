@@ -386,4 +386,92 @@ TEST_F(EditorKeys, WithASelectionBoxOpenTheKeysBeepOrActAsBefore)
     EXPECT_EQ(Mismatches(this, OBJTYPE_VERTEX, Boxing, keys), "");
 }
 
+// ---------------------------------------------------------------------------
+// The menus name the bindings they run.
+
+// A line of a menu bar's menu as it shows when chosen, and the binding whose
+// key it sends; null for a line with nothing behind it.
+struct MenuLineCase {
+    const char* text;
+    const char* binding;
+    bool grey;
+};
+struct MenuCase {
+    uint16_t altkey;
+    int16_t mode;
+    int16_t x0;  // the menu's left edge
+    std::vector<MenuLineCase> lines;
+};
+
+// With nothing to undo or redo, the info bar shown and Things mode (or
+// Vertices mode, which has no Preferences line).
+const MenuCase MenuCases[] = {
+    {KEY_ALT_F, OBJTYPE_THING, 18,
+     {{"Save          F2", "F2", false},
+      {"Save As MAPxx F3", "F3", false},
+      {"Print          ", "Ctrl+P", false},
+      {"Quit          Q", "Q", false},
+      {"Play level   F12", "F12", false}}},
+    {KEY_ALT_E, OBJTYPE_THING, 66,
+     {{"Copy object(s)      O", "O", false},
+      {"Add object        Ins", "Ins", false},
+      {"Delete object(s)  Del", "Del", false},
+      {"Preferences        F5", "F5", false},
+      {"Undo          Ctrl+Z", "Ctrl+Z", true},
+      {"Redo          Ctrl+Y", "Ctrl+Y", true}}},
+    {KEY_ALT_E, OBJTYPE_VERTEX, 66,
+     {{"Copy object(s)      O", "O", false},
+      {"Add object        Ins", "Ins", false},
+      {"Delete object(s)  Del", "Del", false},
+      {"Undo          Ctrl+Z", "Ctrl+Z", true},
+      {"Redo          Ctrl+Y", "Ctrl+Y", true}}},
+    {KEY_ALT_S, OBJTYPE_THING, 114,
+     {{"Find/Change       F4", "F4", false},
+      {"Repeat last find    ", "Shift+F4", false},
+      {"Next object        N", "N", false},
+      {"Prev object        P", "P", false},
+      {"Jump to object...  J", "J", false}}},
+    {KEY_ALT_M, OBJTYPE_THING, 178,
+     {{"\xFB Things              T", "T", false},
+      {"  Linedefs+Sidedefs   L", "L", false},
+      {"  Vertexes            V", "V", false},
+      {"  Sectors             S", "S", false},
+      {"  Next mode         Tab", "Tab", false},
+      {"  Last mode   Shift+Tab", "Shift+Tab", false},
+      {"  3D Preview          3", "3", true}}},
+    {KEY_ALT_H, OBJTYPE_THING, 444,
+     {{"  Keyboard & mouse  F1", "F1", false},
+      {"\xFB Info bar           I", "I", false},
+      {"  About KRO...        ", nullptr, true}}},
+};
+
+constexpr int16_t MenuTop = 19;  // the menus' top edge, under the bar
+
+using EditorMenus = EditorScreen;
+
+TEST_F(EditorMenus, EachLineShowsAndSendsTheKeyOfTheBindingItRuns)
+{
+    StartUndoHistory();
+    for (const MenuCase& menu : MenuCases)
+        for (size_t n = 0; n < menu.lines.size(); n++) {
+            const MenuLineCase& line = menu.lines[n];
+            for (size_t down = 0; down < n; down++)
+                ScriptKey(KEY_DOWN);
+            ScriptKey(KEY_ENTER);
+            const uint16_t key = MenuBarChoice(menu.altkey, menu.mode);
+            const auto y = static_cast<int16_t>(MenuTop + 8 + 10 * n);
+            EXPECT_TRUE(ShowsText(static_cast<int16_t>(menu.x0 + 10), y, line.text, line.grey ? DARKGRAY : WHITE,
+                                  LIGHTGRAY))
+                << line.text;
+            if (line.binding == nullptr) {
+                EXPECT_EQ(key, KEY_NOTHING_BEHIND) << line.text;
+                continue;
+            }
+            const KeyBinding* b = KeyBindingNamed(line.binding);
+            ASSERT_NE(b, nullptr) << line.binding;
+            EXPECT_EQ(key, KeyOfBinding(*b)) << line.text;
+        }
+    ForgetUndoHistory();
+}
+
 }  // namespace
