@@ -54,8 +54,15 @@ void StartEditor(EditorState* st, int16_t mission);
 void EditorPass(EditorState* st);
 // Runs passes until the user quits, then lets go of the selection and the pointer.
 void EditorLoop(int16_t mission);
+// What the loop's part files share: the own pointer drawn or erased
+// (exclusive-or), the selection box's corner at the pointer (at the map's
+// edge past it), and a length in pixels as whole map units at the scale.
+void ToggleOwnPointer(const EditorState* st);
+int16_t BoxCornerX();
+int16_t BoxCornerY();
+int16_t PixelsToMap(int32_t pixels);
 
-// The key bindings (edit_loop.cpp): one table maps each key to its action. A
+// The key bindings (edit_keys.cpp): one table maps each key to its action. A
 // key pressed with Alt goes to the menu bar first, and the key of the line
 // chosen there to the table.
 // What of the key code a binding compares: the character in upper case
@@ -87,6 +94,10 @@ const KeyBinding* BindingOfKey(const EditorState* st);
 const KeyBinding* KeyBindingNamed(const char* name);
 // The key code that reaches the binding when Shift is up: what a menu line sends.
 uint16_t KeyOfBinding(const KeyBinding& b);
+// Runs the pass's key (key and altkey): the menu bar's choice for a key
+// pressed with Alt, then the table's binding, or a beep; true when the key,
+// or the menu it opened, may have changed the level.
+Bool HandleKey(EditorState* st);
 
 // Find and change (edit_find.cpp): one field of the edit mode's objects compared
 // with a number, or a texture name with the wildcards * and ?.
