@@ -544,9 +544,10 @@ static constexpr uint8_t Waits = KeyNotWhileBusy;
 using enum KeyMatch;
 using enum ShiftRule;
 
-// Tried in order; where two bindings could take the same key code (the
-// keypad's digits are digits before they are cursor keys, its point is Del)
-// the first one acts, as the user knows it.
+// Tried in order; the first that takes the key acts. The order matters where
+// two bindings take one key code: the keypad's digits (with Num Lock) share
+// their scan codes with the cursor keys and act as the digits, which come
+// first; the keypad's point is Del.
 static constexpr KeyBinding Bindings[] = {
     {"I", Char, 'I', Either, nullptr, InfoBarKey, 0},
     {"Space", Char, ' ', Either, nullptr, MoveSpeedKey, 0},
@@ -640,9 +641,10 @@ static Bool KeyMatches(const KeyBinding& b, uint16_t key)
         return (key & 0xFF) == b.key;
     case Scan:
         return ScanOf(key) == b.key;
-    default:
-        return key == b.key;
+    case Code:
+        break;
     }
+    return key == b.key;
 }
 
 static Bool ShiftMatches(const KeyBinding& b, uint16_t shift)
