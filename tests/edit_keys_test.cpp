@@ -352,7 +352,7 @@ std::string Mismatches(EditorKeys* test, int16_t mode, Situation situation, cons
 
 class EditorKeysInMode : public EditorKeys, public testing::WithParamInterface<int16_t> {};
 
-TEST_P(EditorKeysInMode, EveryKeyBeepsOrActsAsBefore)
+TEST_P(EditorKeysInMode, TheKeysThatActAreQuietAndEveryOtherKeyBeeps)
 {
     const std::vector<KeyPress> keys = AllKeys();
     ASSERT_EQ(keys.size(), 330u);
@@ -371,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(EditModes, EditorKeysInMode, testing::ValuesIn(Modes),
 // Every pass with a selection box open shows the box for 50 ms, so the box is
 // tried with the keys that act and a few that do not, in one mode (what a key
 // does with a box does not depend on the mode).
-TEST_F(EditorKeys, WithASelectionBoxOpenTheKeysBeepOrActAsBefore)
+TEST_F(EditorKeys, WithASelectionBoxOpenTheKeysThatActAreQuietAndTheOthersBeep)
 {
     const std::set<std::string> names = {
         "A", "C", "D", "G", "Shift+G", "H", "I", "J", "L", "M", "Shift+M", "N", "O", "P", "Q", "R", "S", "T", "V",
