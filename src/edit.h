@@ -3,6 +3,8 @@
 // map view (drawing, the zoom ladder, centring on a point or an object, help).
 #pragma once
 #include <cstdint>
+#include <span>
+
 #include "kro.h"
 #include "objects.h"
 
@@ -57,11 +59,52 @@ struct EditorState {
 void StartEditor(EditorState* st, int16_t mission);
 // One pass: mouse, picking, redrawing, one key or button action, edge scrolling.
 void EditorPass(EditorState* st);
-// While a drag or a selection box waits for its end, beeps and is true: saving
-// and playing wait for the drop's clean-up.
-Bool BeepWhileBusy(const EditorState* st);
 // Runs passes until the user quits, then lets go of the selection and the pointer.
 void EditorLoop(int16_t mission);
+// What the loop's part files share: the own pointer drawn or erased
+// (exclusive-or), the selection box's corner at the pointer (at the map's
+// edge past it), and a length in pixels as whole map units at the scale.
+void ToggleOwnPointer(const EditorState* st);
+int16_t BoxCornerX();
+int16_t BoxCornerY();
+int16_t PixelsToMap(int32_t pixels);
+
+// The key bindings (edit_keys.cpp): one table maps each key to its action. A
+// key pressed with Alt goes to the menu bar first, and the key of the line
+// chosen there to the table.
+// What of the key code a binding compares: the character in upper case
+// (printable ones only), the character byte as it is, the scan code, or the
+// whole code.
+enum class KeyMatch : uint8_t { Char, CharByte, Scan, Code };
+// Whether the binding takes the key with Shift up or held; Either takes both.
+enum class ShiftRule : uint8_t { Either, Up, Held };
+// The key may change the level: undo looks at the level after it.
+constexpr uint8_t KeyChangesLevel = 1;
+// During a drag or with a selection box open the key beeps instead of acting,
+// so that what it saves, plays or takes back is the level after the drop.
+constexpr uint8_t KeyNotWhileBusy = 2;
+struct KeyBinding {
+    const char* name;   // the key as the README and KRO.TXT name it
+    KeyMatch match;
+    uint16_t key;       // the character, scan code or code compared
+    ShiftRule shift;
+    Bool (*applies)(const EditorState* st);  // null, or a condition: while false, the binding is passed over
+    void (*action)(EditorState* st);
+    uint8_t flags;      // KeyChangesLevel, KeyNotWhileBusy
+};
+// The bindings in the order they are tried: the first whose key, Shift rule
+// and condition hold acts; a key that none takes beeps.
+std::span<const KeyBinding> EditorKeyBindings();
+// The binding that takes the state's key (key and altkey) now; null when the key beeps.
+const KeyBinding* BindingOfKey(const EditorState* st);
+// The first binding of that name; null when there is none.
+const KeyBinding* KeyBindingNamed(const char* name);
+// The key code that reaches the binding when Shift is up: what a menu line sends.
+uint16_t KeyOfBinding(const KeyBinding& b);
+// Runs the pass's key (key and altkey): the menu bar's choice for a key
+// pressed with Alt, then the table's binding, or a beep; true when the key,
+// or the menu it opened, may have changed the level.
+Bool HandleKey(EditorState* st);
 
 // Find and change (edit_find.cpp): one field of the edit mode's objects compared
 // with a number, or a texture name with the wildcards * and ?.
@@ -89,8 +132,7 @@ int16_t NextMatch(const FindQuery* q, int16_t after);
 // each texture that matched; sets MadeChanges, and MadeMapChanges for vertices.
 void ChangeFoundObjects(const FindQuery* q, SelPtr found, int16_t value, const char* name);
 // F4: asks the field and the value, selects every match, centres the first and
-// offers to change them all (it beeps during a drag or a selection box).
-// Shift+F4: the next match of the last find.
+// offers to change them all. Shift+F4: the next match of the last find.
 void FindAndChange(EditorState* st);
 void RepeatLastFind(EditorState* st);
 // Forgets the last find: Shift+F4 beeps until F4 finds again.
@@ -135,15 +177,29 @@ void PlayLevel(EditorState* st, Bool atpointer);
 void DragStep(EditorState* st);
 // D and the right button: starts dragging, or stops it with the vertex clean-up.
 void ToggleDragging(EditorState* st);
-// D, O, Del, Ins and F3; false when the key is none of them or its condition fails.
-Bool EditingKey(EditorState* st);
+// O: copies the marked objects (or the current one) and drags the copies.
+void CopyKey(EditorState* st);
+// Del: deletes the marked objects (or the current one), asking first outside
+// Things mode unless Expert is set.
+void DeleteKey(EditorState* st);
+// Ins: joins the marked vertices, makes a sector of the marked linedefs, or
+// adds an object at the pointer.
+void InsertKey(EditorState* st);
+// F3: saves the level under another level number, chosen after the file name.
+void SaveAsKey(EditorState* st);
 // True, after a beep and a message, when (x, y) lies outside -32768..32767:
 // nothing is placed there.
 Bool RefusedOutsideMap(int32_t x, int32_t y);
 
-// The construction keys (edit_construct.cpp): F5, F8, F9, Alt+I and Alt+O;
-// false for any other key.
-Bool ConstructionKey(EditorState* st);
+// The construction keys (edit_construct.cpp). F5: the preferences. F8, and
+// Alt+I under Misc on the menu bar: the miscellaneous operations on the
+// selection (or the current object). F9, and Alt+O under Objects: a standard
+// shape at the pointer, whose new linedefs become the selection.
+void PreferencesKey(EditorState* st);
+void MiscKey(EditorState* st);
+void MiscMenuBarKey(EditorState* st);
+void StandardObjectKey(EditorState* st);
+void ObjectsMenuBarKey(EditorState* st);
 
 // The autosave (edit_autosave.cpp), called between passes: while the level has
 // unsaved changes, writes its recovery file every AutoSave seconds, never in a

@@ -8,7 +8,6 @@
 #include "edit.h"
 #include "editobj.h"
 #include "gfx.h"
-#include "keys.h"
 #include "levels.h"
 #include "memory.h"
 #include "menus.h"
@@ -138,7 +137,7 @@ void DragStep(EditorState* st)
 // ---------------------------------------------------------------------------
 // Copying and deleting.
 
-static void CopyKey(EditorState* st)
+void CopyKey(EditorState* st)
 {
     if (st->Selected == nullptr)
         SelectObject(&st->Selected, st->CurObject);
@@ -163,7 +162,7 @@ static Bool ConfirmDeletion(const EditorState* st)
                    "This will also delete the objects bound to it.");
 }
 
-static void DeleteKey(EditorState* st)
+void DeleteKey(EditorState* st)
 {
     if (ConfirmDeletion(st)) {
         if (st->Selected != nullptr)
@@ -403,7 +402,7 @@ static void InsertAtPointer(EditorState* st)
         ChooseNewLineDefVertexes(st, changes, mapchanges);
 }
 
-static void InsertKey(EditorState* st)
+void InsertKey(EditorState* st)
 {
     if (st->EditMode == OBJTYPE_VERTEX && ListLength(st->Selected) >= 2)
         JoinSelectedVertexes(st);
@@ -511,10 +510,8 @@ static void SaveAsLevel(EditorState* st, const char* file, int16_t m)
     }
 }
 
-static void SaveAsKey(EditorState* st)
+void SaveAsKey(EditorState* st)
 {
-    if (BeepWhileBusy(st))
-        return;
     st->RedrawMap = 1;
     if (!CheckStartingPos())
         return;
@@ -525,31 +522,4 @@ static void SaveAsKey(EditorState* st)
     SelectLevel(&m);
     SaveAsLevel(st, file, m);
     FreeMemory(file);
-}
-
-// ---------------------------------------------------------------------------
-// The keys.
-
-// The marked objects, or else the current one; otherwise the key beeps.
-static Bool HasObjectToActOn(const EditorState* st)
-{
-    return st->Selected != nullptr || st->CurObject >= 0;
-}
-
-Bool EditingKey(EditorState* st)
-{
-    const auto scan = static_cast<uint8_t>(st->key >> 8);
-    if (st->keychar == 'D')
-        ToggleDragging(st);
-    else if (st->keychar == 'O' && HasObjectToActOn(st))
-        CopyKey(st);
-    else if (scan == ScanOf(KEY_DEL) && HasObjectToActOn(st))
-        DeleteKey(st);
-    else if (scan == ScanOf(KEY_INS))
-        InsertKey(st);
-    else if (scan == ScanOf(KEY_F3))
-        SaveAsKey(st);
-    else
-        return 0;
-    return 1;
 }

@@ -4,7 +4,6 @@
 #include "edit.h"
 #include "editobj.h"
 #include "gfx.h"
-#include "keys.h"
 #include "levels.h"
 #include "mouse.h"
 #include "objects.h"
@@ -18,7 +17,7 @@ static void StopDragAndBox(EditorState* st)
 // With nothing selected the current object stands in for the selection; what
 // the operation leaves of that borrowed list is dropped, so that no renumbered
 // object stays selected.
-static void MiscKey(EditorState* st, int16_t x0, int16_t y0)
+static void MiscOperationsAt(EditorState* st, int16_t x0, int16_t y0)
 {
     const Bool borrowed = st->Selected == nullptr && st->CurObject >= 0;
     if (borrowed)
@@ -43,7 +42,7 @@ static void SelectNewLineDefs(EditorState* st, int16_t first)
     StopDragAndBox(st);
 }
 
-static void StandardObjectKey(EditorState* st, int16_t x0, int16_t y0)
+static void StandardObjectAt(EditorState* st, int16_t x0, int16_t y0)
 {
     if (RefusedOutsideMap(PointerMapX32(), PointerMapY32()))
         return;
@@ -64,22 +63,35 @@ static void PointerOffMenuBar()
         SetMouseCoords(PointerX, PointerY);
 }
 
-Bool ConstructionKey(EditorState* st)
+void PreferencesKey(EditorState* st)
 {
-    if (st->key == KEY_ALT_I) {
-        MiscKey(st, 234, 19);
-    } else if (st->key == KEY_ALT_O) {
-        PointerOffMenuBar();
-        StandardObjectKey(st, 282, 19);
-    } else if (st->key == KEY_F5) {
-        Preferences(-1, -1);
-    } else if (st->key == KEY_F8) {
-        MiscKey(st, -1, -1);
-    } else if (st->key == KEY_F9) {
-        StandardObjectKey(st, -1, -1);
-    } else {
-        return 0;
-    }
+    Preferences(-1, -1);
     st->RedrawMap = 1;
-    return 1;
+}
+
+void MiscKey(EditorState* st)
+{
+    MiscOperationsAt(st, -1, -1);
+    st->RedrawMap = 1;
+}
+
+// The menu opens under Misc on the menu bar.
+void MiscMenuBarKey(EditorState* st)
+{
+    MiscOperationsAt(st, 234, 19);
+    st->RedrawMap = 1;
+}
+
+void StandardObjectKey(EditorState* st)
+{
+    StandardObjectAt(st, -1, -1);
+    st->RedrawMap = 1;
+}
+
+// The menu opens under Objects on the menu bar.
+void ObjectsMenuBarKey(EditorState* st)
+{
+    PointerOffMenuBar();
+    StandardObjectAt(st, 282, 19);
+    st->RedrawMap = 1;
 }

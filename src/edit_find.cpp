@@ -435,13 +435,8 @@ static void NothingFound()
     Notify(-1, -1, "No object found.", nullptr);
 }
 
-// While a drag or a selection box is under way the selection is theirs: F4 beeps.
 void FindAndChange(EditorState* st)
 {
-    if (st->DragObject || st->StretchSelBox) {
-        Beep();
-        return;
-    }
     st->RedrawMap = 1;
     FindQuery q;
     if (!AskQuery(st, &q))

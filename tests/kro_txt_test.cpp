@@ -1,7 +1,8 @@
 // KRO.TXT, the plain-text list of keys and commands that the editor's help
 // screen sends the user to: it lies beside the built program as the source
 // holds it, it is plain text, and it lists every command of the shell's help
-// and every key of the README's table of editor keys.
+// and every key of the README's table of editor keys; both name every key of
+// the editor's binding table.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "edit.h"
 #include "kro_run.h"
 
 namespace {
@@ -105,6 +107,45 @@ std::string KroTxtEditorKeys()
     return keys;
 }
 
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool Separator(char c)
+{
+    return c == ' ' || c == ',';
+}
+
+// True when the lower-case list of key names (each between spaces or commas)
+// holds `key` as a name of its own, whatever the case.
+bool ListsKey(const std::string& listed, const std::string& name)
+{
+    const std::string key = Lower(name);
+    for (size_t at = listed.find(key); at != std::string::npos; at = listed.find(key, at + 1))
+        if (at > 0 && at + key.size() < listed.size() && Separator(listed[at - 1]) &&
+            Separator(listed[at + key.size()]))
+            return true;
+    return false;
+}
+
+// The same, where a key of one character may also lie in a range such as "1 to 9".
+bool ListsKeyOrRange(const std::string& listed, const std::string& name)
+{
+    if (ListsKey(listed, name))
+        return true;
+    if (name.size() != 1)
+        return false;
+    const char key = Lower(name)[0];
+    for (size_t at = listed.find(" to "); at != std::string::npos; at = listed.find(" to ", at + 1))
+        if (at >= 2 && at + 5 < listed.size() && Separator(listed[at - 2]) && Separator(listed[at + 5]) &&
+            listed[at - 1] <= key && key <= listed[at + 4])
+            return true;
+    return false;
+}
+
 // The help screen names KRO.TXT for what it does not list itself: every key of
 // the README's table is in KRO.TXT's list of editor keys, as a name of its own
 // (between spaces or commas), whatever the case.
@@ -114,15 +155,22 @@ TEST(KroTxt, ListsEveryKeyOfTheReadmesEditorTable)
     ASSERT_GE(keys.size(), 60u) << "the README's table was not found";
     const std::string listed = KroTxtEditorKeys();
     ASSERT_FALSE(listed.empty());
-    for (std::string key : keys) {
-        for (char& c : key)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        bool found = false;
-        for (size_t at = listed.find(key); at != std::string::npos && !found; at = listed.find(key, at + 1)) {
-            const char before = listed[at - 1], after = listed[at + key.size()];
-            found = (before == ' ' || before == ',') && (after == ' ' || after == ',');
-        }
-        EXPECT_TRUE(found) << "\"" << key << "\" is not in KRO.TXT's editor keys";
+    for (const std::string& key : keys)
+        EXPECT_TRUE(ListsKey(listed, key)) << "\"" << key << "\" is not in KRO.TXT's editor keys";
+}
+
+// Every key of the editor's binding table is in the README's table of editor
+// keys and in KRO.TXT's list, by the name the binding gives it.
+TEST(KroTxt, TheReadmeAndKroTxtNameEveryKeyOfTheEditorsBindings)
+{
+    std::string readme = ",";
+    for (const std::string& key : ReadmeEditorKeys())
+        readme += " " + Lower(key) + ",";
+    const std::string kroTxt = KroTxtEditorKeys();
+    ASSERT_GE(EditorKeyBindings().size(), 60u);
+    for (const KeyBinding& b : EditorKeyBindings()) {
+        EXPECT_TRUE(ListsKeyOrRange(readme, b.name)) << "\"" << b.name << "\" is not in the README's editor keys";
+        EXPECT_TRUE(ListsKeyOrRange(kroTxt, b.name)) << "\"" << b.name << "\" is not in KRO.TXT's editor keys";
     }
 }
 
