@@ -45,11 +45,11 @@ std::vector<std::string> QuotedIncludes(const std::filesystem::path& file)
     return names;
 }
 
-// The sources under src/ whose names start with one of the prefixes.
+// The sources in the module folders under src/ whose names start with one of the prefixes.
 std::vector<std::filesystem::path> SourcesStartingWith(const std::vector<std::string>& prefixes)
 {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(KRO_SOURCE_DIR) + "/src")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(KRO_SOURCE_DIR) + "/src")) {
         const std::string name = entry.path().filename().string();
         for (const std::string& prefix : prefixes)
             if (name.rfind(prefix, 0) == 0)
@@ -75,7 +75,9 @@ TEST(Layers, TheLevelNodesAndWadModulesIncludeNoScreenMenuMouseOrInputHeader)
 
 TEST(Layers, TheBottomIncludesOnlyThePlatform)
 {
-    for (const auto& file : SourcesStartingWith({"base."})) {
+    const std::vector<std::filesystem::path> files = SourcesStartingWith({"base."});
+    ASSERT_EQ(files.size(), 2u);
+    for (const auto& file : files) {
         for (const std::string& name : QuotedIncludes(file))
             EXPECT_TRUE(name == "base.h" || name.rfind("platform/", 0) == 0) << file.filename() << " includes " << name;
     }
