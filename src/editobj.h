@@ -37,7 +37,8 @@ void Preferences(int16_t x0, int16_t y0);
 
 // The list menus and number dialogs (editobj_input.cpp). A negative x0 or y0
 // centres the dialog on that axis.
-// Thing types (at most 30) ended by a negative one; the chosen type or -1.
+// Thing types (at most 30) ended by a negative one, less those the Target does
+// not know; the chosen type or -1.
 int16_t DisplayThingsMenu(int16_t x0, int16_t y0, const char* menutitle, ...);
 // The same for linedef types; the title may be null.
 int16_t DisplayLineDefTypeMenu(int16_t x0, int16_t y0, const char* menutitle, ...);

@@ -83,7 +83,7 @@ static int16_t ChooseThingType(int16_t x0, int16_t y0, int16_t current)
     case 1: return DisplayThingsMenu(x, y, "Select Start Position Type", 1, 2, 3, 4, 11, -1);
     case 2:
         return DisplayThingsMenu(x, y, "Select Enemy", 3004, 9, 65, 3001, 3002, 58, 69, 3003, 66, 3006, 3005, 71,
-                                 67, 64, 16, 7, 68, -1);
+                                 67, 64, 16, 7, 68, 888, -1);
     case 3:
         return DisplayThingsMenu(x, y, "Select Weapon", 2001, 82, 2002, 2003, 2004, 2005, 2008, 2007, 2010, 2047,
                                  2006, 2049, 2048, 2046, 17, 8, -1);
@@ -98,7 +98,7 @@ static int16_t ChooseThingType(int16_t x0, int16_t y0, int16_t current)
         return DisplayThingsMenu(x, y, "Select Decoration", 15, 18, 19, 20, 21, 22, 10, 12, 24, 27, 28, 29, 25, 26,
                                  42, -1);
     case 8: return DisplayThingsMenu(x, y, "Select Decoration", 49, 50, 51, 52, 53, 63, 59, 61, 60, 62, -1);
-    case 9: return DisplayThingsMenu(x, y, "Select Special", 14, 72, 88, 89, 87, -1);
+    case 9: return DisplayThingsMenu(x, y, "Select Special", 14, 72, 88, 89, 87, 5001, 5002, -1);
     case 10: return InputIntegerValue(x, y, 0, 9999, current);
     default: Beep(); return -1;
     }

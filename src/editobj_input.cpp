@@ -68,11 +68,16 @@ static int16_t ChooseType(int16_t x0, int16_t y0, const char* menutitle, int16_t
 
 int16_t DisplayThingsMenu(int16_t x0, int16_t y0, const char* menutitle, ...)
 {
-    int16_t types[MaxListTypes];
+    int16_t listed[MaxListTypes];
     va_list args;
     va_start(args, menutitle);
-    int16_t num = CollectTypes(args, types);
+    const int16_t numlisted = CollectTypes(args, listed);
     va_end(args);
+    int16_t types[MaxListTypes];
+    int16_t num = 0;
+    for (int16_t i = 0; i < numlisted; i++)
+        if (IsTargetThingType(listed[i]))
+            types[num++] = listed[i];
     char* lines[MaxListTypes];
     for (int16_t i = 0; i < num; i++) {
         lines[i] = static_cast<char*>(GetMemory(ThingLineSize));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "edit.h"
@@ -403,6 +404,13 @@ TEST_F(PropertyEditor, TheMenusFollowTheTarget)
             "(Enter a decimal value)"};
         when.insert(when.end(), t.thingflags.begin(), t.thingflags.end());
         cases.push_back({OBJTYPE_THING, {0}, "3{Esc}", 42, 84, "Choose the difficulty level(s)", when});
+        std::vector<int16_t> enemies = ThingClasses[1].types, specials = ThingClasses[8].types;
+        if (t.target >= TARGET_MBF)
+            enemies.push_back(888);
+        if (t.target >= TARGET_BOOM)
+            specials.insert(specials.end(), {5001, 5002});
+        cases.push_back({OBJTYPE_THING, {0}, "12{Esc}", 84, 64 + 24 + 20, "Select Enemy", ThingNames(enemies)});
+        cases.push_back({OBJTYPE_THING, {0}, "19{Esc}", 84, 64 + 24 + 90, "Select Special", ThingNames(specials)});
         for (const MenuCase& c : cases) {
             const std::string label = std::to_string(t.target) + " " + std::to_string(c.mode) + " " + c.keys;
             ClearScreen();
@@ -429,6 +437,15 @@ TEST_F(PropertyEditor, ThePortsLinesStoreTheirValues)
                 EXPECT_EQ(LineDefs[0].type, types[line - 1]) << target << " class " << k << " line " << line;
             }
         }
+    }
+    // The ports' things at the ends of their classes.
+    for (const auto& [target, keys, type] : {std::tuple{TARGET_MBF, "12I", 888}, std::tuple{TARGET_BOOM, "196", 5001},
+                                             std::tuple{TARGET_MBF21, "197", 5002}}) {
+        TargetScope scope(target);
+        BuildPropertyLevel();
+        Edit(OBJTYPE_THING, {0}, keys);
+        ObjectsNeeded(OBJTYPE_THING, 0);
+        EXPECT_EQ(Things[0].type, type) << target << " " << keys;
     }
     struct FlagCase {
         GameTarget target;
