@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
+#include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
 #include "names.h"
+#include "wadwriter.h"
 
 namespace {
 
@@ -476,6 +479,37 @@ TEST(LineDefTypeNames, DoomTypesWhateverTheTarget)
             const TypeReference* ref = FindReference(type);
             ASSERT_EQ(IsDoomLineDefType(type), ref != nullptr && ref->since == V) << target << " " << type;
         }
+    }
+}
+
+// The types the Freedoom levels use that a target leaves unnamed, by level:
+// with vanilla, MAP02's and MAP20's Boom types (scroller 85, light transfers
+// 213 and 261, line teleport 244, carrier 252, translucency 260); a generalized
+// type (MAP26's 13331) stays a number either way.
+TEST(LineDefTypeNames, FreedoomLevelsWithEachTarget)
+{
+    const ReadBackWad iwad = ReadWadImage(ReadFileBytes(FreedoomPath));
+    std::map<std::string, std::set<int16_t>> types;
+    for (size_t i = 0; i + 2 < iwad.entries.size(); i++) {
+        if (iwad.entries[i].name.rfind("MAP", 0) != 0 || iwad.entries[i + 2].name != "LINEDEFS")
+            continue;
+        const std::string& lump = iwad.entries[i + 2].data;
+        for (size_t n = 0; n + 14 <= lump.size(); n += 14)
+            types[iwad.entries[i].name].insert(
+                static_cast<int16_t>(static_cast<uint8_t>(lump[n + 6]) | static_cast<uint8_t>(lump[n + 7]) << 8));
+    }
+    ASSERT_EQ(types.size(), 32u);
+    const std::map<std::string, std::set<int16_t>> vanilla = {
+        {"MAP02", {213}}, {"MAP20", {85, 213, 244, 252, 260, 261}}, {"MAP26", {13331}}};
+    const std::map<std::string, std::set<int16_t>> boom = {{"MAP26", {13331}}};
+    for (GameTarget target : {V, B, M, M21}) {
+        TargetScope scope(target);
+        std::map<std::string, std::set<int16_t>> unnamed;
+        for (const auto& [level, used] : types)
+            for (int16_t type : used)
+                if (std::string(GetLineDefTypeName(type)) == "?? UNKNOWN")
+                    unnamed[level].insert(type);
+        EXPECT_EQ(unnamed, target == V ? vanilla : boom) << target;
     }
 }
 
