@@ -399,6 +399,33 @@ TEST_F(Panels, LineDefTypeLineFollowsTheTarget)
     }
 }
 
+// The thing panel names the ports' things only with a target that has them.
+TEST_F(Panels, ThingTypeLineFollowsTheTarget)
+{
+    struct TypeCase {
+        GameTarget target;
+        int16_t type;
+        const char* line;
+    };
+    const TypeCase cases[] = {
+        {TARGET_VANILLA, 888, "Type:         <UNKNOWN 0888>"}, {TARGET_BOOM, 888, "Type:         <UNKNOWN 0888>"},
+        {TARGET_MBF, 888, "Type:         Helper Dog"},        {TARGET_VANILLA, 5001, "Type:         <UNKNOWN 5001>"},
+        {TARGET_BOOM, 5002, "Type:         Point Puller"},    {TARGET_MBF21, 5001, "Type:         Point Pusher"},
+    };
+    for (const TypeCase& c : cases) {
+        TargetScope scope(c.target);
+        ClearLevel();
+        AddThing(0, 0, c.type);
+        Show(OBJTYPE_THING, 0);
+        std::vector<uint8_t> shown = Snapshot(5, 406 + 30, 250, 8);
+        SetColor(LIGHTGRAY);
+        DrawScreenBox(5, 406 + 30, 5 + 249, 406 + 37);
+        SetColor(BLACK);
+        DrawText(5, 406 + 30, c.line);
+        EXPECT_EQ(shown, Snapshot(5, 406 + 30, 250, 8)) << c.target << ": " << c.line;
+    }
+}
+
 TEST_F(Panels, LineDefPanelsWithoutAnObject)
 {
     BuildSquareRoom();
