@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "edit.h"
@@ -145,6 +146,12 @@ std::vector<std::string> LineDefTypeLines(const std::vector<int16_t>& types)
     return lines;
 }
 
+// The key choosing line n of a numbered menu: 1 to 9, then A, B, ...
+char LineKey(size_t n)
+{
+    return static_cast<char>(n <= 9 ? '0' + n : 'A' + n - 10);
+}
+
 std::vector<std::string> FlagLines(int16_t flags)
 {
     std::vector<std::string> lines;
@@ -172,15 +179,50 @@ const std::vector<ThingClass> ThingClasses = {
     {"Select Special", {14, 72, 88, 89, 87}},
 };
 
+// The game's classes; the types added to a class come after its older lines.
 const std::vector<std::vector<int16_t>> LineDefTypeGroups = {
     {1, 26, 27, 28, 63, 29, 90, 4, 31, 32, 34, 33, 61, 103, 50, 86, 2, 46, 42, 75, 3, 76, 16},
-    {105, 106, 107, 108, 109, 110, 114, 115, 116, 117, 118, 135},
-    {43, 41, 72, 44, 40},
-    {69, 18, 20, 22, 95, 47, 5, 14, 30, 93, 59, 66, 67, 15, 92, 58, 96, 64, 101, 91, 24, 65, 94, 56},
+    {105, 106, 107, 108, 109, 110, 114, 115, 116, 117, 118, 135, 111, 112, 113, 99, 133, 134, 136, 137},
+    {43, 41, 72, 44, 40, 25, 49},
+    {69, 18, 20, 22, 95, 47, 5, 14, 30, 93, 59, 66, 67, 15, 92, 58, 96, 64, 101, 91, 24, 65, 94, 56, 55, 119, 128},
     {45, 60, 102, 82, 83, 19, 38, 70, 71, 98, 36, 23, 84, 68, 37, 9, 21},
-    {62, 88, 10, 77, 6, 73, 74, 57, 87, 53, 89, 54, 7, 8, 100, 141, 140, 120, 122},
-    {48, 11, 52, 51, 97, 39, 81, 13, 79, 35, 80, 12, 104, 17, 138, 139, 125},
+    {62, 88, 10, 77, 6, 73, 74, 57, 87, 53, 89, 54, 7, 8, 100, 141, 140, 120, 122, 121, 123, 127, 129, 130, 131, 132},
+    {48, 11, 52, 51, 97, 39, 81, 13, 79, 35, 80, 12, 104, 17, 138, 139, 125, 124, 126},
 };
+
+const std::vector<std::string> DoomTypeClassLines = {
+    "Normal", "Doors...", "Doors 2...", "Ceilings...", "Floors (raise)...", "Floors (lower)...",
+    "Lifts & Moving things...", "Special...", "(Enter a decimal value)"};
+
+// The ports' classes after the game's, with every type a port knows; a target
+// is offered those it knows.
+struct PortClass {
+    const char* line;
+    std::vector<int16_t> types;
+};
+
+const std::vector<PortClass> PortClasses = {
+    {"Boom scrollers...", {85, 214, 215, 216, 217, 218, 245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255, 1024,
+                           1025, 1026}},
+    {"Boom floors (raise)...", {142, 143, 144, 147, 148, 149, 158, 160, 161, 176, 178, 179, 180, 211, 212}},
+    {"Boom floors (lower) & changes...", {159, 177, 219, 220, 221, 222, 78, 153, 154, 189, 190, 239, 240, 241}},
+    {"Boom ceilings...", {145, 152, 151, 166, 186, 167, 187, 199, 200, 201, 202, 203, 204, 205, 206}},
+    {"Boom elevators, stairs & donuts...",
+     {227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 256, 257, 258, 259, 146, 155, 191}},
+    {"Boom crushers & moving floors...", {150, 164, 165, 168, 183, 184, 185, 188, 162, 163, 181, 182}},
+    {"Boom doors, lights & exits...", {175, 196, 156, 157, 169, 170, 171, 172, 173, 192, 193, 194, 197, 198}},
+    {"Boom teleports...", {174, 195, 207, 208, 209, 210, 243, 244, 262, 263, 264, 265, 266, 267, 268, 269}},
+    {"Boom transfers & sky...", {213, 223, 224, 225, 226, 242, 260, 261, 271, 272}},
+};
+
+std::vector<int16_t> KnownTypes(const std::vector<int16_t>& types, GameTarget target)
+{
+    std::vector<int16_t> known;
+    for (int16_t type : types)
+        if (IsTargetLineDefType(type, target))
+            known.push_back(type);
+    return known;
+}
 
 std::vector<MenuCase> MenuCases()
 {
@@ -235,6 +277,7 @@ std::vector<MenuCase> MenuCases()
     for (int16_t type : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16})
         specials.emplace_back(GetSectorTypeLongName(type));
     specials.emplace_back("(Enter a decimal value)");
+    specials.emplace_back("Light flickers like fire");
     cases.push_back({OBJTYPE_SECTOR, {1}, "6{Esc}", 42, 114, "Choose a special behaviour", specials});
     for (int16_t k = 1; k <= 9; k++) {
         const ThingClass& c = ThingClasses[k - 1];
@@ -287,11 +330,211 @@ TEST_F(PropertyEditor, EveryMenuShowsItsLines)
     }
 }
 
+// Every type of the game is offered once by its classes, whatever the target;
+// the ports' classes offer every other type the target knows, once.
+TEST_F(PropertyEditor, TheClassesOfferEveryKnownTypeOnce)
+{
+    std::vector<int16_t> doom;
+    for (const auto& group : LineDefTypeGroups)
+        doom.insert(doom.end(), group.begin(), group.end());
+    doom.push_back(0);  // "Normal"
+    std::sort(doom.begin(), doom.end());
+    std::vector<int16_t> expected;
+    for (int16_t type = 0; type <= 1026; type++)
+        if (IsDoomLineDefType(type))
+            expected.push_back(type);
+    EXPECT_EQ(doom, expected);
+    for (GameTarget target : {TARGET_BOOM, TARGET_MBF, TARGET_MBF21}) {
+        std::vector<int16_t> offered, known;
+        for (const PortClass& c : PortClasses)
+            for (int16_t type : KnownTypes(c.types, target))
+                offered.push_back(type);
+        std::sort(offered.begin(), offered.end());
+        for (int16_t type = 0; type <= 1026; type++)
+            if (IsTargetLineDefType(type, target) && !IsDoomLineDefType(type))
+                known.push_back(type);
+        EXPECT_EQ(offered, known) << target;
+    }
+}
+
+// The menus as each target shows them: the game's lines first, the ports'
+// classes and flags after them, only with a target that has them.
+TEST_F(PropertyEditor, TheMenusFollowTheTarget)
+{
+    struct TargetFlags {
+        GameTarget target;
+        std::vector<std::string> linedefflags;  // the lines after the decimal value
+        std::vector<std::string> thingflags;
+    };
+    const TargetFlags targets[] = {
+        {TARGET_VANILLA, {}, {}},
+        {TARGET_BOOM,
+         {"  PassThru (a use also reaches the lines behind)"},
+         {"Toggle \"Not in deathmatch\" bit", "Toggle \"Not in coop\" bit"}},
+        {TARGET_MBF,
+         {"  PassThru (a use also reaches the lines behind)"},
+         {"Toggle \"Not in deathmatch\" bit", "Toggle \"Not in coop\" bit", "Toggle \"Friendly\" bit"}},
+        {TARGET_MBF21,
+         {"  PassThru (a use also reaches the lines behind)", "  Blocks land monsters", "  Blocks players"},
+         {"Toggle \"Not in deathmatch\" bit", "Toggle \"Not in coop\" bit", "Toggle \"Friendly\" bit"}},
+    };
+    for (const TargetFlags& t : targets) {
+        TargetScope scope(t.target);
+        std::vector<MenuCase> cases;
+        std::vector<std::string> classes = DoomTypeClassLines;
+        if (t.target != TARGET_VANILLA)
+            for (const PortClass& c : PortClasses)
+                classes.emplace_back(c.line);
+        cases.push_back({OBJTYPE_LINEDEF, {2}, "12{Esc}", 84, 108, "Choose a LineDef type:", classes});
+        for (size_t k = 10; k < classes.size() + 1; k++)
+            cases.push_back({OBJTYPE_LINEDEF, {2}, std::string("12") + LineKey(k) + "{Esc}", 126,
+                             static_cast<int16_t>(108 + 24 + 10 * k), nullptr,
+                             LineDefTypeLines(KnownTypes(PortClasses[k - 10].types, t.target))});
+        for (size_t k = 2; k <= 8; k++)
+            cases.push_back({OBJTYPE_LINEDEF, {2}, "12" + std::to_string(k) + "{Esc}", 126,
+                             static_cast<int16_t>(108 + 24 + 10 * k), nullptr,
+                             LineDefTypeLines(LineDefTypeGroups[k - 2])});
+        std::vector<std::string> flags = FlagLines(4);
+        flags.insert(flags.end(), t.linedefflags.begin(), t.linedefflags.end());
+        cases.push_back({OBJTYPE_LINEDEF, {2}, "11{Esc}", 84, 98, "Toggle the flags:", flags});
+        std::vector<std::string> when = {
+            "D12          (Easy only)",      "D3           (Medium only)",     "D12, D3      (Easy and Medium)",
+            "D45          (Hard only)",      "D12, D45     (Easy and Hard)",   "D3, D45      (Medium and Hard)",
+            "D12, D3, D45 (Easy, Medium, Hard)", "Toggle \"Deaf/Ambush\" bit", "Toggle \"Multi-player only\" bit",
+            "(Enter a decimal value)"};
+        when.insert(when.end(), t.thingflags.begin(), t.thingflags.end());
+        cases.push_back({OBJTYPE_THING, {0}, "3{Esc}", 42, 84, "Choose the difficulty level(s)", when});
+        std::vector<int16_t> enemies = ThingClasses[1].types, specials = ThingClasses[8].types;
+        if (t.target >= TARGET_MBF)
+            enemies.push_back(888);
+        if (t.target >= TARGET_BOOM)
+            specials.insert(specials.end(), {5001, 5002});
+        cases.push_back({OBJTYPE_THING, {0}, "12{Esc}", 84, 64 + 24 + 20, "Select Enemy", ThingNames(enemies)});
+        cases.push_back({OBJTYPE_THING, {0}, "19{Esc}", 84, 64 + 24 + 90, "Select Special", ThingNames(specials)});
+        for (const MenuCase& c : cases) {
+            const std::string label = std::to_string(t.target) + " " + std::to_string(c.mode) + " " + c.keys;
+            ClearScreen();
+            Edit(c.mode, c.objects, c.keys);
+            ExpectMenuOnScreen(c, label);
+        }
+    }
+}
+
+// The ports' lines store what they name: each port type of each class, each
+// port flag toggled on two objects (one with it set), and the wider decimal
+// values; with a target that lacks them the lines do not exist.
+TEST_F(PropertyEditor, ThePortsLinesStoreTheirValues)
+{
+    for (GameTarget target : {TARGET_BOOM, TARGET_MBF, TARGET_MBF21}) {
+        TargetScope scope(target);
+        for (size_t k = 0; k < PortClasses.size(); k++) {
+            const std::vector<int16_t> types = KnownTypes(PortClasses[k].types, target);
+            for (size_t line = 1; line <= types.size(); line++) {
+                BuildPropertyLevel();
+                Edit(OBJTYPE_LINEDEF, {2, 0}, std::string("12") + LineKey(k + 10) + LineKey(line));
+                ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+                EXPECT_EQ(LineDefs[2].type, types[line - 1]) << target << " class " << k << " line " << line;
+                EXPECT_EQ(LineDefs[0].type, types[line - 1]) << target << " class " << k << " line " << line;
+            }
+        }
+    }
+    // The ports' things at the ends of their classes.
+    for (const auto& [target, keys, type] : {std::tuple{TARGET_MBF, "12I", 888}, std::tuple{TARGET_BOOM, "196", 5001},
+                                             std::tuple{TARGET_MBF21, "197", 5002}}) {
+        TargetScope scope(target);
+        BuildPropertyLevel();
+        Edit(OBJTYPE_THING, {0}, keys);
+        ObjectsNeeded(OBJTYPE_THING, 0);
+        EXPECT_EQ(Things[0].type, type) << target << " " << keys;
+    }
+    struct FlagCase {
+        GameTarget target;
+        int16_t mode;
+        std::string keys;
+        int16_t bit;  // 0: the line does not exist
+    };
+    // Line 10 (A) is the decimal value in both menus; the ports' lines follow.
+    const FlagCase cases[] = {
+        {TARGET_VANILLA, OBJTYPE_LINEDEF, "11B", 0},     {TARGET_BOOM, OBJTYPE_LINEDEF, "11B", 0x200},
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "11C", 0},        {TARGET_MBF, OBJTYPE_LINEDEF, "11C", 0},
+        {TARGET_MBF21, OBJTYPE_LINEDEF, "11B", 0x200},   {TARGET_MBF21, OBJTYPE_LINEDEF, "11C", 0x1000},
+        {TARGET_MBF21, OBJTYPE_LINEDEF, "11D", 0x2000},  {TARGET_MBF21, OBJTYPE_LINEDEF, "11E", 0},
+        {TARGET_VANILLA, OBJTYPE_THING, "3B", 0},        {TARGET_BOOM, OBJTYPE_THING, "3B", 0x20},
+        {TARGET_BOOM, OBJTYPE_THING, "3C", 0x40},        {TARGET_BOOM, OBJTYPE_THING, "3D", 0},
+        {TARGET_MBF, OBJTYPE_THING, "3D", 0x80},         {TARGET_MBF21, OBJTYPE_THING, "3D", 0x80},
+        {TARGET_MBF21, OBJTYPE_THING, "3E", 0},
+    };
+    for (const FlagCase& c : cases) {
+        TargetScope scope(c.target);
+        BuildPropertyLevel();
+        ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_THING, 0);
+        // The first object has the bit, the second not: both are inverted.
+        if (c.mode == OBJTYPE_LINEDEF)
+            LineDefs[2].flags = static_cast<int16_t>(LineDefs[2].flags | c.bit);
+        else
+            Things[1].when = static_cast<int16_t>(Things[1].when | c.bit);
+        LevelCopy expected = CopyLevel();
+        if (c.mode == OBJTYPE_LINEDEF) {
+            expected.linedefs[2].flags ^= c.bit;
+            expected.linedefs[0].flags ^= c.bit;
+        } else {
+            expected.things[1].when ^= c.bit;
+            expected.things[0].when ^= c.bit;
+        }
+        expected.changes = c.bit != 0;
+        ClearRecordedTones();
+        Edit(c.mode, c.mode == OBJTYPE_LINEDEF ? std::vector<int16_t>{2, 0} : std::vector<int16_t>{1, 0},
+             c.keys + (c.bit == 0 ? "{Esc}" : ""));
+        EXPECT_TRUE(CopyLevel() == expected) << c.target << " " << c.keys << "\n" << Describe(CopyLevel());
+        EXPECT_EQ(BeepCount(), c.bit == 0 ? 1 : 0) << c.target << " " << c.keys;
+    }
+}
+
+// The decimal values reach the bits and types the target has, and no further:
+// a larger number is refused until Esc.
+TEST_F(PropertyEditor, TheDecimalValuesFollowTheTarget)
+{
+    struct NumberCase {
+        GameTarget target;
+        int16_t mode;
+        std::string keys;
+        int16_t stored;  // -1: refused, nothing stored
+    };
+    const NumberCase cases[] = {
+        {TARGET_VANILLA, OBJTYPE_LINEDEF, "11A1023{Enter}{Esc}", -1},
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "11A1023{Enter}", 1023},
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "11A1024{Enter}{Esc}", -1},
+        {TARGET_MBF21, OBJTYPE_LINEDEF, "11A13311{Enter}", 13311},
+        {TARGET_VANILLA, OBJTYPE_LINEDEF, "129256{Enter}{Esc}", -1},
+        {TARGET_MBF21, OBJTYPE_LINEDEF, "1291024{Enter}", 1024},
+        {TARGET_VANILLA, OBJTYPE_THING, "3A32{Enter}{Esc}", -1},
+        {TARGET_BOOM, OBJTYPE_THING, "3A127{Enter}", 127},
+        {TARGET_BOOM, OBJTYPE_THING, "3A128{Enter}{Esc}", -1},
+        {TARGET_MBF, OBJTYPE_THING, "3A255{Enter}", 255},
+    };
+    for (const NumberCase& c : cases) {
+        TargetScope scope(c.target);
+        BuildPropertyLevel();
+        LevelCopy expected = CopyLevel();
+        if (c.stored >= 0) {
+            if (c.mode == OBJTYPE_THING)
+                expected.things[0].when = c.stored;
+            else if (c.keys.rfind("11", 0) == 0)
+                expected.linedefs[2].flags = c.stored;
+            else
+                expected.linedefs[2].type = c.stored;
+            expected.changes = 1;
+        }
+        Edit(c.mode, c.mode == OBJTYPE_THING ? std::vector<int16_t>{0} : std::vector<int16_t>{2}, c.keys);
+        EXPECT_TRUE(CopyLevel() == expected) << c.target << " " << c.keys << "\n" << Describe(CopyLevel());
+    }
+}
+
 TEST_F(PropertyEditor, TheTypeMenusHoldExactlyTheirTypes)
 {
-    // "Lifts & Moving things..." has 19 types, "Special..." 17: a 20th and an
-    // 18th line, one past each, does not exist and the menu stays open.
-    for (const auto& [line, count] : {std::pair{'7', 19}, std::pair{'8', 17}}) {
+    // "Lifts & Moving things..." has 26 types, "Special..." 19: a 27th and a
+    // 20th line, one past each, does not exist and the menu stays open.
+    for (const auto& [line, count] : {std::pair{'7', 26}, std::pair{'8', 19}}) {
         ClearRecordedTones();
         Edit(OBJTYPE_LINEDEF, {2}, std::string("12") + line + static_cast<char>('A' + count - 9) + "{Esc}");
         EXPECT_EQ(BeepCount(), 1) << line;
@@ -299,7 +542,7 @@ TEST_F(PropertyEditor, TheTypeMenusHoldExactlyTheirTypes)
         EXPECT_EQ(BeepCount(), 1) << line << ": the last line exists";
     }
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
-    EXPECT_EQ(LineDefs[2].type, 125) << "the last special";
+    EXPECT_EQ(LineDefs[2].type, 126) << "the last special";
 }
 
 // What each line of a menu stores: the line's value goes into one field of every
@@ -312,12 +555,6 @@ struct LineValueCase {
     std::function<int16_t&(LevelCopy&, int16_t)> field;
     std::function<int16_t(int16_t, int16_t)> combine;
 };
-
-// The key choosing line n of a numbered menu: 1 to 9, then A, B, ...
-char LineKey(size_t n)
-{
-    return static_cast<char>(n <= 9 ? '0' + n : 'A' + n - 10);
-}
 
 std::vector<LineValueCase> LineValueCases()
 {
@@ -555,6 +792,8 @@ std::vector<EditCase> EditCases()
         {OBJTYPE_SECTOR, {0, 1}, "67", sectors({0, 1}, [](Sector& s) { s.special = 7; })},
         {OBJTYPE_SECTOR, {0}, "6F", sectors({0}, [](Sector& s) { s.special = 16; })},
         {OBJTYPE_SECTOR, {1}, "6G99{Enter}", sectors({1}, [](Sector& s) { s.special = 99; })},
+        // Fire flicker comes after the decimal value.
+        {OBJTYPE_SECTOR, {0, 1}, "6H", sectors({0, 1}, [](Sector& s) { s.special = 17; })},
         {OBJTYPE_SECTOR, {0, 1}, "7999{Enter}", sectors({0, 1}, [](Sector& s) { s.tag = 999; })},
     };
 }

@@ -284,7 +284,7 @@ TEST_F(Panels, SectorPanelTexts)
                   {5, 40, BLACK, "Floor texture:   NUKAGE1"},
                   {5, 50, BLACK, "Ceiling texture: CEIL5_12"},
                   {5, 60, BLACK, "Light level:     0"},
-                  {5, 70, BLACK, "Type:  17        DO NOT USE!"},
+                  {5, 70, BLACK, "Type:  17        Fire flicker"},
                   {5, 80, BLACK, "LineDef tag:     0 (none)"}});
 }
 
@@ -358,6 +358,71 @@ TEST_F(Panels, LineDefTagLookup)
         SetColor(BLACK);
         DrawText(5, 386 + 40, c.line);
         EXPECT_EQ(shown, Snapshot(5, 386 + 40, 210, 8)) << c.line;
+    }
+}
+
+// The type line names what the target knows and shows the number of the rest.
+TEST_F(Panels, LineDefTypeLineFollowsTheTarget)
+{
+    struct TypeCase {
+        GameTarget target;
+        int16_t type;
+        const char* line;
+    };
+    const TypeCase cases[] = {
+        {TARGET_VANILLA, 72, "Type:  72 WR Lower ceil. >"},
+        {TARGET_VANILLA, 124, "Type: 124 W1 Secret level"},
+        {TARGET_VANILLA, 85, "Type:  85 ?? UNKNOWN"},
+        {TARGET_VANILLA, 260, "Type: 260 ?? UNKNOWN"},
+        {TARGET_BOOM, 85, "Type:  85 -- Animated wall"},
+        {TARGET_BOOM, 260, "Type: 260 -- Translucent"},
+        {TARGET_BOOM, 270, "Type: 270 ?? UNKNOWN"},
+        {TARGET_BOOM, 271, "Type: 271 ?? UNKNOWN"},
+        {TARGET_MBF, 271, "Type: 271 -- Sky transfer"},
+        {TARGET_MBF, 1024, "Type: 1024 ?? UNKNOWN"},
+        {TARGET_MBF21, 1024, "Type: 1024 -- Scroll lines"},
+        {TARGET_MBF21, 124, "Type: 124 W1 Secret level"},
+    };
+    for (const TypeCase& c : cases) {
+        TargetScope scope(c.target);
+        ClearLevel();
+        AddSector();
+        const int16_t ld = AddLineDef(AddVertex(0, 0), AddVertex(64, 0), AddSideDef(0), -1);
+        LineDefs[ld].type = c.type;
+        Show(OBJTYPE_LINEDEF, ld);
+        std::vector<uint8_t> shown = Snapshot(5, 386 + 30, 210, 8);
+        SetColor(LIGHTGRAY);
+        DrawScreenBox(5, 386 + 30, 5 + 209, 386 + 37);
+        SetColor(BLACK);
+        DrawText(5, 386 + 30, c.line);
+        EXPECT_EQ(shown, Snapshot(5, 386 + 30, 210, 8)) << c.target << ": " << c.line;
+    }
+}
+
+// The thing panel names the ports' things only with a target that has them.
+TEST_F(Panels, ThingTypeLineFollowsTheTarget)
+{
+    struct TypeCase {
+        GameTarget target;
+        int16_t type;
+        const char* line;
+    };
+    const TypeCase cases[] = {
+        {TARGET_VANILLA, 888, "Type:         <UNKNOWN 0888>"}, {TARGET_BOOM, 888, "Type:         <UNKNOWN 0888>"},
+        {TARGET_MBF, 888, "Type:         Helper Dog"},        {TARGET_VANILLA, 5001, "Type:         <UNKNOWN 5001>"},
+        {TARGET_BOOM, 5002, "Type:         Point Puller"},    {TARGET_MBF21, 5001, "Type:         Point Pusher"},
+    };
+    for (const TypeCase& c : cases) {
+        TargetScope scope(c.target);
+        ClearLevel();
+        AddThing(0, 0, c.type);
+        Show(OBJTYPE_THING, 0);
+        std::vector<uint8_t> shown = Snapshot(5, 406 + 30, 250, 8);
+        SetColor(LIGHTGRAY);
+        DrawScreenBox(5, 406 + 30, 5 + 249, 406 + 37);
+        SetColor(BLACK);
+        DrawText(5, 406 + 30, c.line);
+        EXPECT_EQ(shown, Snapshot(5, 406 + 30, 250, 8)) << c.target << ": " << c.line;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "levels.h"
 #include "objects.h"
+#include "target.h"
 #include "wadwriter.h"
 
 // Empties the level: no objects, the map bounds and change flags at their initial values.
@@ -107,3 +108,12 @@ private:
 std::vector<int16_t> SelectionNumbers(SelPtr list);
 // A selection list reading `numbers` from its head.
 SelPtr SelectionOf(const std::vector<int16_t>& numbers);
+
+// Sets the target for a test's scope and restores the one before.
+struct TargetScope {
+    explicit TargetScope(GameTarget target) : saved(Target) { Target = target; }
+    ~TargetScope() { Target = saved; }
+    TargetScope(const TargetScope&) = delete;
+    TargetScope& operator=(const TargetScope&) = delete;
+    GameTarget saved;
+};

@@ -5,11 +5,15 @@
 
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
+#include "kro_run.h"
+#include "level_builder.h"
 #include "levels.h"
 #include "names.h"
+#include "wadwriter.h"
 
 namespace {
 
@@ -193,7 +197,7 @@ constexpr LineDefRow LineDefRows[] = {
      "SR Lower floor to 8 above Ne. floor"},
     {71, "S1 Lower floor>N",
      "S1 Lower floor to 8 above Ne. floor"},
-    {72, "?? UNKNOWN",
+    {72, "WR Lower ceil. >",
      "WR Lower ceiling to 8 above floor"},
     {73, "WR Crushing ceil",
      "WR Start crushing ceiling (Slow)"},
@@ -243,6 +247,8 @@ constexpr LineDefRow LineDefRows[] = {
      "WR Teleport to another sector"},
     {98, "WR Lower floor >",
      "WR Lower floor to 8 above Ne. floor"},
+    {99, "SRF Open Dr(O)BK",
+     "SR Fast Open Door (stays open) Blue Key"},
     {100, "W1 F-Raise Stair",
      "W1 Fast Raise Stairs"},
     {101, "S1 Raise floor C",
@@ -265,6 +271,12 @@ constexpr LineDefRow LineDefRows[] = {
      "W1 Fast Open Door (stays open)"},
     {110, "W1F Close Door",
      "W1 Fast Close Door"},
+    {111, "S1F Open Door",
+     "S1 Fast Open Door (closes after 6 seconds)"},
+    {112, "S1F Open Door(O)",
+     "S1 Fast Open Door (stays open)"},
+    {113, "S1F Close Door",
+     "S1 Fast Close Door"},
     {114, "SRF Open Door",
      "SR Fast Open Door (closes after 6 seconds)"},
     {115, "SRF Open Door(O)",
@@ -275,14 +287,44 @@ constexpr LineDefRow LineDefRows[] = {
      "DR Fast Open Door (closes after 6 seconds)"},
     {118, "D1F Open Door(O)",
      "D1 Fast Open Door (stays open)"},
+    {119, "W1 Raise floor N",
+     "W1 Raise floor to match Ne. floor"},
     {120, "WRF Lower Lift",
      "WR (Fast) Lower Lift (raise after 3 sec)"},
+    {121, "W1F Lower Lift",
+     "W1 (Fast) Lower Lift (raise after 3 sec)"},
+    {122, "S1F Lower Lift",
+     "S1 (Fast) Lower Lift (raise after 3 sec)"},
     {123, "SRF Lower Lift",
      "SR (Fast) Lower Lift (raise after 3 sec)"},
+    {124, "W1 Secret level",
+     "W1 End level, go to secret level"},
+    {125, "W1 Teleport Mons",
+     "W1 Teleport monsters only"},
     {126, "WR Teleport Mons",
      "WR Teleport monsters only"},
+    {127, "S1 F-Raise Stair",
+     "S1 Fast Raise Stairs"},
+    {128, "WR Raise floor N",
+     "WR Raise floor to match Ne. floor"},
+    {129, "WRF Raise flr N",
+     "WR Fast Raise floor to match Ne. floor"},
+    {130, "W1F Raise flr N",
+     "W1 Fast Raise floor to match Ne. floor"},
+    {131, "S1F Raise flr N",
+     "S1 Fast Raise floor to match Ne. floor"},
+    {132, "SRF Raise flr N",
+     "SR Fast Raise floor to match Ne. floor"},
+    {133, "S1F Open Dr(O)BK",
+     "S1 Fast Open Door (stays open) Blue Key"},
+    {134, "SRF Open Dr(O)RK",
+     "SR Fast Open Door (stays open) Red Key"},
     {135, "S?F Open Dr(O)RK",
      "S? Fast Open Door (stays open) Red Key"},
+    {136, "SRF Open Dr(O)YK",
+     "SR Fast Open Door (stays open) Yellow Key"},
+    {137, "S1F Open Dr(O)YK",
+     "S1 Fast Open Door (stays open) Yellow Key"},
     {138, "SR Light 255",
      "SR Light level goes to 255"},
     {139, "SR Light 0",
@@ -302,22 +344,20 @@ TEST(LineDefTypeNames, EveryNamedTypeHasItsShortAndLongName)
     }
 }
 
+// With the vanilla target the ports' types are as unknown as any other number.
 TEST(LineDefTypeNames, UnnamedTypesFallBack)
 {
-    for (int16_t type : {78, 85, 99, 111, 112, 113, 119, 121, 122, 124, 125, 127, 128, 129,
-                         130, 131, 132, 133, 134, 136, 137, 142, 143, 1000, -1, 32767, -32768}) {
+    for (int16_t type : {78, 85, 142, 143, 269, 270, 271, 272, 1000, 1024, 1026, -1, 32767, -32768}) {
         SCOPED_TRACE(type);
         EXPECT_STREQ(GetLineDefTypeName(type), "?? UNKNOWN");
         EXPECT_STREQ(GetLineDefTypeLongName(type), "?? UNKNOWN ?");
     }
-    EXPECT_STREQ(GetLineDefTypeName(72), "?? UNKNOWN");
-    EXPECT_STREQ(GetLineDefTypeLongName(72), "WR Lower ceiling to 8 above floor");
 }
 
-// The 121 rows are the only named types: 0 to 141 less the 21 unnamed ones.
+// With the vanilla target the 140 rows are the only named types: 0 to 141 less 78 and 85.
 TEST(LineDefTypeNames, NoTypeOutsideTheTableIsNamed)
 {
-    ASSERT_EQ(std::size(LineDefRows), 121u);
+    ASSERT_EQ(std::size(LineDefRows), 140u);
     std::set<int16_t> named;
     for (const LineDefRow& row : LineDefRows)
         named.insert(row.type);
@@ -327,6 +367,149 @@ TEST(LineDefTypeNames, NoTypeOutsideTheTableIsNamed)
             continue;
         ASSERT_STREQ(GetLineDefTypeName(type), "?? UNKNOWN") << type;
         ASSERT_STREQ(GetLineDefTypeLongName(type), "?? UNKNOWN ?") << type;
+    }
+}
+
+// Every linedef type that has an action, with its trigger and the first target
+// that knows it, from the games' reference tables: the game's own (78 and 85 do
+// nothing there), Boom's, MBF's sky transfers and MBF21's line scrollers.
+// Generalized types are decoded elsewhere.
+constexpr GameTarget V = TARGET_VANILLA, B = TARGET_BOOM, M = TARGET_MBF, M21 = TARGET_MBF21;
+
+struct TypeReference {
+    int16_t type;
+    const char* trigger;  // "--" for none
+    GameTarget since;
+};
+
+constexpr TypeReference TypeReferences[] = {
+    {0, "--", V}, {1, "DR", V}, {2, "W1", V}, {3, "W1", V}, {4, "W1", V}, {5, "W1", V}, {6, "W1", V}, {7, "S1", V},
+    {8, "W1", V}, {9, "S1", V}, {10, "W1", V}, {11, "S1", V}, {12, "W1", V}, {13, "W1", V}, {14, "S1", V},
+    {15, "S1", V}, {16, "W1", V}, {17, "W1", V}, {18, "S1", V}, {19, "W1", V}, {20, "S1", V}, {21, "S1", V},
+    {22, "W1", V}, {23, "S1", V}, {24, "G1", V}, {25, "W1", V}, {26, "DR", V}, {27, "DR", V}, {28, "DR", V},
+    {29, "S1", V}, {30, "W1", V}, {31, "D1", V}, {32, "D1", V}, {33, "D1", V}, {34, "D1", V}, {35, "W1", V},
+    {36, "W1", V}, {37, "W1", V}, {38, "W1", V}, {39, "W1", V}, {40, "W1", V}, {41, "S1", V}, {42, "SR", V},
+    {43, "SR", V}, {44, "W1", V}, {45, "SR", V}, {46, "GR", V}, {47, "G1", V}, {48, "--", V}, {49, "S1", V},
+    {50, "S1", V}, {51, "S1", V}, {52, "W1", V}, {53, "W1", V}, {54, "W1", V}, {55, "S1", V}, {56, "W1", V},
+    {57, "W1", V}, {58, "W1", V}, {59, "W1", V}, {60, "SR", V}, {61, "SR", V}, {62, "SR", V}, {63, "SR", V},
+    {64, "SR", V}, {65, "SR", V}, {66, "SR", V}, {67, "SR", V}, {68, "SR", V}, {69, "SR", V}, {70, "SR", V},
+    {71, "S1", V}, {72, "WR", V}, {73, "WR", V}, {74, "WR", V}, {75, "WR", V}, {76, "WR", V}, {77, "WR", V},
+    {78, "SR", B}, {79, "WR", V}, {80, "WR", V}, {81, "WR", V}, {82, "WR", V}, {83, "WR", V}, {84, "WR", V},
+    {85, "--", B}, {86, "WR", V}, {87, "WR", V}, {88, "WR", V}, {89, "WR", V}, {90, "WR", V}, {91, "WR", V},
+    {92, "WR", V}, {93, "WR", V}, {94, "WR", V}, {95, "WR", V}, {96, "WR", V}, {97, "WR", V}, {98, "WR", V},
+    {99, "SR", V}, {100, "W1", V}, {101, "S1", V}, {102, "S1", V}, {103, "S1", V}, {104, "W1", V}, {105, "WR", V},
+    {106, "WR", V}, {107, "WR", V}, {108, "W1", V}, {109, "W1", V}, {110, "W1", V}, {111, "S1", V}, {112, "S1", V},
+    {113, "S1", V}, {114, "SR", V}, {115, "SR", V}, {116, "SR", V}, {117, "DR", V}, {118, "D1", V}, {119, "W1", V},
+    {120, "WR", V}, {121, "W1", V}, {122, "S1", V}, {123, "SR", V}, {124, "W1", V}, {125, "W1", V}, {126, "WR", V},
+    {127, "S1", V}, {128, "WR", V}, {129, "WR", V}, {130, "W1", V}, {131, "S1", V}, {132, "SR", V}, {133, "S1", V},
+    {134, "SR", V}, {135, "S1", V}, {136, "SR", V}, {137, "S1", V}, {138, "SR", V}, {139, "SR", V}, {140, "S1", V},
+    {141, "W1", V}, {142, "W1", B}, {143, "W1", B}, {144, "W1", B}, {145, "W1", B}, {146, "W1", B}, {147, "WR", B},
+    {148, "WR", B}, {149, "WR", B}, {150, "WR", B}, {151, "WR", B}, {152, "WR", B}, {153, "W1", B}, {154, "WR", B},
+    {155, "WR", B}, {156, "WR", B}, {157, "WR", B}, {158, "S1", B}, {159, "S1", B}, {160, "S1", B}, {161, "S1", B},
+    {162, "S1", B}, {163, "S1", B}, {164, "S1", B}, {165, "S1", B}, {166, "S1", B}, {167, "S1", B}, {168, "S1", B},
+    {169, "S1", B}, {170, "S1", B}, {171, "S1", B}, {172, "S1", B}, {173, "S1", B}, {174, "S1", B}, {175, "S1", B},
+    {176, "SR", B}, {177, "SR", B}, {178, "SR", B}, {179, "SR", B}, {180, "SR", B}, {181, "SR", B}, {182, "SR", B},
+    {183, "SR", B}, {184, "SR", B}, {185, "SR", B}, {186, "SR", B}, {187, "SR", B}, {188, "SR", B}, {189, "S1", B},
+    {190, "SR", B}, {191, "SR", B}, {192, "SR", B}, {193, "SR", B}, {194, "SR", B}, {195, "SR", B}, {196, "SR", B},
+    {197, "G1", B}, {198, "G1", B}, {199, "W1", B}, {200, "W1", B}, {201, "WR", B}, {202, "WR", B}, {203, "S1", B},
+    {204, "S1", B}, {205, "SR", B}, {206, "SR", B}, {207, "W1", B}, {208, "WR", B}, {209, "S1", B}, {210, "SR", B},
+    {211, "SR", B}, {212, "WR", B}, {213, "--", B}, {214, "--", B}, {215, "--", B}, {216, "--", B}, {217, "--", B},
+    {218, "--", B}, {219, "W1", B}, {220, "WR", B}, {221, "S1", B}, {222, "SR", B}, {223, "--", B}, {224, "--", B},
+    {225, "--", B}, {226, "--", B}, {227, "W1", B}, {228, "WR", B}, {229, "S1", B}, {230, "SR", B}, {231, "W1", B},
+    {232, "WR", B}, {233, "S1", B}, {234, "SR", B}, {235, "W1", B}, {236, "WR", B}, {237, "S1", B}, {238, "SR", B},
+    {239, "W1", B}, {240, "WR", B}, {241, "S1", B}, {242, "--", B}, {243, "W1", B}, {244, "WR", B}, {245, "--", B},
+    {246, "--", B}, {247, "--", B}, {248, "--", B}, {249, "--", B}, {250, "--", B}, {251, "--", B}, {252, "--", B},
+    {253, "--", B}, {254, "--", B}, {255, "--", B}, {256, "WR", B}, {257, "WR", B}, {258, "SR", B}, {259, "SR", B},
+    {260, "--", B}, {261, "--", B}, {262, "W1", B}, {263, "WR", B}, {264, "W1", B}, {265, "WR", B}, {266, "W1", B},
+    {267, "WR", B}, {268, "W1", B}, {269, "WR", B}, {271, "--", M}, {272, "--", M}, {1024, "--", M21},
+    {1025, "--", M21}, {1026, "--", M21},
+};
+
+// Names kept from before the ports whose trigger letters differ from the
+// reference: exits shown as "S-"/"W-", unsure "?", and three that name the
+// wrong trigger (17 W1, 46 GR, 95 WR).
+const std::set<int16_t> InheritedTriggers = {11, 17, 46, 51, 52, 68, 95, 102, 135};
+
+const TypeReference* FindReference(int16_t type)
+{
+    for (const TypeReference& row : TypeReferences)
+        if (row.type == type)
+            return &row;
+    return nullptr;
+}
+
+TEST(LineDefTypeNames, EveryTargetNamesExactlyTheTypesItKnows)
+{
+    ASSERT_EQ(std::size(TypeReferences), 275u);
+    for (GameTarget target : {V, B, M, M21}) {
+        TargetScope scope(target);
+        int32_t named = 0;
+        for (int32_t value = INT16_MIN; value <= INT16_MAX; value++) {
+            const auto type = static_cast<int16_t>(value);
+            const TypeReference* ref = FindReference(type);
+            const bool known = ref != nullptr && ref->since <= target;
+            ASSERT_EQ(IsTargetLineDefType(type, target), known) << target << " " << type;
+            if (!known) {
+                ASSERT_STREQ(GetLineDefTypeName(type), "?? UNKNOWN") << target << " " << type;
+                ASSERT_STREQ(GetLineDefTypeLongName(type), "?? UNKNOWN ?") << target << " " << type;
+                continue;
+            }
+            named++;
+            const std::string name = GetLineDefTypeName(type), longname = GetLineDefTypeLongName(type);
+            ASSERT_NE(name, "?? UNKNOWN") << target << " " << type;
+            ASSERT_NE(longname, "?? UNKNOWN ?") << target << " " << type;
+            if (InheritedTriggers.count(type) == 0) {
+                EXPECT_EQ(name.substr(0, 2), ref->trigger) << target << " " << type << " " << name;
+                EXPECT_EQ(longname.substr(0, 3), std::string(ref->trigger) + " ") << target << " " << type;
+            }
+        }
+        // 140 of the game's, then Boom's 130, MBF's 2 and MBF21's 3.
+        const int32_t expected[] = {140, 270, 272, 275};
+        EXPECT_EQ(named, expected[target]) << target;
+    }
+}
+
+// The game's own list does not move with the target.
+TEST(LineDefTypeNames, DoomTypesWhateverTheTarget)
+{
+    for (GameTarget target : {V, B, M, M21}) {
+        TargetScope scope(target);
+        for (int32_t value = INT16_MIN; value <= INT16_MAX; value++) {
+            const auto type = static_cast<int16_t>(value);
+            const TypeReference* ref = FindReference(type);
+            ASSERT_EQ(IsDoomLineDefType(type), ref != nullptr && ref->since == V) << target << " " << type;
+        }
+    }
+}
+
+// The types the Freedoom levels use that a target leaves unnamed, by level:
+// with vanilla, MAP02's and MAP20's Boom types (scroller 85, light transfers
+// 213 and 261, line teleport 244, carrier 252, translucency 260); a generalized
+// type (MAP26's 13331) stays a number either way.
+TEST(LineDefTypeNames, FreedoomLevelsWithEachTarget)
+{
+    const ReadBackWad iwad = ReadWadImage(ReadFileBytes(FreedoomPath));
+    std::map<std::string, std::set<int16_t>> types;
+    for (size_t i = 0; i + 2 < iwad.entries.size(); i++) {
+        if (iwad.entries[i].name.rfind("MAP", 0) != 0 || iwad.entries[i + 2].name != "LINEDEFS")
+            continue;
+        const std::string& lump = iwad.entries[i + 2].data;
+        for (size_t n = 0; n + 14 <= lump.size(); n += 14)
+            types[iwad.entries[i].name].insert(
+                static_cast<int16_t>(static_cast<uint8_t>(lump[n + 6]) | static_cast<uint8_t>(lump[n + 7]) << 8));
+    }
+    ASSERT_EQ(types.size(), 32u);
+    const std::map<std::string, std::set<int16_t>> vanilla = {
+        {"MAP02", {213}}, {"MAP20", {85, 213, 244, 252, 260, 261}}, {"MAP26", {13331}}};
+    const std::map<std::string, std::set<int16_t>> boom = {{"MAP26", {13331}}};
+    for (GameTarget target : {V, B, M, M21}) {
+        TargetScope scope(target);
+        std::map<std::string, std::set<int16_t>> unnamed;
+        for (const auto& [level, used] : types)
+            for (int16_t type : used)
+                if (std::string(GetLineDefTypeName(type)) == "?? UNKNOWN")
+                    unnamed[level].insert(type);
+        EXPECT_EQ(unnamed, target == V ? vanilla : boom) << target;
     }
 }
 
@@ -415,14 +598,15 @@ constexpr SectorRow SectorRows[] = {
     {7, "-5% health", "-2/5% health (acid floor)"},
     {8, "Smooth Pulsate", "Light smoothly pulsates"},
     {9, "Secret", "Secret (credit if discovered)"},
-    {10, "Unknown ???", "Unknown ??? (ceiling goes down)"},
+    {10, "Door close 30s", "Door closes 30 seconds after the level starts"},
     {11, "-20% & end lev", "-10/20% health and end level when health <= 10%"},
     {12, "Blinks 2 sec", "Light blinks every 2 seconds"},
     {13, "Blinks .25 sec", "Blinks every 0.25 seconds"},
-    {14, "Unknown ???", "Unknown ???"},
+    {14, "Door open 300s", "Door opens 300 seconds after the level starts"},
     {15, "DO NOT USE!", "DO NOT USE!"},
     {16, "-20% health", "-10/20% health"},
-    {17, "DO NOT USE!", "DO NOT USE!"},
+    {17, "Fire flicker", "Light flickers like fire"},
+    {18, "DO NOT USE!", "DO NOT USE!"},
     {100, "DO NOT USE!", "DO NOT USE!"},
     {-1, "DO NOT USE!", "DO NOT USE!"},
     {32767, "DO NOT USE!", "DO NOT USE!"},

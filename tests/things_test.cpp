@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kro.h"
+#include "level_builder.h"
 #include "things.h"
 
 namespace {
@@ -200,7 +201,38 @@ TEST_F(ThingTypes, UnknownTypesGetTheNumberedNameWhiteAndRadius16)
     }
 }
 
-// Only the 113 listed types are known: every other 16-bit value falls back.
+// The ports' things, known from the first target that has them: Boom's point
+// pusher and puller, MBF's helper dog. Below it they are unknown numbers.
+TEST_F(ThingTypes, ThePortsThingsFollowTheTarget)
+{
+    struct PortThing {
+        KnownThing row;
+        GameTarget since;
+        const char* unknown;
+    };
+    const PortThing things[] = {
+        {{888, 12, 4, 12, "Helper Dog"}, TARGET_MBF, "<UNKNOWN 0888>"},
+        {{5001, 15, 15, 16, "Point Pusher"}, TARGET_BOOM, "<UNKNOWN 5001>"},
+        {{5002, 15, 15, 16, "Point Puller"}, TARGET_BOOM, "<UNKNOWN 5002>"},
+    };
+    for (GameTarget target : {TARGET_VANILLA, TARGET_BOOM, TARGET_MBF, TARGET_MBF21}) {
+        TargetScope scope(target);
+        for (const PortThing& t : things) {
+            SCOPED_TRACE(std::to_string(target) + " " + std::to_string(t.row.type));
+            const bool known = t.since <= target;
+            EXPECT_EQ(IsTargetThingType(t.row.type), known);
+            EXPECT_STREQ(GetThingName(t.row.type), known ? t.row.name : t.unknown);
+            EXPECT_EQ(GetThingRadius(t.row.type), known ? t.row.radius : 16);
+            Colour2 = 0;
+            EXPECT_EQ(GetThingColour(t.row.type), known ? t.row.colour : 15);
+        }
+        for (const KnownThing& row : KnownThings)
+            ASSERT_TRUE(IsTargetThingType(row.type)) << target << " " << row.type;
+    }
+}
+
+// With the vanilla target only the 113 listed types are known: every other
+// 16-bit value falls back.
 TEST_F(ThingTypes, NoTypeOutsideTheTableIsKnown)
 {
     std::set<int16_t> known;

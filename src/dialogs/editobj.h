@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "kro.h"
+#include "names.h"
 #include "objects.h"
 
 // Draws the info panel(s) of the edit mode objtype for object objnum (-1: none)
@@ -36,13 +37,18 @@ void Preferences(int16_t x0, int16_t y0);
 
 // The list menus and number dialogs (editobj_input.cpp). A negative x0 or y0
 // centres the dialog on that axis.
-// Thing types (at most 30) ended by a negative one; the chosen type or -1.
+// Thing types (at most 30) ended by a negative one, less those the Target does
+// not know; the chosen type or -1.
 int16_t DisplayThingsMenu(int16_t x0, int16_t y0, const char* menutitle, ...);
 // The same for linedef types; the title may be null.
 int16_t DisplayLineDefTypeMenu(int16_t x0, int16_t y0, const char* menutitle, ...);
+// The same over an array of `num` types (at most 30).
+int16_t DisplayLineDefTypeList(int16_t x0, int16_t y0, const char* menutitle, int16_t num, const int16_t types[]);
 // The menu line for flag bit 1 << (flagndx - 1) of the linedef, marked when set;
 // each flag number 1 to 9 has its own buffer, overwritten by the next call for it.
 const char* GetTaggedLineDefFlag(int16_t linedefnum, int16_t flagndx);
+// The same for LineDefPortFlags[portndx] (names.h), each with its own buffer.
+const char* GetTaggedLineDefPortFlag(int16_t linedefnum, int16_t portndx);
 // An object number from 0 to the highest of its type, or a cancel (below 0).
 int16_t InputObjectNumber(int16_t x0, int16_t y0, int16_t objtype, int16_t curobj);
 // The same with -1 admitted when `allownone` is set, and the red warning; a
@@ -74,6 +80,9 @@ constexpr int16_t SubMenuY(int16_t y0, int16_t line)
 {
     return static_cast<int16_t>(y0 + 24 + 10 * line);
 }
+// The indexes into `flags` (LineDefPortFlags or ThingPortFlags, names.h) of
+// the flags the Target has, in order; their count.
+int16_t PortFlagsOfTarget(const PortFlagInfo flags[3], int16_t ndx[3]);
 // Menu lines formatted into 60-byte buffers from GetMemory.
 struct MenuLines {
     char* text[30];

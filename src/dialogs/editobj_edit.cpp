@@ -14,6 +14,7 @@
 #include "menus.h"
 #include "names.h"
 #include "swapmem.h"
+#include "target.h"
 #include "textures.h"
 #include "things.h"
 
@@ -40,6 +41,15 @@ int16_t RunMenuLines(int16_t x0, int16_t y0, const char* title, MenuLines* menu)
         FreeMemory(menu->text[i]);
     menu->count = 0;
     return choice;
+}
+
+int16_t PortFlagsOfTarget(const PortFlagInfo flags[3], int16_t ndx[3])
+{
+    int16_t num = 0;
+    for (int16_t i = 0; i < 3; i++)
+        if (flags[i].since <= Target)
+            ndx[num++] = i;
+    return num;
 }
 
 TextureName PrintableTexture(const char field[8])
@@ -73,7 +83,7 @@ static int16_t ChooseThingType(int16_t x0, int16_t y0, int16_t current)
     case 1: return DisplayThingsMenu(x, y, "Select Start Position Type", 1, 2, 3, 4, 11, -1);
     case 2:
         return DisplayThingsMenu(x, y, "Select Enemy", 3004, 9, 65, 3001, 3002, 58, 69, 3003, 66, 3006, 3005, 71,
-                                 67, 64, 16, 7, 68, -1);
+                                 67, 64, 16, 7, 68, 888, -1);
     case 3:
         return DisplayThingsMenu(x, y, "Select Weapon", 2001, 82, 2002, 2003, 2004, 2005, 2008, 2007, 2010, 2047,
                                  2006, 2049, 2048, 2046, 17, 8, -1);
@@ -88,7 +98,7 @@ static int16_t ChooseThingType(int16_t x0, int16_t y0, int16_t current)
         return DisplayThingsMenu(x, y, "Select Decoration", 15, 18, 19, 20, 21, 22, 10, 12, 24, 27, 28, 29, 25, 26,
                                  42, -1);
     case 8: return DisplayThingsMenu(x, y, "Select Decoration", 49, 50, 51, 52, 53, 63, 59, 61, 60, 62, -1);
-    case 9: return DisplayThingsMenu(x, y, "Select Special", 14, 72, 88, 89, 87, -1);
+    case 9: return DisplayThingsMenu(x, y, "Select Special", 14, 72, 88, 89, 87, 5001, 5002, -1);
     case 10: return InputIntegerValue(x, y, 0, 9999, current);
     default: Beep(); return -1;
     }
@@ -128,14 +138,28 @@ static void ToggleWhenBit(SelPtr obj, int16_t bit)
     MadeChanges = 1;
 }
 
+// The game's lines and the decimal value, then a toggle for each of the ports'
+// flags that the target has; the decimal value reaches every bit the target has.
 static void ChangeThingsWhen(int16_t x0, int16_t y0, SelPtr obj, int16_t current)
 {
-    const int16_t choice = DisplayMenu(x0, y0, "Choose the difficulty level(s)", "D12          (Easy only)",
-                                       "D3           (Medium only)", "D12, D3      (Easy and Medium)",
-                                       "D45          (Hard only)", "D12, D45     (Easy and Hard)",
-                                       "D3, D45      (Medium and Hard)", "D12, D3, D45 (Easy, Medium, Hard)",
-                                       "Toggle \"Deaf/Ambush\" bit", "Toggle \"Multi-player only\" bit",
-                                       "(Enter a decimal value)", nullptr);
+    constexpr int16_t NumLines = 10;
+    constexpr int16_t NumPorts = static_cast<int16_t>(std::size(ThingPortFlags));
+    const char* lines[NumLines + NumPorts] = {
+        "D12          (Easy only)",          "D3           (Medium only)",   "D12, D3      (Easy and Medium)",
+        "D45          (Hard only)",          "D12, D45     (Easy and Hard)", "D3, D45      (Medium and Hard)",
+        "D12, D3, D45 (Easy, Medium, Hard)", "Toggle \"Deaf/Ambush\" bit",   "Toggle \"Multi-player only\" bit",
+        "(Enter a decimal value)"};
+    char portlines[NumPorts][MenuLineSize];
+    int16_t ports[NumPorts];
+    const int16_t numports = PortFlagsOfTarget(ThingPortFlags, ports);
+    int16_t maxwhen = 31;
+    for (int16_t i = 0; i < numports; i++) {
+        std::snprintf(portlines[i], MenuLineSize, "Toggle \"%s\" bit", ThingPortFlags[ports[i]].name);
+        lines[NumLines + i] = portlines[i];
+        maxwhen = static_cast<int16_t>(maxwhen | ThingPortFlags[ports[i]].bit);
+    }
+    const int16_t choice = DisplayMenuArray(x0, y0, "Choose the difficulty level(s)",
+                                            static_cast<int16_t>(NumLines + numports), nullptr, lines, nullptr);
     if (choice >= 1 && choice <= 7) {
         SetSkills(obj, choice);
     } else if (choice == 8) {
@@ -143,9 +167,11 @@ static void ChangeThingsWhen(int16_t x0, int16_t y0, SelPtr obj, int16_t current
     } else if (choice == 9) {
         ToggleWhenBit(obj, 16);
     } else if (choice == 10) {
-        const int16_t when = InputIntegerValue(SubMenuX(x0), SubMenuY(y0, choice), 1, 31, current);
+        const int16_t when = InputIntegerValue(SubMenuX(x0), SubMenuY(y0, choice), 1, maxwhen, current);
         if (when > 0)
             SetThingsField(obj, &Thing::when, when);
+    } else if (choice > NumLines) {
+        ToggleWhenBit(obj, ThingPortFlags[ports[choice - NumLines - 1]].bit);
     }
 }
 
@@ -301,19 +327,24 @@ static void ChooseSectorsFlat(int16_t x, int16_t y, SelPtr obj, char (Sector::*f
 
 static constexpr int16_t MenuSectorTypes[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16};
 static constexpr int16_t NumMenuSectorTypes = static_cast<int16_t>(std::size(MenuSectorTypes));
+// Fire flicker comes after the decimal value, so that the older lines keep their places.
+static constexpr int16_t FireFlickerSector = 17;
 
 static void ChangeSectorsSpecial(int16_t x0, int16_t y0, SelPtr obj, int16_t current)
 {
-    const char* lines[NumMenuSectorTypes + 1];
+    const char* lines[NumMenuSectorTypes + 2];
     for (int16_t i = 0; i < NumMenuSectorTypes; i++)
         lines[i] = GetSectorTypeLongName(MenuSectorTypes[i]);
     lines[NumMenuSectorTypes] = "(Enter a decimal value)";
+    lines[NumMenuSectorTypes + 1] = GetSectorTypeLongName(FireFlickerSector);
     const int16_t choice =
-        DisplayMenuArray(x0, y0, "Choose a special behaviour", NumMenuSectorTypes + 1, nullptr, lines, nullptr);
+        DisplayMenuArray(x0, y0, "Choose a special behaviour", NumMenuSectorTypes + 2, nullptr, lines, nullptr);
     if (choice >= 1 && choice <= NumMenuSectorTypes)
         SetSectorsField(obj, &Sector::special, MenuSectorTypes[choice - 1]);
     else if (choice == NumMenuSectorTypes + 1)
         EnterSectorsNumber(SubMenuX(x0), SubMenuY(y0, choice), obj, &Sector::special, 0, 255, current);
+    else if (choice == NumMenuSectorTypes + 2)
+        SetSectorsField(obj, &Sector::special, FireFlickerSector);
 }
 
 static void EditSectors(int16_t x0, int16_t y0, SelPtr obj)

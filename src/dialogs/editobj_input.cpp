@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "editobj.h"
 #include "gfx.h"
@@ -20,10 +21,12 @@ static constexpr uint32_t ThingLineSize = 60;
 static constexpr uint32_t TypeLineSize = 80;
 static constexpr int16_t FlagLineSize = 50;
 static constexpr int16_t NumFlagLines = 9;
+static constexpr int16_t NumPortFlagLines = static_cast<int16_t>(std::size(LineDefPortFlags));
 static constexpr int16_t CancelValue = -32767;
 
-// One line per flag bit, so that the nine lines of a menu are alive together.
-static char ldstr[NumFlagLines][FlagLineSize];
+// One line per flag bit, so that the lines of a menu are alive together: the
+// game's nine, then the ports' flags.
+static char ldstr[NumFlagLines + NumPortFlagLines][FlagLineSize];
 
 Bool NumberCancelled(int16_t value, int16_t minv)
 {
@@ -65,11 +68,16 @@ static int16_t ChooseType(int16_t x0, int16_t y0, const char* menutitle, int16_t
 
 int16_t DisplayThingsMenu(int16_t x0, int16_t y0, const char* menutitle, ...)
 {
-    int16_t types[MaxListTypes];
+    int16_t listed[MaxListTypes];
     va_list args;
     va_start(args, menutitle);
-    int16_t num = CollectTypes(args, types);
+    const int16_t numlisted = CollectTypes(args, listed);
     va_end(args);
+    int16_t types[MaxListTypes];
+    int16_t num = 0;
+    for (int16_t i = 0; i < numlisted; i++)
+        if (IsTargetThingType(listed[i]))
+            types[num++] = listed[i];
     char* lines[MaxListTypes];
     for (int16_t i = 0; i < num; i++) {
         lines[i] = static_cast<char*>(GetMemory(ThingLineSize));
@@ -85,6 +93,13 @@ int16_t DisplayLineDefTypeMenu(int16_t x0, int16_t y0, const char* menutitle, ..
     va_start(args, menutitle);
     int16_t num = CollectTypes(args, types);
     va_end(args);
+    return DisplayLineDefTypeList(x0, y0, menutitle, num, types);
+}
+
+int16_t DisplayLineDefTypeList(int16_t x0, int16_t y0, const char* menutitle, int16_t num, const int16_t types[])
+{
+    if (num > MaxListTypes)
+        ProgError("BUG: DisplayLineDefTypeList called with %d types", num);
     int namewidth = 0;
     for (int16_t i = 0; i < num; i++) {
         int len = static_cast<int>(std::strlen(GetLineDefTypeLongName(types[i])));
@@ -108,6 +123,17 @@ const char* GetTaggedLineDefFlag(int16_t linedefnum, int16_t flagndx)
     const char* mark = (LineDefs[linedefnum].flags & bit) != 0 ? "\004 " : "  ";
     std::snprintf(ldstr[flagndx - 1], FlagLineSize, "%s%s", mark, GetLineDefFlagsLongName(bit));
     return ldstr[flagndx - 1];
+}
+
+const char* GetTaggedLineDefPortFlag(int16_t linedefnum, int16_t portndx)
+{
+    if (portndx < 0 || portndx >= NumPortFlagLines)
+        ProgError("BUG: GetTaggedLineDefPortFlag called with flag %d", portndx);
+    const PortFlagInfo& flag = LineDefPortFlags[portndx];
+    const char* mark = (LineDefs[linedefnum].flags & flag.bit) != 0 ? "\004 " : "  ";
+    char* line = ldstr[NumFlagLines + portndx];
+    std::snprintf(line, FlagLineSize, "%s%s", mark, flag.name);
+    return line;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,12 +3,16 @@
 // and the sidedef menu over the chosen sides of every listed linedef.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <span>
 
 #include "editobj.h"
 #include "levels.h"
 #include "menus.h"
+#include "names.h"
 #include "objects.h"
 #include "swapmem.h"
+#include "target.h"
 #include "textures.h"
 
 static constexpr int16_t MaxSideDefs = 32767;
@@ -32,32 +36,104 @@ static void ToggleLineDefsFlag(SelPtr obj, int16_t bit)
     MadeChanges = 1;
 }
 
+// The game's nine flag lines, the decimal value, then the ports' flags that
+// the target has; the decimal value reaches every bit the target has.
 static void ChangeLineDefsFlags(int16_t x0, int16_t y0, SelPtr obj, int16_t current)
 {
     constexpr int16_t NumLines = 10;
-    const char* lines[NumLines];
+    constexpr int16_t NumPorts = static_cast<int16_t>(std::size(LineDefPortFlags));
+    const char* lines[NumLines + NumPorts];
+    int16_t ports[NumPorts];
+    const int16_t numports = PortFlagsOfTarget(LineDefPortFlags, ports);
+    int16_t maxflags = 511;
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
     for (int16_t k = 1; k < NumLines; k++)
         lines[k - 1] = GetTaggedLineDefFlag(obj->objnum, k);
     lines[NumLines - 1] = "(Enter a decimal value)";
-    const int16_t choice = DisplayMenuArray(x0, y0, "Toggle the flags:", NumLines, nullptr, lines, nullptr);
+    for (int16_t i = 0; i < numports; i++) {
+        lines[NumLines + i] = GetTaggedLineDefPortFlag(obj->objnum, ports[i]);
+        maxflags = static_cast<int16_t>(maxflags | LineDefPortFlags[ports[i]].bit);
+    }
+    const int16_t choice =
+        DisplayMenuArray(x0, y0, "Toggle the flags:", static_cast<int16_t>(NumLines + numports), nullptr, lines,
+                         nullptr);
     if (choice >= 1 && choice < NumLines) {
         ToggleLineDefsFlag(obj, static_cast<int16_t>(1 << (choice - 1)));
     } else if (choice == NumLines) {
-        const int16_t flags = InputIntegerValue(SubMenuX(x0), SubMenuY(y0, choice), 0, 511, current);
+        const int16_t flags = InputIntegerValue(SubMenuX(x0), SubMenuY(y0, choice), 0, maxflags, current);
         if (!NumberCancelled(flags, 0))
             SetLineDefsField(obj, &LineDef::flags, flags);
+    } else if (choice > NumLines) {
+        ToggleLineDefsFlag(obj, LineDefPortFlags[ports[choice - NumLines - 1]].bit);
     }
 }
 
+// The type classes that the ports add, after the game's own. Each sub-menu
+// holds the types of its class that the target knows; the classes are ordered
+// so that every sub-menu, however deep, stays on a 480-line screen.
+static constexpr int16_t PortScrollers[] = {85,  214, 215, 216, 217, 218, 245,  246,  247, 248,
+                                            249, 250, 251, 252, 253, 254, 255, 1024, 1025, 1026};
+static constexpr int16_t PortFloorsRaise[] = {142, 143, 144, 147, 148, 149, 158, 160,
+                                              161, 176, 178, 179, 180, 211, 212};
+static constexpr int16_t PortFloorsLower[] = {159, 177, 219, 220, 221, 222, 78, 153, 154, 189, 190, 239, 240, 241};
+static constexpr int16_t PortCeilings[] = {145, 152, 151, 166, 186, 167, 187, 199,
+                                           200, 201, 202, 203, 204, 205, 206};
+static constexpr int16_t PortElevators[] = {227, 228, 229, 230, 231, 232, 233, 234, 235, 236,
+                                            237, 238, 256, 257, 258, 259, 146, 155, 191};
+static constexpr int16_t PortCrushers[] = {150, 164, 165, 168, 183, 184, 185, 188, 162, 163, 181, 182};
+static constexpr int16_t PortDoorsLights[] = {175, 196, 156, 157, 169, 170, 171,
+                                              172, 173, 192, 193, 194, 197, 198};
+static constexpr int16_t PortTeleports[] = {174, 195, 207, 208, 209, 210, 243, 244,
+                                            262, 263, 264, 265, 266, 267, 268, 269};
+static constexpr int16_t PortTransfers[] = {213, 223, 224, 225, 226, 242, 260, 261, 271, 272};
+
+struct LineDefTypeClass {
+    const char* line;
+    std::span<const int16_t> types;
+};
+
+static constexpr LineDefTypeClass PortTypeClasses[] = {
+    {"Boom scrollers...", PortScrollers},
+    {"Boom floors (raise)...", PortFloorsRaise},
+    {"Boom floors (lower) & changes...", PortFloorsLower},
+    {"Boom ceilings...", PortCeilings},
+    {"Boom elevators, stairs & donuts...", PortElevators},
+    {"Boom crushers & moving floors...", PortCrushers},
+    {"Boom doors, lights & exits...", PortDoorsLights},
+    {"Boom teleports...", PortTeleports},
+    {"Boom transfers & sky...", PortTransfers},
+};
+
+// The types of `c` that the target knows, in the class's order, through the list menu.
+static int16_t ChoosePortType(int16_t x, int16_t y, const LineDefTypeClass& c)
+{
+    int16_t types[30];
+    int16_t num = 0;
+    for (int16_t type : c.types)
+        if (IsTargetLineDefType(type, Target))
+            types[num++] = type;
+    return DisplayLineDefTypeList(x, y, nullptr, num, types);
+}
+
 // The type menu at (x0, y0) and the group's list: a type, or below 0 for none.
+// The game's classes and the decimal value come first at any target; the ports'
+// classes follow with a target other than vanilla.
 static int16_t ChooseLineDefType(int16_t x0, int16_t y0, int16_t current)
 {
-    const int16_t choice = DisplayMenu(x0, y0, "Choose a LineDef type:", "Normal", "Doors...", "Doors 2...",
-                                       "Ceilings...", "Floors (raise)...", "Floors (lower)...",
-                                       "Lifts & Moving things...", "Special...", "(Enter a decimal value)", nullptr);
+    constexpr int16_t NumDoomLines = 9;
+    constexpr int16_t NumPortClasses = static_cast<int16_t>(std::size(PortTypeClasses));
+    const char* lines[NumDoomLines + NumPortClasses] = {
+        "Normal", "Doors...", "Doors 2...", "Ceilings...", "Floors (raise)...", "Floors (lower)...",
+        "Lifts & Moving things...", "Special...", "(Enter a decimal value)"};
+    const int16_t numports = Target == TARGET_VANILLA ? static_cast<int16_t>(0) : NumPortClasses;
+    for (int16_t i = 0; i < numports; i++)
+        lines[NumDoomLines + i] = PortTypeClasses[i].line;
+    const int16_t choice = DisplayMenuArray(x0, y0, "Choose a LineDef type:",
+                                            static_cast<int16_t>(NumDoomLines + numports), nullptr, lines, nullptr);
     const int16_t x = SubMenuX(x0);
     const int16_t y = SubMenuY(y0, choice);
+    if (choice > NumDoomLines)
+        return ChoosePortType(x, y, PortTypeClasses[choice - NumDoomLines - 1]);
     switch (choice) {
     case 1: return 0;
     case 2:
@@ -65,21 +141,21 @@ static int16_t ChooseLineDefType(int16_t x0, int16_t y0, int16_t current)
                                       2, 46, 42, 75, 3, 76, 16, -1);
     case 3:
         return DisplayLineDefTypeMenu(x, y, nullptr, 105, 106, 107, 108, 109, 110, 114, 115, 116, 117, 118, 135,
-                                      -1);
-    case 4: return DisplayLineDefTypeMenu(x, y, nullptr, 43, 41, 72, 44, 40, -1);
+                                      111, 112, 113, 99, 133, 134, 136, 137, -1);
+    case 4: return DisplayLineDefTypeMenu(x, y, nullptr, 43, 41, 72, 44, 40, 25, 49, -1);
     case 5:
         return DisplayLineDefTypeMenu(x, y, nullptr, 69, 18, 20, 22, 95, 47, 5, 14, 30, 93, 59, 66, 67, 15, 92, 58,
-                                      96, 64, 101, 91, 24, 65, 94, 56, -1);
+                                      96, 64, 101, 91, 24, 65, 94, 56, 55, 119, 128, -1);
     case 6:
         return DisplayLineDefTypeMenu(x, y, nullptr, 45, 60, 102, 82, 83, 19, 38, 70, 71, 98, 36, 23, 84, 68, 37, 9,
                                       21, -1);
     case 7:
         return DisplayLineDefTypeMenu(x, y, nullptr, 62, 88, 10, 77, 6, 73, 74, 57, 87, 53, 89, 54, 7, 8, 100, 141,
-                                      140, 120, 122, -1);
+                                      140, 120, 122, 121, 123, 127, 129, 130, 131, 132, -1);
     case 8:
         return DisplayLineDefTypeMenu(x, y, nullptr, 48, 11, 52, 51, 97, 39, 81, 13, 79, 35, 80, 12, 104, 17, 138,
-                                      139, 125, -1);
-    case 9: return InputIntegerValue(x, y, 0, 255, current);
+                                      139, 125, 124, 126, -1);
+    case 9: return InputIntegerValue(x, y, 0, Target == TARGET_VANILLA ? 255 : 32767, current);
     default: return -1;
     }
 }

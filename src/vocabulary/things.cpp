@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "kro.h"
+#include "target.h"
 
 struct ThingInfo {
     int16_t type;
@@ -15,6 +16,7 @@ struct ThingInfo {
     int16_t colour;   // normal colour set
     int16_t colour2;  // alternate colour set
     int16_t radius;
+    GameTarget since = TARGET_VANILLA;  // the first target that knows it
 };
 
 // Sorted by type, so that lookups can search it by halves.
@@ -98,6 +100,7 @@ static constexpr ThingInfo ThingTable[] = {
     {87, "Final Enemy Target", 15, 15, 16},
     {88, "Final Enemy (Vorlaxe)", 15, 15, 16},
     {89, "Final Enemy Shooting Spot", 15, 15, 16},
+    {888, "Helper Dog", 12, 4, 12, TARGET_MBF},
     {2001, "Shotgun", 6, 1, 20},
     {2002, "Chaingun", 6, 1, 20},
     {2003, "Rocket Launcher", 6, 9, 20},
@@ -132,8 +135,10 @@ static constexpr ThingInfo ThingTable[] = {
     {3004, "Zombieman", 12, 4, 20},
     {3005, "Cacodemon", 12, 12, 31},
     {3006, "Lost Soul", 12, 4, 16},
+    {5001, "Point Pusher", 15, 15, 16, TARGET_BOOM},
+    {5002, "Point Puller", 15, 15, 16, TARGET_BOOM},
 };
-static_assert(std::size(ThingTable) == 113);
+static_assert(std::size(ThingTable) == 116);
 static_assert(std::is_sorted(std::begin(ThingTable), std::end(ThingTable),
                              [](const ThingInfo& a, const ThingInfo& b) { return a.type < b.type; }));
 
@@ -153,15 +158,20 @@ static constexpr const char* WhenNames[] = {"D12 ", "D3 ", "D45 ", "Deaf ", "Mul
 static char UnknownThingName[20];
 static char WhenName[40];
 
-// The table row of `type`, or none.
+// The table row of `type` when the Target knows it, or none.
 static const ThingInfo* FindThing(int16_t type)
 {
     const ThingInfo* row = std::lower_bound(
         std::begin(ThingTable), std::end(ThingTable), type,
         [](const ThingInfo& info, int16_t t) { return info.type < t; });
-    if (row == std::end(ThingTable) || row->type != type)
+    if (row == std::end(ThingTable) || row->type != type || row->since > Target)
         return nullptr;
     return row;
+}
+
+bool IsTargetThingType(int16_t type)
+{
+    return FindThing(type) != nullptr;
 }
 
 int16_t GetThingColour(int16_t type)

@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 
+// Whether the current Target knows the thing type: the game's own, Boom's
+// point pusher and puller (5001, 5002), MBF's helper dog (888). The lookups
+// below treat the others as unknown.
+bool IsTargetThingType(int16_t type);
 // Colour 0 to 15 of the set that Colour2 selects; 15 for an unknown type.
 int16_t GetThingColour(int16_t type);
 // Constant text for a known type; for any other the text "<UNKNOWN %04d>" in a
