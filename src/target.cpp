@@ -1,0 +1,4 @@
+// The game a level is made for.
+#include "target.h"
+
+GameTarget Target = TARGET_VANILLA;
