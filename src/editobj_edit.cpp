@@ -14,6 +14,7 @@
 #include "menus.h"
 #include "names.h"
 #include "swapmem.h"
+#include "target.h"
 #include "textures.h"
 #include "things.h"
 
@@ -302,18 +303,28 @@ static void ChooseSectorsFlat(int16_t x, int16_t y, SelPtr obj, char (Sector::*f
 static constexpr int16_t MenuSectorTypes[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16};
 static constexpr int16_t NumMenuSectorTypes = static_cast<int16_t>(std::size(MenuSectorTypes));
 
+// A port target adds the Boom parts builder as the last line.
 static void ChangeSectorsSpecial(int16_t x0, int16_t y0, SelPtr obj, int16_t current)
 {
-    const char* lines[NumMenuSectorTypes + 1];
+    const char* lines[NumMenuSectorTypes + 2];
     for (int16_t i = 0; i < NumMenuSectorTypes; i++)
         lines[i] = GetSectorTypeLongName(MenuSectorTypes[i]);
     lines[NumMenuSectorTypes] = "(Enter a decimal value)";
+    lines[NumMenuSectorTypes + 1] = "Boom flags...";
+    const int16_t numlines = Target != TARGET_VANILLA ? NumMenuSectorTypes + 2 : NumMenuSectorTypes + 1;
     const int16_t choice =
-        DisplayMenuArray(x0, y0, "Choose a special behaviour", NumMenuSectorTypes + 1, nullptr, lines, nullptr);
-    if (choice >= 1 && choice <= NumMenuSectorTypes)
+        DisplayMenuArray(x0, y0, "Choose a special behaviour", numlines, nullptr, lines, nullptr);
+    const int16_t x = SubMenuX(x0);
+    const int16_t y = SubMenuY(y0, choice);
+    if (choice >= 1 && choice <= NumMenuSectorTypes) {
         SetSectorsField(obj, &Sector::special, MenuSectorTypes[choice - 1]);
-    else if (choice == NumMenuSectorTypes + 1)
-        EnterSectorsNumber(SubMenuX(x0), SubMenuY(y0, choice), obj, &Sector::special, 0, 255, current);
+    } else if (choice == NumMenuSectorTypes + 1) {
+        EnterSectorsNumber(x, y, obj, &Sector::special, 0, 255, current);
+    } else if (choice == NumMenuSectorTypes + 2) {
+        const int16_t type = BuildBoomSectorType(x, y, current);
+        if (type >= 0)
+            SetSectorsField(obj, &Sector::special, type);
+    }
 }
 
 static void EditSectors(int16_t x0, int16_t y0, SelPtr obj)

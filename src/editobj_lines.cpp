@@ -9,6 +9,7 @@
 #include "menus.h"
 #include "objects.h"
 #include "swapmem.h"
+#include "target.h"
 #include "textures.h"
 
 static constexpr int16_t MaxSideDefs = 32767;
@@ -51,11 +52,14 @@ static void ChangeLineDefsFlags(int16_t x0, int16_t y0, SelPtr obj, int16_t curr
 }
 
 // The type menu at (x0, y0) and the group's list: a type, or below 0 for none.
+// A port target adds the generalized type builder as the last line.
 static int16_t ChooseLineDefType(int16_t x0, int16_t y0, int16_t current)
 {
+    const char* generalized = Target != TARGET_VANILLA ? "Generalized type..." : nullptr;
     const int16_t choice = DisplayMenu(x0, y0, "Choose a LineDef type:", "Normal", "Doors...", "Doors 2...",
                                        "Ceilings...", "Floors (raise)...", "Floors (lower)...",
-                                       "Lifts & Moving things...", "Special...", "(Enter a decimal value)", nullptr);
+                                       "Lifts & Moving things...", "Special...", "(Enter a decimal value)",
+                                       generalized, nullptr);
     const int16_t x = SubMenuX(x0);
     const int16_t y = SubMenuY(y0, choice);
     switch (choice) {
@@ -80,6 +84,7 @@ static int16_t ChooseLineDefType(int16_t x0, int16_t y0, int16_t current)
         return DisplayLineDefTypeMenu(x, y, nullptr, 48, 11, 52, 51, 97, 39, 81, 13, 79, 35, 80, 12, 104, 17, 138,
                                       139, 125, -1);
     case 9: return InputIntegerValue(x, y, 0, 255, current);
+    case 10: return BuildGenLineDefType(x, y, current);
     default: return -1;
     }
 }

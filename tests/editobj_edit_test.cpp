@@ -23,6 +23,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "swapmem.h"
+#include "target.h"
 #include "test_screen.h"
 #include "things.h"
 
@@ -1002,6 +1003,209 @@ TEST_F(PropertyKeys, JAndHashJumpToAnObject)
     Press("#9{Enter}{Esc}");
     EXPECT_EQ(st.CurObject, 3);
     EXPECT_EQ(BeepCount(), 1) << "a number past the last linedef is refused";
+}
+
+// ---------------------------------------------------------------------------
+// The builders of port targets.
+
+class PortTargetEditor : public PropertyEditor {
+protected:
+    void SetUp() override
+    {
+        PropertyEditor::SetUp();
+        Target = TARGET_BOOM;
+    }
+    void TearDown() override
+    {
+        Target = TARGET_VANILLA;
+        PropertyEditor::TearDown();
+    }
+};
+
+// A builder line: the field's name padded to 16, its value to 34.
+std::string BuilderLine(const std::string& name, const std::string& value, size_t namewidth = 16)
+{
+    std::string line = name;
+    line.resize(namewidth, ' ');
+    line += value;
+    line.resize(50, ' ');
+    return line;
+}
+
+std::vector<std::string> DoorBuilderLines(const char* trigger, const char* speed, const char* kind,
+                                          const char* monsters, const char* delay)
+{
+    return {BuilderLine("Category", "Door"),   BuilderLine("Trigger", trigger), BuilderLine("Speed", speed),
+            BuilderLine("Kind", kind),         BuilderLine("Monsters", monsters), BuilderLine("Delay", delay),
+            "Use this type"};
+}
+
+std::vector<std::string> SectorBuilderLines(const std::string& doomtype, const char* damage,
+                                            const std::vector<const char*>& switches)
+{
+    const char* names[] = {"Secret", "Friction", "Push/wind", "Alternate damage", "Kill grounded monsters"};
+    std::vector<std::string> lines = {BuilderLine("Light or timer", doomtype), BuilderLine("Damage", damage)};
+    for (size_t k = 0; k < switches.size(); k++)
+        lines.push_back(BuilderLine(names[k], switches[k], 24));
+    lines.emplace_back("Use this type");
+    return lines;
+}
+
+TEST_F(PortTargetEditor, TheTypeMenusEndWithTheBuilders)
+{
+    std::vector<std::string> specials;
+    for (int16_t type : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16})
+        specials.emplace_back(GetSectorTypeLongName(type));
+    specials.emplace_back("(Enter a decimal value)");
+    specials.emplace_back("Boom flags...");
+    const MenuCase cases[] = {
+        {OBJTYPE_LINEDEF, {2}, "12{Esc}", 84, 108, "Choose a LineDef type:",
+         {"Normal", "Doors...", "Doors 2...", "Ceilings...", "Floors (raise)...", "Floors (lower)...",
+          "Lifts & Moving things...", "Special...", "(Enter a decimal value)", "Generalized type..."}},
+        {OBJTYPE_LINEDEF, {2}, "12A{Esc}", 126, 232, "Choose a category",
+         {"Floor", "Ceiling", "Door", "Locked door", "Lift", "Stairs", "Crusher"}},
+        {OBJTYPE_LINEDEF, {2}, "12A3{Esc}", 126, 232, "Generalized type 15360 (0x3C00)",
+         DoorBuilderLines("W1 walk over once", "Slow", "Open, wait, close", "No", "1 s (35 tics)")},
+        // Each change shows in the title and its line.
+        {OBJTYPE_LINEDEF, {2}, "12A324{Esc}", 126, 232, "Generalized type 15363 (0x3C03)",
+         DoorBuilderLines("SR switch, repeatable", "Slow", "Open, wait, close", "No", "1 s (35 tics)")},
+        {OBJTYPE_SECTOR, {1}, "6{Esc}", 42, 114, "Choose a special behaviour", specials},
+        // Sector 1 holds the Doom secret type 9, which starts as the secret part.
+        {OBJTYPE_SECTOR, {1}, "6H{Esc}", 84, 308, "Boom sector type 128",
+         SectorBuilderLines(GetSectorTypeName(0), "none", {"Yes", "No", "No"})},
+        {OBJTYPE_SECTOR, {1}, "6H24{Esc}", 84, 308, "Boom sector type 224",
+         SectorBuilderLines(GetSectorTypeName(0), "20 dmg", {"Yes", "No", "No"})},
+    };
+    for (const MenuCase& c : cases) {
+        ClearScreen();
+        Edit(c.mode, c.objects, c.keys);
+        ExpectMenuOnScreen(c, c.keys);
+    }
+    // MBF21 adds its two sector parts.
+    Target = TARGET_MBF21;
+    const MenuCase mbf21{OBJTYPE_SECTOR, {1}, "6H67{Esc}", 84, 308, "Boom sector type 12416",
+                         SectorBuilderLines(GetSectorTypeName(0), "kill unsuited", {"Yes", "No", "No", "Yes", "Yes"})};
+    ClearScreen();
+    Edit(mbf21.mode, mbf21.objects, mbf21.keys);
+    ExpectMenuOnScreen(mbf21, mbf21.keys);
+}
+
+// The light menu of the sector builder would run past the bottom row: it is
+// lifted to end on it. Its lower lines stay in view below the builder, which
+// Esc draws again over the rest.
+TEST_F(PortTargetEditor, TheSectorBuildersLightMenuStaysOnTheScreen)
+{
+    ClearScreen();
+    Edit(OBJTYPE_SECTOR, {1}, "6H1{Esc}{Esc}");
+    const int16_t top = 479 - (11 * 10 + 28);
+    const std::string last = std::string("- ") + GetSectorTypeLongName(17);
+    EXPECT_TRUE(ShowsText(126 + 26, static_cast<int16_t>(top + 16 + 8 + 100), last, BLACK, LIGHTGRAY));
+    EXPECT_GT(CountPixels(130, 478, 200, 479, DARKGRAY), 0) << "the bottom shadow on the last rows";
+}
+
+TEST_F(PortTargetEditor, TheVanillaTargetKeepsTheMenusAsTheyWere)
+{
+    Target = TARGET_VANILLA;
+    ClearRecordedTones();
+    Edit(OBJTYPE_LINEDEF, {2}, "12A{Esc}");
+    Edit(OBJTYPE_SECTOR, {1}, "6H{Esc}");
+    EXPECT_EQ(BeepCount(), 2) << "no such line in either menu";
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SECTOR, 0);
+    EXPECT_EQ(LineDefs[2].type, 1);
+    EXPECT_EQ(Sectors[1].special, 9);
+    ClearScreen();
+    Edit(OBJTYPE_LINEDEF, {2}, "12{Esc}");
+    EXPECT_FALSE(ScreenShowsText("- Generalized type...", BLACK, LIGHTGRAY));
+    ClearScreen();
+    Edit(OBJTYPE_SECTOR, {1}, "6{Esc}");
+    EXPECT_FALSE(ScreenShowsText("- Boom flags...", BLACK, LIGHTGRAY));
+}
+
+TEST_F(PortTargetEditor, OpenedOnAGeneralizedTypeTheBuilderStartsFromItsFields)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    LineDefs[2].type = 0x3D97;  // DR, fast, open-wait-close, monsters, 150 tics
+    ClearScreen();
+    Edit(OBJTYPE_LINEDEF, {2}, "12A{Esc}");
+    ExpectMenuOnScreen({OBJTYPE_LINEDEF, {2}, "", 126, 232, "Generalized type 15767 (0x3D97)",
+                        DoorBuilderLines("DR door use, repeatable", "Fast", "Open, wait, close", "Yes",
+                                         "4 s (150 tics)")},
+                       "0x3D97");
+}
+
+// Keys through the builders and the type they store in every listed object.
+struct BuildCase {
+    GameTarget target;
+    int16_t mode;
+    std::string keys;
+    int16_t start;   // linedef 2's type or sector 1's special before
+    int16_t stored;  // after; `start` when nothing is stored
+};
+
+TEST_F(PortTargetEditor, TheBuildersStoreTheTypeOnlyFromTheirLastLine)
+{
+    const BuildCase cases[] = {
+        // Door, SR, fast, then used.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12A3" "24" "33" "7", 1, 0x3C00 | 3 | 2 << 3},
+        // Floor: WR, normal, monsters, down, lowest nb floor: the worked example.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12A1" "22" "32" "42" "51" "62" "9", 0, 0x60A9},
+        // Locked door S1 fast, red skull.
+        {TARGET_MBF, OBJTYPE_LINEDEF, "12A4" "23" "33" "55" "7", 0, 0x3912},
+        // Crusher SR turbo silent.
+        {TARGET_MBF21, OBJTYPE_LINEDEF, "12A7" "24" "34" "52" "6", 0, 0x2FDB},
+        // Stairs: step 16, up, ignore texture.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12A6" "53" "62" "72" "8", 0, 0x3000 | 2 << 6 | 0x100 | 0x200},
+        // Lift: delay 3 s, perpetual.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12A5" "52" "64" "7", 0, 0x3400 | 1 << 6 | 3 << 8},
+        // Ceiling: change copy flat and type, model numeric, crush.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12A2" "74" "42" "82" "9", 0, 0x4000 | 3 << 10 | 0x20 | 0x1000},
+        // A new category keeps trigger and speed and clears the rest.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12A" "11" "9", 0x3D97, 0x6000 | 7 | 2 << 3},
+        // Used at once on a generalized type: unchanged, but stored.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12A7", 0x3D97, 0x3D97},
+        // Esc anywhere stores nothing; Esc in a value menu goes back to the builder.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12A{Esc}", 1, 1},
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12A324{Esc}", 1, 1},
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12A32{Esc}7", 1, 0x3C00},
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12A1{Esc}7", 0x3D97, 0x3D97},
+        // Sectors: the parts of 193 kept, friction added.
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6H46", 193, 193 + 256},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6H1B" "22" "5" "6", 0, 17 + 32 + 512},
+        {TARGET_MBF, OBJTYPE_SECTOR, "6H33" "6", 0, 0},
+        // The Doom damage types start as their parts.
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6H6", 7, 32},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6H6", 5, 64},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6H6", 16, 96},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6H6", 9, 128},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6H6", 12, 12},
+        {TARGET_MBF21, OBJTYPE_SECTOR, "6H67" "8", 8, 8 + 4096 + 8192},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6H3{Esc}", 0, 0},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6H1{Esc}{Esc}", 0, 0},
+    };
+    for (const BuildCase& c : cases) {
+        BuildPropertyLevel();
+        Target = c.target;
+        ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SECTOR, 0);
+        int16_t& field0 = c.mode == OBJTYPE_LINEDEF ? LineDefs[0].type : Sectors[0].special;
+        int16_t& field1 = c.mode == OBJTYPE_LINEDEF ? LineDefs[2].type : Sectors[1].special;
+        field0 = field1 = c.start;
+        const std::vector<int16_t> objects = c.mode == OBJTYPE_LINEDEF ? std::vector<int16_t>{2, 0}
+                                                                        : std::vector<int16_t>{1, 0};
+        LevelCopy expected = CopyLevel();
+        const bool stores = c.keys.back() != '}';
+        if (c.mode == OBJTYPE_LINEDEF)
+            expected.linedefs[0].type = expected.linedefs[2].type = c.stored;
+        else
+            expected.sectors[0].special = expected.sectors[1].special = c.stored;
+        expected.changes = stores ? 1 : 0;
+        Edit(c.mode, objects, c.keys);
+        const LevelCopy after = CopyLevel();
+        EXPECT_TRUE(after == expected) << c.keys << " from " << c.start << "\ngot:\n"
+                                       << Describe(after) << "expected:\n"
+                                       << Describe(expected);
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.keys;
+    }
 }
 
 }  // namespace
