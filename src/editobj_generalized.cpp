@@ -11,7 +11,8 @@
 #include "target.h"
 
 // Every builder line is padded to this width, so the menu keeps its box as the
-// values change.
+// values change. A field's menu of values opens over the builder, from its top
+// row, so that the builder drawn again covers most of it.
 static constexpr int FieldNameWidth = 16;
 static constexpr int FieldValueWidth = 34;
 static constexpr const char* UseLine = "Use this type";
@@ -78,7 +79,7 @@ int16_t BuildGenLineDefType(int16_t x0, int16_t y0, int16_t current)
         const int16_t top = FitOnScreen(y0, menu.count);
         const int16_t choice = RunMenuLines(x0, top, title, &menu);
         const int16_t x = SubMenuX(x0);
-        const int16_t y = SubMenuY(top, choice);
+        const int16_t y = top;
         if (choice == 0)
             return -1;
         if (choice == numfields + 2)
@@ -191,7 +192,7 @@ int16_t BuildBoomSectorType(int16_t x0, int16_t y0, int16_t current)
         const int16_t top = FitOnScreen(y0, menu.count);
         const int16_t choice = RunMenuLines(x0, top, title, &menu);
         const int16_t x = SubMenuX(x0);
-        const int16_t y = SubMenuY(top, choice);
+        const int16_t y = top;
         if (choice == 0)
             return -1;
         if (choice == numswitches + 3)

@@ -1090,17 +1090,47 @@ TEST_F(PortTargetEditor, TheTypeMenusEndWithTheBuilders)
     ExpectMenuOnScreen(mbf21, mbf21.keys);
 }
 
-// The light menu of the sector builder would run past the bottom row: it is
-// lifted to end on it. Its lower lines stay in view below the builder, which
-// Esc draws again over the rest.
-TEST_F(PortTargetEditor, TheSectorBuildersLightMenuStaysOnTheScreen)
+// A field's menu of values opens over the builder from its top row, and is
+// lifted where it would run past the bottom row. After Esc the builder is drawn
+// again over it; the lower lines of a longer menu stay in view below it.
+TEST_F(PortTargetEditor, ValueMenusOpenOverTheBuilder)
 {
+    struct PlaceCase {
+        std::string keys;
+        int16_t x, top;
+        int16_t lines;  // of the value menu
+        std::string last;
+    };
+    const PlaceCase cases[] = {
+        // The sector builder (6 lines, at 308) and its light menu of 11.
+        {"6H1{Esc}{Esc}", 126, 308, 11, GetSectorTypeLongName(17)},
+        // The crusher builder (6 lines, at 232) and its trigger menu of 8.
+        {"12A72{Esc}{Esc}", 168, 232, 8, "DR door use, repeatable"},
+    };
+    for (const PlaceCase& c : cases) {
+        ClearScreen();
+        Edit(c.keys[0] == '6' ? OBJTYPE_SECTOR : OBJTYPE_LINEDEF, c.keys[0] == '6' ? std::vector<int16_t>{1}
+                                                                                      : std::vector<int16_t>{2},
+             c.keys);
+        const auto lasty = static_cast<int16_t>(c.top + 16 + 8 + 10 * (c.lines - 1));
+        EXPECT_TRUE(ShowsText(static_cast<int16_t>(c.x + 26), lasty, "- " + c.last, BLACK, LIGHTGRAY)) << c.keys;
+        const auto bottom = static_cast<int16_t>(c.top + 10 * c.lines + 28);
+        EXPECT_GT(CountPixels(static_cast<int16_t>(c.x + 4), static_cast<int16_t>(bottom - 1),
+                              static_cast<int16_t>(c.x + 60), bottom, DARKGRAY),
+                  0)
+            << c.keys << ": the bottom shadow";
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.keys;
+    }
+    // Opened low on the screen, the builder and its light menu are lifted to
+    // end on the last row.
     ClearScreen();
-    Edit(OBJTYPE_SECTOR, {1}, "6H1{Esc}{Esc}");
-    const int16_t top = 479 - (11 * 10 + 28);
-    const std::string last = std::string("- ") + GetSectorTypeLongName(17);
-    EXPECT_TRUE(ShowsText(126 + 26, static_cast<int16_t>(top + 16 + 8 + 100), last, BLACK, LIGHTGRAY));
-    EXPECT_GT(CountPixels(130, 478, 200, 479, DARKGRAY), 0) << "the bottom shadow on the last rows";
+    ScriptKeys("1{Esc}{Esc}");
+    EXPECT_EQ(BuildBoomSectorType(0, 420, 0), -1);
+    const int16_t lighttop = 479 - (11 * 10 + 28);  // its first line stays above the builder
+    EXPECT_TRUE(ShowsText(42 + 26, static_cast<int16_t>(lighttop + 16 + 8),
+                          std::string("- ") + GetSectorTypeLongName(0), BLACK, LIGHTGRAY));
+    const int16_t buildertop = 479 - (6 * 10 + 28);
+    EXPECT_TRUE(ShowsText(0 + 10, static_cast<int16_t>(buildertop + 8), "Boom sector type 0", YELLOW, LIGHTGRAY));
 }
 
 TEST_F(PortTargetEditor, TheVanillaTargetKeepsTheMenusAsTheyWere)
