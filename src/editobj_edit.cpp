@@ -303,7 +303,8 @@ static void ChooseSectorsFlat(int16_t x, int16_t y, SelPtr obj, char (Sector::*f
 static constexpr int16_t MenuSectorTypes[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16};
 static constexpr int16_t NumMenuSectorTypes = static_cast<int16_t>(std::size(MenuSectorTypes));
 
-// A port target adds the Boom parts builder as the last line.
+// A port target adds the Boom parts builder as the last line, and a typed value
+// may use every bit.
 static void ChangeSectorsSpecial(int16_t x0, int16_t y0, SelPtr obj, int16_t current)
 {
     const char* lines[NumMenuSectorTypes + 2];
@@ -319,7 +320,7 @@ static void ChangeSectorsSpecial(int16_t x0, int16_t y0, SelPtr obj, int16_t cur
     if (choice >= 1 && choice <= NumMenuSectorTypes) {
         SetSectorsField(obj, &Sector::special, MenuSectorTypes[choice - 1]);
     } else if (choice == NumMenuSectorTypes + 1) {
-        EnterSectorsNumber(x, y, obj, &Sector::special, 0, 255, current);
+        EnterSectorsNumber(x, y, obj, &Sector::special, 0, Target != TARGET_VANILLA ? 32767 : 255, current);
     } else if (choice == NumMenuSectorTypes + 2) {
         const int16_t type = BuildBoomSectorType(x, y, current);
         if (type >= 0)

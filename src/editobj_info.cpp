@@ -142,10 +142,13 @@ static void DisplaySideDefInfo(const SidePanel& panel, int16_t y0, int16_t sided
     DrawScreenText(-1, -1, "Sector:         #%d", thisSector);
 }
 
-// A generalized type's category and trigger with a port target, else the type's name.
+// A generalized type's category and trigger when the target plays it as its
+// fields say, else the type's name (unknown for a generalized type).
 static const char* LineDefTypeShown(int16_t type)
 {
-    const char* generalized = Target != TARGET_VANILLA ? GetGenLineDefShortName(type) : nullptr;
+    if (GenLineDefTypeProblem(type, Target) != nullptr)
+        return GetLineDefTypeName(type);
+    const char* generalized = GetGenLineDefShortName(type);
     return generalized != nullptr ? generalized : GetLineDefTypeName(type);
 }
 

@@ -1211,6 +1211,9 @@ TEST_F(PortTargetEditor, TheBuildersStoreTheTypeOnlyFromTheirLastLine)
         {TARGET_BOOM, OBJTYPE_SECTOR, "6H6", 12, 12},
         {TARGET_MBF21, OBJTYPE_SECTOR, "6H67" "8", 8, 8 + 4096 + 8192},
         {TARGET_BOOM, OBJTYPE_SECTOR, "6H3{Esc}", 0, 0},
+        // A typed value may use every bit with a port target.
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6G449{Enter}", 0, 449},
+        {TARGET_MBF21, OBJTYPE_SECTOR, "6G12416{Enter}", 0, 12416},
         {TARGET_BOOM, OBJTYPE_SECTOR, "6H1{Esc}{Esc}", 0, 0},
     };
     for (const BuildCase& c : cases) {
@@ -1223,7 +1226,7 @@ TEST_F(PortTargetEditor, TheBuildersStoreTheTypeOnlyFromTheirLastLine)
         const std::vector<int16_t> objects = c.mode == OBJTYPE_LINEDEF ? std::vector<int16_t>{2, 0}
                                                                         : std::vector<int16_t>{1, 0};
         LevelCopy expected = CopyLevel();
-        const bool stores = c.keys.back() != '}';
+        const bool stores = !c.keys.ends_with("{Esc}");
         if (c.mode == OBJTYPE_LINEDEF)
             expected.linedefs[0].type = expected.linedefs[2].type = c.stored;
         else

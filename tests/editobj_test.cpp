@@ -715,7 +715,7 @@ TEST_F(StartingPositions, ThingsOnDiskAreReadBack)
 }
 
 // With a port target the LineDef panel shows a generalized type's category and
-// trigger and the sector panel a type's Doom part and set parts, its box widened
+// trigger (when the target plays it) and the sector panel a type's Doom part and set parts, its box widened
 // to hold them; the vanilla target, and values the target gives no meaning, keep
 // the unknown names.
 TEST_F(Panels, PortTargetsNameGeneralizedTypesAndSectorParts)
@@ -737,6 +737,9 @@ TEST_F(Panels, PortTargetsNameGeneralizedTypesAndSectorParts)
         {TARGET_BOOM, 1, "Type:   1 DR Door"},
         {TARGET_VANILLA, 0x3C03, "Type: 15363 ?? UNKNOWN"},
         {TARGET_BOOM, 0x2F7F, "Type: 12159 ?? UNKNOWN"},
+        // Walk-over crushers do nothing before MBF21.
+        {TARGET_MBF, 0x2F81, "Type: 12161 ?? UNKNOWN"},
+        {TARGET_MBF21, 0x2F81, "Type: 12161 Crusher WR"},
     };
     for (const LineCase& c : lines) {
         Target = c.target;
