@@ -327,6 +327,6 @@ const char* GetBoomSectorTypeName(int16_t value, GameTarget target)
     AppendPart(name, sizeof name, GetBoomDamageName(parts.damage, parts.altdamage));
     AppendPart(name, sizeof name, parts.friction ? "friction" : "");
     AppendPart(name, sizeof name, parts.push ? "push" : "");
-    AppendPart(name, sizeof name, parts.killmonsters ? "kill monsters" : "");
+    AppendPart(name, sizeof name, parts.killmonsters ? "kill mons" : "");
     return name;
 }

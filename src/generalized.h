@@ -91,6 +91,7 @@ bool IsBoomSectorDoomType(int16_t type);
 // with alternate damage "kill unsuited", "kill", "kill, exit", "kill, s.exit".
 const char* GetBoomDamageName(int16_t damage, bool altdamage);
 // The Doom type's name followed by the set parts ("Blinks random. +secret
-// +10 dmg"); null when the target gives the value no meaning. Below 32 it is
-// the Doom type's name. In a buffer the next call overwrites.
+// +10 dmg"; all parts add 48 characters); null when the target gives the value
+// no meaning. Below 32 it is the Doom type's name. In a buffer the next call
+// overwrites.
 const char* GetBoomSectorTypeName(int16_t value, GameTarget target);

@@ -151,6 +151,8 @@ TEST_F(EditorPictures, AGeneralizedTypeBuiltOnMap01)
     SaveDocsPicture("generalized-type.png");
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
     EXPECT_EQ(LineDefs[379].type, 0x60A9);
+    EditorPass(&st);  // draws the map again, with the LineDef panel
+    EXPECT_TRUE(ScreenShowsText("Type: 24745 Floor WR", TranslateToDoomColor(BLACK), TranslateToDoomColor(LIGHTGRAY)));
 }
 
 TEST_F(EditorPictures, RealWindowShowsTheOffscreenPictures)

@@ -755,7 +755,7 @@ TEST_F(Panels, PortTargetsNameGeneralizedTypesAndSectorParts)
     const SectorCase sectors[] = {
         {TARGET_BOOM, 1 + 128 + 64, std::string("Type: 193        ") + GetSectorTypeName(1) + " +secret +10 dmg"},
         {TARGET_MBF21, 8192 + 4096 + 32 + 256,
-         std::string("Type: 12576        ") + GetSectorTypeName(0) + " +kill +friction +kill monsters"},
+         std::string("Type: 12576        ") + GetSectorTypeName(0) + " +kill +friction +kill mons"},
         {TARGET_BOOM, 9, "Type:   9        Secret"},
         {TARGET_VANILLA, 1 + 128 + 64, "Type: 193        DO NOT USE!"},
         {TARGET_MBF, 4096, "Type: 4096        DO NOT USE!"},
