@@ -230,11 +230,21 @@ static const char* SectorTypeShown(int16_t type)
     return parts != nullptr ? parts : GetSectorTypeName(type);
 }
 
-// The panel's right edge: 255, or wider when the type's line needs it.
-static int16_t SectorPanelRight(const char* typeline)
+// The panel's width for a text line, at least 255.
+static int16_t SectorPanelWidth(const char* typeline)
 {
     const auto width = static_cast<int16_t>(10 + 8 * std::strlen(typeline));
     return width > 255 ? width : static_cast<int16_t>(255);
+}
+
+// The type line, its name in the column of the other values; a name too long
+// for that follows the number after one space.
+static void FormatSectorTypeLine(char* line, size_t size, int16_t type)
+{
+    const char* name = SectorTypeShown(type);
+    std::snprintf(line, size, "Type: %3d        %s", type, name);
+    if (SectorPanelWidth(line) > ScrMaxX)
+        std::snprintf(line, size, "Type: %d %s", type, name);
 }
 
 static void DisplaySectorInfo(int16_t objnum)
@@ -242,9 +252,8 @@ static void DisplaySectorInfo(int16_t objnum)
     int16_t y0 = PanelTop(90);
     char typeline[100] = "";
     if (objnum >= 0)
-        std::snprintf(typeline, sizeof typeline, "Type: %3d        %s", Sectors[objnum].special,
-                      SectorTypeShown(Sectors[objnum].special));
-    DrawScreenBox3D(0, y0, SectorPanelRight(typeline), static_cast<int16_t>(y0 + 90));
+        FormatSectorTypeLine(typeline, sizeof typeline, Sectors[objnum].special);
+    DrawScreenBox3D(0, y0, SectorPanelWidth(typeline), static_cast<int16_t>(y0 + 90));
     if (objnum < 0) {
         DrawNothingSelected(48, static_cast<int16_t>(y0 + 35), "(No Sector selected)");
         return;

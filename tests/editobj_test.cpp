@@ -760,6 +760,9 @@ TEST_F(Panels, PortTargetsNameGeneralizedTypesAndSectorParts)
         {TARGET_VANILLA, 1 + 128 + 64, "Type: 193        DO NOT USE!"},
         {TARGET_MBF, 4096, "Type: 4096        DO NOT USE!"},
         {TARGET_BOOM, 9 + 32, "Type:  41        DO NOT USE!"},
+        // Every part set: the name follows the number after one space, on the screen.
+        {TARGET_MBF21, 1 + 96 + 128 + 256 + 512 + 4096 + 8192,
+         std::string("Type: 13281 ") + GetSectorTypeName(1) + " +secret +kill, s.exit +friction +push +kill mons"},
     };
     for (const SectorCase& c : sectors) {
         Target = c.target;
@@ -767,6 +770,7 @@ TEST_F(Panels, PortTargetsNameGeneralizedTypesAndSectorParts)
         Show(OBJTYPE_SECTOR, 1);
         EXPECT_TRUE(ShowsText(5, 376 + 70, c.line, BLACK, LIGHTGRAY)) << c.line;
         const auto right = static_cast<int16_t>(std::max<size_t>(255, 10 + 8 * c.line.size()));
+        EXPECT_LT(right, Width) << c.line;
         EXPECT_EQ(GetPixel(right, 376 + 10), DARKGRAY) << c.line << ": right edge";
         EXPECT_EQ(GetPixel(static_cast<int16_t>(right - 3), 376 + 10), LIGHTGRAY) << c.line << ": inside";
         EXPECT_NE(GetPixel(static_cast<int16_t>(right + 1), 376 + 10), LIGHTGRAY) << c.line << ": outside";
