@@ -169,6 +169,7 @@ TEST(GeneralizedLineDefs, ShortNamesGiveCategoryAndTrigger)
         {0x3C03, "Door SR"},       {0x6000, "Floor W1"},     {0x3401, "Lift WR"},   {0x3802, "Locked door S1"},
         {0x3004, "Stairs G1"},     {0x2F86, "Crusher D1"},   {0x4005, "Ceiling GR"}, {0x7FFF, "Floor DR"},
         {0x2FFF, "Crusher DR"},    {0x3000, "Stairs W1"},
+        {13331, "Lift SR"},  // freedoom2 MAP26 linedefs 739-741: fast, lowest neighbour floor
     };
     for (const auto& [type, name] : rows)
         EXPECT_STREQ(GetGenLineDefShortName(type), name) << type;
