@@ -21,6 +21,7 @@
 #include "wads.h"
 #include "platform/input.h"
 #include "swapmem.h"
+#include "target.h"
 #include "platform/video.h"
 
 namespace {
@@ -43,6 +44,7 @@ protected:
     }
     void TearDown() override
     {
+        Target = TARGET_VANILLA;
         ForgetSelection(&st.Selected);
         ForgetLevelData();
         TermGfx();
@@ -132,6 +134,25 @@ TEST_F(EditorPictures, ADoorAndARoomMadeOnMap01)
     const int32_t area = (x1 - x0 + 5) * (y1 - y0 + 5);
     EXPECT_GT(area - CountPixels(x0 - 2, y0 - 2, x1 + 2, y1 + 2, TranslateToDoomColor(BLACK)), 2 * (x1 - x0 + y1 - y0));
     SaveDocsPicture("new-room.png");
+}
+
+TEST_F(EditorPictures, AGeneralizedTypeBuiltOnMap01)
+{
+    // With the Boom target, linedef 379's type becomes a generalized floor (WR,
+    // normal speed, monsters, down to the lowest neighbour floor), built in the
+    // type menu's last line; the builder shows the number.
+    Target = TARGET_BOOM;
+    // Its last line used, the builder stays on the screen until the next pass.
+    ScriptKeys("LJ379{Enter}{Enter}12J1" "22" "32" "42" "62" "9");
+    while (ScriptEventsLeft() > 0)
+        EditorPass(&st);
+    EXPECT_TRUE(ScreenShowsText("Generalized type 24745 (0x60A9)", TranslateToDoomColor(YELLOW),
+                                TranslateToDoomColor(LIGHTGRAY)));
+    SaveDocsPicture("generalized-type.png");
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    EXPECT_EQ(LineDefs[379].type, 0x60A9);
+    EditorPass(&st);  // draws the map again, with the LineDef panel
+    EXPECT_TRUE(ScreenShowsText("Type: 24745 Floor WR", TranslateToDoomColor(BLACK), TranslateToDoomColor(LIGHTGRAY)));
 }
 
 TEST_F(EditorPictures, RealWindowShowsTheOffscreenPictures)

@@ -24,6 +24,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "swapmem.h"
+#include "target.h"
 #include "test_screen.h"
 #include "things.h"
 
@@ -385,7 +386,10 @@ TEST_F(PropertyEditor, TheMenusFollowTheTarget)
         if (t.target != TARGET_VANILLA)
             for (const PortClass& c : PortClasses)
                 classes.emplace_back(c.line);
-        cases.push_back({OBJTYPE_LINEDEF, {2}, "12{Esc}", 84, 108, "Choose a LineDef type:", classes});
+        std::vector<std::string> menu = classes;
+        if (t.target != TARGET_VANILLA)
+            menu.emplace_back("Generalized type...");
+        cases.push_back({OBJTYPE_LINEDEF, {2}, "12{Esc}", 84, 108, "Choose a LineDef type:", menu});
         for (size_t k = 10; k < classes.size() + 1; k++)
             cases.push_back({OBJTYPE_LINEDEF, {2}, std::string("12") + LineKey(k) + "{Esc}", 126,
                              static_cast<int16_t>(108 + 24 + 10 * k), nullptr,
@@ -1241,6 +1245,246 @@ TEST_F(PropertyKeys, JAndHashJumpToAnObject)
     Press("#9{Enter}{Esc}");
     EXPECT_EQ(st.CurObject, 3);
     EXPECT_EQ(BeepCount(), 1) << "a number past the last linedef is refused";
+}
+
+// ---------------------------------------------------------------------------
+// The builders of port targets.
+
+class PortTargetEditor : public PropertyEditor {
+protected:
+    void SetUp() override
+    {
+        PropertyEditor::SetUp();
+        Target = TARGET_BOOM;
+    }
+    void TearDown() override
+    {
+        Target = TARGET_VANILLA;
+        PropertyEditor::TearDown();
+    }
+};
+
+// A builder line: the field's name padded to 16, its value to 34.
+std::string BuilderLine(const std::string& name, const std::string& value, size_t namewidth = 16)
+{
+    std::string line = name;
+    line.resize(namewidth, ' ');
+    line += value;
+    line.resize(50, ' ');
+    return line;
+}
+
+std::vector<std::string> DoorBuilderLines(const char* trigger, const char* speed, const char* kind,
+                                          const char* monsters, const char* delay)
+{
+    return {BuilderLine("Category", "Door"),   BuilderLine("Trigger", trigger), BuilderLine("Speed", speed),
+            BuilderLine("Kind", kind),         BuilderLine("Monsters", monsters), BuilderLine("Delay", delay),
+            "Use this type"};
+}
+
+std::vector<std::string> SectorBuilderLines(const std::string& doomtype, const char* damage,
+                                            const std::vector<const char*>& switches)
+{
+    const char* names[] = {"Secret", "Friction", "Push/wind", "Alternate damage", "Kill grounded monsters"};
+    std::vector<std::string> lines = {BuilderLine("Light or timer", doomtype), BuilderLine("Damage", damage)};
+    for (size_t k = 0; k < switches.size(); k++)
+        lines.push_back(BuilderLine(names[k], switches[k], 24));
+    lines.emplace_back("Use this type");
+    return lines;
+}
+
+TEST_F(PortTargetEditor, TheTypeMenusEndWithTheBuilders)
+{
+    std::vector<std::string> specials;
+    for (int16_t type : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 16})
+        specials.emplace_back(GetSectorTypeLongName(type));
+    specials.emplace_back("(Enter a decimal value)");
+    specials.emplace_back(GetSectorTypeLongName(17));
+    specials.emplace_back("Boom flags...");
+    const MenuCase cases[] = {
+        {OBJTYPE_LINEDEF, {2}, "12{Esc}", 84, 108, "Choose a LineDef type:",
+         {"Normal", "Doors...", "Doors 2...", "Ceilings...", "Floors (raise)...", "Floors (lower)...",
+          "Lifts & Moving things...", "Special...", "(Enter a decimal value)", "Boom scrollers...",
+          "Boom floors (raise)...", "Boom floors (lower) & changes...", "Boom ceilings...",
+          "Boom elevators, stairs & donuts...", "Boom crushers & moving floors...", "Boom doors, lights & exits...",
+          "Boom teleports...", "Boom transfers & sky...", "Generalized type..."}},
+        {OBJTYPE_LINEDEF, {2}, "12J{Esc}", 126, 322, "Choose a category",
+         {"Floor", "Ceiling", "Door", "Locked door", "Lift", "Stairs", "Crusher"}},
+        {OBJTYPE_LINEDEF, {2}, "12J3{Esc}", 126, 322, "Generalized type 15360 (0x3C00)",
+         DoorBuilderLines("W1 walk over once", "Slow", "Open, wait, close", "No", "1 s (35 tics)")},
+        // Each change shows in the title and its line.
+        {OBJTYPE_LINEDEF, {2}, "12J324{Esc}", 126, 322, "Generalized type 15363 (0x3C03)",
+         DoorBuilderLines("SR switch, repeatable", "Slow", "Open, wait, close", "No", "1 s (35 tics)")},
+        {OBJTYPE_SECTOR, {1}, "6{Esc}", 42, 114, "Choose a special behaviour", specials},
+        // Sector 1 holds the Doom secret type 9, which starts as the secret part.
+        {OBJTYPE_SECTOR, {1}, "6I{Esc}", 84, 318, "Boom sector type 128",
+         SectorBuilderLines(GetSectorTypeName(0), "none", {"Yes", "No", "No"})},
+        {OBJTYPE_SECTOR, {1}, "6I24{Esc}", 84, 318, "Boom sector type 224",
+         SectorBuilderLines(GetSectorTypeName(0), "20 dmg", {"Yes", "No", "No"})},
+    };
+    for (const MenuCase& c : cases) {
+        ClearScreen();
+        Edit(c.mode, c.objects, c.keys);
+        ExpectMenuOnScreen(c, c.keys);
+    }
+    // MBF21 adds its two sector parts.
+    Target = TARGET_MBF21;
+    const MenuCase mbf21{OBJTYPE_SECTOR, {1}, "6I67{Esc}", 84, 318, "Boom sector type 12416",
+                         SectorBuilderLines(GetSectorTypeName(0), "kill unsuited", {"Yes", "No", "No", "Yes", "Yes"})};
+    ClearScreen();
+    Edit(mbf21.mode, mbf21.objects, mbf21.keys);
+    ExpectMenuOnScreen(mbf21, mbf21.keys);
+}
+
+// A field's menu of values opens over the builder from its top row, and is
+// lifted where it would run past the bottom row. After Esc the builder is drawn
+// again over it; the lower lines of a longer menu stay in view below it.
+TEST_F(PortTargetEditor, ValueMenusOpenOverTheBuilder)
+{
+    struct PlaceCase {
+        std::string keys;
+        int16_t x, top;
+        int16_t lines;  // of the value menu
+        std::string last;
+    };
+    const PlaceCase cases[] = {
+        // The sector builder (6 lines, at 318) and its light menu of 11.
+        {"6I1{Esc}{Esc}", 126, 318, 11, GetSectorTypeLongName(17)},
+        // The crusher builder (6 lines, at 322) and its trigger menu of 8.
+        {"12J72{Esc}{Esc}", 168, 322, 8, "DR door use, repeatable"},
+    };
+    for (const PlaceCase& c : cases) {
+        ClearScreen();
+        Edit(c.keys[0] == '6' ? OBJTYPE_SECTOR : OBJTYPE_LINEDEF, c.keys[0] == '6' ? std::vector<int16_t>{1}
+                                                                                      : std::vector<int16_t>{2},
+             c.keys);
+        const auto lasty = static_cast<int16_t>(c.top + 16 + 8 + 10 * (c.lines - 1));
+        EXPECT_TRUE(ShowsText(static_cast<int16_t>(c.x + 26), lasty, "- " + c.last, BLACK, LIGHTGRAY)) << c.keys;
+        const auto bottom = static_cast<int16_t>(c.top + 10 * c.lines + 28);
+        EXPECT_GT(CountPixels(static_cast<int16_t>(c.x + 4), static_cast<int16_t>(bottom - 1),
+                              static_cast<int16_t>(c.x + 60), bottom, DARKGRAY),
+                  0)
+            << c.keys << ": the bottom shadow";
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.keys;
+    }
+    // Opened low on the screen, the builder and its light menu are lifted to
+    // end on the last row.
+    ClearScreen();
+    ScriptKeys("1{Esc}{Esc}");
+    EXPECT_EQ(BuildBoomSectorType(0, 420, 0), -1);
+    const int16_t lighttop = 479 - (11 * 10 + 28);  // its first line stays above the builder
+    EXPECT_TRUE(ShowsText(42 + 26, static_cast<int16_t>(lighttop + 16 + 8),
+                          std::string("- ") + GetSectorTypeLongName(0), BLACK, LIGHTGRAY));
+    const int16_t buildertop = 479 - (6 * 10 + 28);
+    EXPECT_TRUE(ShowsText(0 + 10, static_cast<int16_t>(buildertop + 8), "Boom sector type 0", YELLOW, LIGHTGRAY));
+}
+
+TEST_F(PortTargetEditor, TheVanillaTargetKeepsTheMenusAsTheyWere)
+{
+    Target = TARGET_VANILLA;
+    ClearRecordedTones();
+    Edit(OBJTYPE_LINEDEF, {2}, "12J{Esc}");
+    Edit(OBJTYPE_SECTOR, {1}, "6I{Esc}");
+    EXPECT_EQ(BeepCount(), 2) << "no such line in either menu";
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SECTOR, 0);
+    EXPECT_EQ(LineDefs[2].type, 1);
+    EXPECT_EQ(Sectors[1].special, 9);
+    ClearScreen();
+    Edit(OBJTYPE_LINEDEF, {2}, "12{Esc}");
+    EXPECT_FALSE(ScreenShowsText("- Generalized type...", BLACK, LIGHTGRAY));
+    ClearScreen();
+    Edit(OBJTYPE_SECTOR, {1}, "6{Esc}");
+    EXPECT_FALSE(ScreenShowsText("- Boom flags...", BLACK, LIGHTGRAY));
+}
+
+TEST_F(PortTargetEditor, OpenedOnAGeneralizedTypeTheBuilderStartsFromItsFields)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+    LineDefs[2].type = 0x3D97;  // DR, fast, open-wait-close, monsters, 150 tics
+    ClearScreen();
+    Edit(OBJTYPE_LINEDEF, {2}, "12J{Esc}");
+    ExpectMenuOnScreen({OBJTYPE_LINEDEF, {2}, "", 126, 322, "Generalized type 15767 (0x3D97)",
+                        DoorBuilderLines("DR door use, repeatable", "Fast", "Open, wait, close", "Yes",
+                                         "4 s (150 tics)")},
+                       "0x3D97");
+}
+
+// Keys through the builders and the type they store in every listed object.
+struct BuildCase {
+    GameTarget target;
+    int16_t mode;
+    std::string keys;
+    int16_t start;   // linedef 2's type or sector 1's special before
+    int16_t stored;  // after; `start` when nothing is stored
+};
+
+TEST_F(PortTargetEditor, TheBuildersStoreTheTypeOnlyFromTheirLastLine)
+{
+    const BuildCase cases[] = {
+        // Door, SR, fast, then used.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12J3" "24" "33" "7", 1, 0x3C00 | 3 | 2 << 3},
+        // Floor: WR, normal, monsters, down, lowest nb floor: the worked example.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12J1" "22" "32" "42" "51" "62" "9", 0, 0x60A9},
+        // Locked door S1 fast, red skull.
+        {TARGET_MBF, OBJTYPE_LINEDEF, "12J4" "23" "33" "55" "7", 0, 0x3912},
+        // Crusher SR turbo silent.
+        {TARGET_MBF21, OBJTYPE_LINEDEF, "12J7" "24" "34" "52" "6", 0, 0x2FDB},
+        // Stairs: step 16, up, ignore texture.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12J6" "53" "62" "72" "8", 0, 0x3000 | 2 << 6 | 0x100 | 0x200},
+        // Lift: delay 3 s, perpetual.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12J5" "52" "64" "7", 0, 0x3400 | 1 << 6 | 3 << 8},
+        // Ceiling: change copy flat and type, model numeric, crush.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12J2" "74" "42" "82" "9", 0, 0x4000 | 3 << 10 | 0x20 | 0x1000},
+        // A new category keeps trigger and speed and clears the rest.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12J" "11" "9", 0x3D97, 0x6000 | 7 | 2 << 3},
+        // Used at once on a generalized type: unchanged, but stored.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12J7", 0x3D97, 0x3D97},
+        // Esc anywhere stores nothing; Esc in a value menu goes back to the builder.
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12J{Esc}", 1, 1},
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12J324{Esc}", 1, 1},
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12J32{Esc}7", 1, 0x3C00},
+        {TARGET_BOOM, OBJTYPE_LINEDEF, "12J1{Esc}7", 0x3D97, 0x3D97},
+        // Sectors: the parts of 193 kept, friction added.
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6I46", 193, 193 + 256},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6I1B" "22" "5" "6", 0, 17 + 32 + 512},
+        {TARGET_MBF, OBJTYPE_SECTOR, "6I33" "6", 0, 0},
+        // The Doom damage types start as their parts.
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6I6", 7, 32},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6I6", 5, 64},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6I6", 16, 96},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6I6", 9, 128},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6I6", 12, 12},
+        {TARGET_MBF21, OBJTYPE_SECTOR, "6I67" "8", 8, 8 + 4096 + 8192},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6I3{Esc}", 0, 0},
+        // A typed value may use every bit with a port target.
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6G449{Enter}", 0, 449},
+        {TARGET_MBF21, OBJTYPE_SECTOR, "6G12416{Enter}", 0, 12416},
+        {TARGET_BOOM, OBJTYPE_SECTOR, "6I1{Esc}{Esc}", 0, 0},
+    };
+    for (const BuildCase& c : cases) {
+        BuildPropertyLevel();
+        Target = c.target;
+        ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SECTOR, 0);
+        int16_t& field0 = c.mode == OBJTYPE_LINEDEF ? LineDefs[0].type : Sectors[0].special;
+        int16_t& field1 = c.mode == OBJTYPE_LINEDEF ? LineDefs[2].type : Sectors[1].special;
+        field0 = field1 = c.start;
+        const std::vector<int16_t> objects = c.mode == OBJTYPE_LINEDEF ? std::vector<int16_t>{2, 0}
+                                                                        : std::vector<int16_t>{1, 0};
+        LevelCopy expected = CopyLevel();
+        const bool stores = !c.keys.ends_with("{Esc}");
+        if (c.mode == OBJTYPE_LINEDEF)
+            expected.linedefs[0].type = expected.linedefs[2].type = c.stored;
+        else
+            expected.sectors[0].special = expected.sectors[1].special = c.stored;
+        expected.changes = stores ? 1 : 0;
+        Edit(c.mode, objects, c.keys);
+        const LevelCopy after = CopyLevel();
+        EXPECT_TRUE(after == expected) << c.keys << " from " << c.start << "\ngot:\n"
+                                       << Describe(after) << "expected:\n"
+                                       << Describe(expected);
+        EXPECT_EQ(ScriptEventsLeft(), 0) << c.keys;
+    }
 }
 
 }  // namespace

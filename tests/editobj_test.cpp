@@ -8,15 +8,18 @@
 #include <vector>
 
 #include "editobj.h"
+#include "editor_screen.h"
 #include "gfx.h"
 #include "kro.h"
 #include "level_builder.h"
+#include "names.h"
 #include "menus.h"
 #include "mouse.h"
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "swapmem.h"
+#include "target.h"
 #include "test_screen.h"
 
 namespace {
@@ -75,6 +78,7 @@ protected:
     {
         ClearLevel();
         InfoShown = 1;
+        Target = TARGET_VANILLA;
         CloseGraphics();
         GfxMode = 0;
     }
@@ -773,6 +777,69 @@ TEST_F(StartingPositions, ThingsOnDiskAreReadBack)
     ScriptKey('y');
     EXPECT_EQ(CheckStartingPos(), 0) << "player 4's start is gone";
     EXPECT_EQ(ScriptEventsLeft(), 0);
+}
+
+// With a port target the LineDef panel shows a generalized type's category and
+// trigger (when the target plays it) and the sector panel a type's Doom part and set parts, its box widened
+// to hold them; the vanilla target, and values the target gives no meaning, keep
+// the unknown names.
+TEST_F(Panels, PortTargetsNameGeneralizedTypesAndSectorParts)
+{
+    BuildTwoRooms();
+    struct LineCase {
+        GameTarget target;
+        int16_t type;
+        const char* line;
+    };
+    const LineCase lines[] = {
+        {TARGET_BOOM, 0x3C03, "Type: 15363 Door SR"},
+        {TARGET_MBF, 0x6000, "Type: 24576 Floor W1"},
+        {TARGET_MBF21, 0x3401, "Type: 13313 Lift WR"},
+        {TARGET_BOOM, 0x3802, "Type: 14338 Locked door S1"},
+        {TARGET_BOOM, 0x3004, "Type: 12292 Stairs G1"},
+        {TARGET_BOOM, 0x2F86, "Type: 12166 Crusher D1"},
+        {TARGET_BOOM, 0x4005, "Type: 16389 Ceiling GR"},
+        {TARGET_BOOM, 1, "Type:   1 DR Door"},
+        {TARGET_VANILLA, 0x3C03, "Type: 15363 ?? UNKNOWN"},
+        {TARGET_BOOM, 0x2F7F, "Type: 12159 ?? UNKNOWN"},
+        // Walk-over crushers do nothing before MBF21.
+        {TARGET_MBF, 0x2F81, "Type: 12161 ?? UNKNOWN"},
+        {TARGET_MBF21, 0x2F81, "Type: 12161 Crusher WR"},
+    };
+    for (const LineCase& c : lines) {
+        Target = c.target;
+        LineDefs[2].type = c.type;
+        Show(OBJTYPE_LINEDEF, 2);
+        EXPECT_TRUE(ShowsText(5, 386 + 30, c.line, BLACK, LIGHTGRAY)) << c.line;
+    }
+    struct SectorCase {
+        GameTarget target;
+        int16_t special;
+        std::string line;
+    };
+    const SectorCase sectors[] = {
+        {TARGET_BOOM, 1 + 128 + 64, std::string("Type: 193        ") + GetSectorTypeName(1) + " +secret +10 dmg"},
+        {TARGET_MBF21, 8192 + 4096 + 32 + 256,
+         std::string("Type: 12576        ") + GetSectorTypeName(0) + " +kill +friction +kill mons"},
+        {TARGET_BOOM, 9, "Type:   9        Secret"},
+        {TARGET_VANILLA, 1 + 128 + 64, "Type: 193        DO NOT USE!"},
+        {TARGET_MBF, 4096, "Type: 4096        DO NOT USE!"},
+        {TARGET_BOOM, 9 + 32, "Type:  41        DO NOT USE!"},
+        // Every part set: the name follows the number after one space, on the screen.
+        {TARGET_MBF21, 1 + 96 + 128 + 256 + 512 + 4096 + 8192,
+         std::string("Type: 13281 ") + GetSectorTypeName(1) + " +secret +kill, s.exit +friction +push +kill mons"},
+    };
+    for (const SectorCase& c : sectors) {
+        Target = c.target;
+        Sectors[1].special = c.special;
+        Show(OBJTYPE_SECTOR, 1);
+        EXPECT_TRUE(ShowsText(5, 376 + 70, c.line, BLACK, LIGHTGRAY)) << c.line;
+        const auto right = static_cast<int16_t>(std::max<size_t>(255, 10 + 8 * c.line.size()));
+        EXPECT_LT(right, Width) << c.line;
+        EXPECT_EQ(GetPixel(right, 376 + 10), DARKGRAY) << c.line << ": right edge";
+        EXPECT_EQ(GetPixel(static_cast<int16_t>(right - 3), 376 + 10), LIGHTGRAY) << c.line << ": inside";
+        EXPECT_NE(GetPixel(static_cast<int16_t>(right + 1), 376 + 10), LIGHTGRAY) << c.line << ": outside";
+    }
 }
 
 }  // namespace

@@ -23,6 +23,14 @@ Bool CheckPlayerOneStart();
 // a change goes to every listed object. The list itself is left as it is.
 void EditObjectsInfo(int16_t x0, int16_t y0, int16_t objtype, SelPtr obj);
 
+// The builders for port targets (editobj_generalized.cpp), each a menu whose
+// title shows the number built so far; the number from its last line, or -1 when
+// left with Esc. A generalized linedef type starts from the fields of `current`
+// when it is one, else from the category chosen first; a sector type starts
+// from the parts of `current`.
+int16_t BuildGenLineDefType(int16_t x0, int16_t y0, int16_t current);
+int16_t BuildBoomSectorType(int16_t x0, int16_t y0, int16_t current);
+
 // The construction menus (editobj_misc.cpp). With the position -1, -1 (from a
 // key) the menus show their titles.
 // A rectangle or a regular polygon around the map point (xpos, ypos): a new room

@@ -330,21 +330,32 @@ static constexpr int16_t NumMenuSectorTypes = static_cast<int16_t>(std::size(Men
 // Fire flicker comes after the decimal value, so that the older lines keep their places.
 static constexpr int16_t FireFlickerSector = 17;
 
+// A port target adds the Boom parts builder as the last line, and a typed value
+// may use every bit.
 static void ChangeSectorsSpecial(int16_t x0, int16_t y0, SelPtr obj, int16_t current)
 {
-    const char* lines[NumMenuSectorTypes + 2];
+    const char* lines[NumMenuSectorTypes + 3];
     for (int16_t i = 0; i < NumMenuSectorTypes; i++)
         lines[i] = GetSectorTypeLongName(MenuSectorTypes[i]);
     lines[NumMenuSectorTypes] = "(Enter a decimal value)";
     lines[NumMenuSectorTypes + 1] = GetSectorTypeLongName(FireFlickerSector);
+    lines[NumMenuSectorTypes + 2] = "Boom flags...";
+    const int16_t numlines = Target != TARGET_VANILLA ? NumMenuSectorTypes + 3 : NumMenuSectorTypes + 2;
     const int16_t choice =
-        DisplayMenuArray(x0, y0, "Choose a special behaviour", NumMenuSectorTypes + 2, nullptr, lines, nullptr);
-    if (choice >= 1 && choice <= NumMenuSectorTypes)
+        DisplayMenuArray(x0, y0, "Choose a special behaviour", numlines, nullptr, lines, nullptr);
+    const int16_t x = SubMenuX(x0);
+    const int16_t y = SubMenuY(y0, choice);
+    if (choice >= 1 && choice <= NumMenuSectorTypes) {
         SetSectorsField(obj, &Sector::special, MenuSectorTypes[choice - 1]);
-    else if (choice == NumMenuSectorTypes + 1)
-        EnterSectorsNumber(SubMenuX(x0), SubMenuY(y0, choice), obj, &Sector::special, 0, 255, current);
-    else if (choice == NumMenuSectorTypes + 2)
+    } else if (choice == NumMenuSectorTypes + 1) {
+        EnterSectorsNumber(x, y, obj, &Sector::special, 0, Target != TARGET_VANILLA ? 32767 : 255, current);
+    } else if (choice == NumMenuSectorTypes + 2) {
         SetSectorsField(obj, &Sector::special, FireFlickerSector);
+    } else if (choice == NumMenuSectorTypes + 3) {
+        const int16_t type = BuildBoomSectorType(x, y, current);
+        if (type >= 0)
+            SetSectorsField(obj, &Sector::special, type);
+    }
 }
 
 static void EditSectors(int16_t x0, int16_t y0, SelPtr obj)

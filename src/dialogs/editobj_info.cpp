@@ -1,10 +1,15 @@
 // The info panels of the current object, drawn along the bottom of the editor's
 // screen: one for a thing, a vertex or a sector, three for a linedef and its sides.
+#include <cstdio>
+#include <cstring>
+
 #include "editobj.h"
+#include "generalized.h"
 #include "gfx.h"
 #include "levels.h"
 #include "names.h"
 #include "swapmem.h"
+#include "target.h"
 #include "things.h"
 
 // Height of the info bar above which the panels sit while it is shown.
@@ -137,6 +142,16 @@ static void DisplaySideDefInfo(const SidePanel& panel, int16_t y0, int16_t sided
     DrawScreenText(-1, -1, "Sector:         #%d", thisSector);
 }
 
+// A generalized type's category and trigger when the target plays it as its
+// fields say, else the type's name (unknown for a generalized type).
+static const char* LineDefTypeShown(int16_t type)
+{
+    if (GenLineDefTypeProblem(type, Target) != nullptr)
+        return GetLineDefTypeName(type);
+    const char* generalized = GetGenLineDefShortName(type);
+    return generalized != nullptr ? generalized : GetLineDefTypeName(type);
+}
+
 // The linedef's own panel. Reports its two sides (-1 for none, also with no object).
 static void DisplayLineDefPanel(int16_t objnum, int16_t y0, int16_t* sidedef1, int16_t* sidedef2)
 {
@@ -149,7 +164,7 @@ static void DisplayLineDefPanel(int16_t objnum, int16_t y0, int16_t* sidedef1, i
     LineDef ld = LineDefs[objnum];
     DrawTitle(0, y0, "Selected LineDef", objnum);
     DrawScreenText(5, static_cast<int16_t>(y0 + 20), "Flags:%3d    %s", ld.flags, GetLineDefFlagsName(ld.flags));
-    DrawScreenText(-1, -1, "Type: %3d %s", ld.type, GetLineDefTypeName(ld.type));
+    DrawScreenText(-1, -1, "Type: %3d %s", ld.type, LineDefTypeShown(ld.type));
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     Vertex start = Vertexes[ld.start];
     Vertex end = Vertexes[ld.end];
@@ -207,10 +222,38 @@ static void DrawSectorTagLine(int16_t tag)
         DrawScreenText(-1, -1, "LineDef tag:     %d (none)", tag);
 }
 
+// The sector type's name: with a port target its Doom type and set parts, and
+// for a value the target gives no meaning the Doom type's unknown name.
+static const char* SectorTypeShown(int16_t type)
+{
+    const char* parts = Target != TARGET_VANILLA ? GetBoomSectorTypeName(type, Target) : nullptr;
+    return parts != nullptr ? parts : GetSectorTypeName(type);
+}
+
+// The panel's width for a text line, at least 255.
+static int16_t SectorPanelWidth(const char* typeline)
+{
+    const auto width = static_cast<int16_t>(10 + 8 * std::strlen(typeline));
+    return width > 255 ? width : static_cast<int16_t>(255);
+}
+
+// The type line, its name in the column of the other values; a name too long
+// for that follows the number after one space.
+static void FormatSectorTypeLine(char* line, size_t size, int16_t type)
+{
+    const char* name = SectorTypeShown(type);
+    std::snprintf(line, size, "Type: %3d        %s", type, name);
+    if (SectorPanelWidth(line) > ScrMaxX)
+        std::snprintf(line, size, "Type: %d %s", type, name);
+}
+
 static void DisplaySectorInfo(int16_t objnum)
 {
     int16_t y0 = PanelTop(90);
-    DrawScreenBox3D(0, y0, 255, static_cast<int16_t>(y0 + 90));
+    char typeline[100] = "";
+    if (objnum >= 0)
+        FormatSectorTypeLine(typeline, sizeof typeline, Sectors[objnum].special);
+    DrawScreenBox3D(0, y0, SectorPanelWidth(typeline), static_cast<int16_t>(y0 + 90));
     if (objnum < 0) {
         DrawNothingSelected(48, static_cast<int16_t>(y0 + 35), "(No Sector selected)");
         return;
@@ -222,7 +265,7 @@ static void DisplaySectorInfo(int16_t objnum)
     DrawScreenText(-1, -1, "Floor texture:   %s", PrintableTexture(sector.floort).text);
     DrawScreenText(-1, -1, "Ceiling texture: %s", PrintableTexture(sector.ceilt).text);
     DrawScreenText(-1, -1, "Light level:     %d", sector.light);
-    DrawScreenText(-1, -1, "Type: %3d        %s", sector.special, GetSectorTypeName(sector.special));
+    DrawScreenText(-1, -1, "%s", typeline);
     ObjectsNeeded(OBJTYPE_LINEDEF, 0);
     DrawSectorTagLine(sector.tag);
 }

@@ -116,22 +116,28 @@ static int16_t ChoosePortType(int16_t x, int16_t y, const LineDefTypeClass& c)
 }
 
 // The type menu at (x0, y0) and the group's list: a type, or below 0 for none.
-// The game's classes and the decimal value come first at any target; the ports'
-// classes follow with a target other than vanilla.
+// The game's classes and the decimal value come first at any target; with a
+// target other than vanilla the ports' classes follow, and the generalized type
+// builder is the last line.
 static int16_t ChooseLineDefType(int16_t x0, int16_t y0, int16_t current)
 {
     constexpr int16_t NumDoomLines = 9;
     constexpr int16_t NumPortClasses = static_cast<int16_t>(std::size(PortTypeClasses));
-    const char* lines[NumDoomLines + NumPortClasses] = {
+    const char* lines[NumDoomLines + NumPortClasses + 1] = {
         "Normal", "Doors...", "Doors 2...", "Ceilings...", "Floors (raise)...", "Floors (lower)...",
         "Lifts & Moving things...", "Special...", "(Enter a decimal value)"};
     const int16_t numports = Target == TARGET_VANILLA ? static_cast<int16_t>(0) : NumPortClasses;
     for (int16_t i = 0; i < numports; i++)
         lines[NumDoomLines + i] = PortTypeClasses[i].line;
-    const int16_t choice = DisplayMenuArray(x0, y0, "Choose a LineDef type:",
-                                            static_cast<int16_t>(NumDoomLines + numports), nullptr, lines, nullptr);
+    const int16_t generalizedLine = static_cast<int16_t>(NumDoomLines + numports + 1);
+    if (numports > 0)
+        lines[generalizedLine - 1] = "Generalized type...";
+    const int16_t numlines = numports > 0 ? generalizedLine : NumDoomLines;
+    const int16_t choice = DisplayMenuArray(x0, y0, "Choose a LineDef type:", numlines, nullptr, lines, nullptr);
     const int16_t x = SubMenuX(x0);
     const int16_t y = SubMenuY(y0, choice);
+    if (numports > 0 && choice == generalizedLine)
+        return BuildGenLineDefType(x, y, current);
     if (choice > NumDoomLines)
         return ChoosePortType(x, y, PortTypeClasses[choice - NumDoomLines - 1]);
     switch (choice) {
