@@ -151,10 +151,12 @@ void MapPointOfObject(int16_t mode, int16_t* x, int16_t* y)
 
 class EditorKeys : public EditorScreen {
 public:
-    // A fresh editor for the press; Shift+F4's repeats a find that found nothing.
+    // A fresh editor for the press; Shift+F4 (the BIOS code, or F4 from the
+    // window with Shift held) repeats a find that found nothing.
     void PrepareFor(int16_t mode, Situation situation, const KeyPress& key)
     {
-        Prepare(mode, situation, key.code == KEY_SHIFT_F4);
+        const bool shifted = (key.shift & (SHIFT_LEFT | SHIFT_RIGHT)) != 0;
+        Prepare(mode, situation, key.code == KEY_SHIFT_F4 || (key.code == KEY_F4 && shifted));
     }
     // The beeps of one press; a dialog it opens is left with Esc.
     int32_t BeepsOf(const KeyPress& key)
@@ -276,7 +278,8 @@ protected:
 
 // The keys that act without a beep, in every mode, with nothing under the
 // pointer and nothing marked; every other key of the list beeps. (F12 beeps
-// too: there is no game to play the level.)
+// too: there is no game to play the level; Shift+F4 repeats a find that found
+// nothing, from the window as with the BIOS code.)
 const std::vector<std::string> QuietKeys = {
     "C", "Shift+C", "Alt+C", "Alt+E", "Alt+F", "G", "Shift+G", "H", "Shift+H", "Alt+H", "I", "Shift+I", "Ctrl+I",
     "Alt+I", "J", "Shift+J", "L", "Shift+L", "Shift+M", "Alt+M", "N", "Shift+N", "Alt+O", "P", "Shift+P", "Ctrl+P",
@@ -284,7 +287,7 @@ const std::vector<std::string> QuietKeys = {
     "1", "2", "3", "Shift+3", "4", "5", "6", "7", "8", "9", "0", "-", "Shift+-", "=", "Shift+=", "Ctrl+[",
     "Shift+,", "Shift+.", "Space", "Shift+Space", "Ctrl+Space", "Esc", "Shift+Esc", "Ctrl+Esc", "Tab",
     "Shift+Tab", "F1", "Shift+F1", "Ctrl+F1", "F2", "Shift+F2", "Ctrl+F2", "F3", "Shift+F3", "Ctrl+F3", "F4",
-    "Shift+F4", "Ctrl+F4", "F5", "Shift+F5", "Ctrl+F5", "F8", "Shift+F8", "Ctrl+F8", "F9", "Shift+F9", "Ctrl+F9",
+    "Ctrl+F4", "F5", "Shift+F5", "Ctrl+F5", "F8", "Shift+F8", "Ctrl+F8", "F9", "Shift+F9", "Ctrl+F9",
     "F10", "Shift+F10", "Ctrl+F10", "Home", "Shift+Home", "Ctrl+Home", "keypad 7", "Up", "Shift+Up", "Ctrl+Up",
     "keypad 8", "PgUp", "Shift+PgUp", "Ctrl+PgUp", "keypad 9", "Left", "Shift+Left", "Ctrl+Left", "keypad 4",
     "Right", "Shift+Right", "Ctrl+Right", "keypad 6", "End", "Shift+End", "Ctrl+End", "keypad 1", "Down",
@@ -299,8 +302,7 @@ const std::vector<std::string> ObjectKeys = {
     "D", "Shift+D", "Ctrl+M", "O", "Shift+O", "Enter", "Shift+Enter", "Del", "Shift+Del", "Ctrl+Del", "keypad .",
 };
 const std::vector<std::string> WaitingKeys = {
-    "Q", "Shift+Q", "Ctrl+Y", "Ctrl+Z", "F2", "Shift+F2", "Ctrl+F2", "F3", "Shift+F3", "Ctrl+F3", "F4", "Shift+F4",
-    "Ctrl+F4",
+    "Q", "Shift+Q", "Ctrl+Y", "Ctrl+Z", "F2", "Shift+F2", "Ctrl+F2", "F3", "Shift+F3", "Ctrl+F3", "F4", "Ctrl+F4",
 };
 const std::vector<std::string> TopLeftKeys = {
     "=", "Shift+=", "grey +", "Home", "Shift+Home", "Ctrl+Home", "Up", "Shift+Up", "Ctrl+Up", "PgUp", "Shift+PgUp",

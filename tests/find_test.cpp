@@ -355,6 +355,13 @@ TEST_F(FindTest, RepeatLastFindGoesToTheNextMatchWrappingAndKeepsTheSelection)
     st.CurObject = 5;  // from an object that does not match
     Press(KEY_SHIFT_F4);
     EXPECT_EQ(st.CurObject, 6);
+    // A window sends F4 with Shift held: the same repeat, no find dialog.
+    ScriptShiftState(SHIFT_LEFT);
+    Press(KEY_F4);
+    ScriptShiftState(0);
+    EXPECT_EQ(st.CurObject, 0);
+    EXPECT_EQ(Selection(), (std::set<int16_t>{5}));
+    st.CurObject = 6;
     // The level changes: the matches are looked for afresh.
     SetName(SideDefs[0].tex3, "BROWN1");
     Press(KEY_SHIFT_F4);

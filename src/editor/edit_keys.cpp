@@ -602,8 +602,9 @@ static constexpr KeyBinding Bindings[] = {
     {"Shift+F12", Scan, ScanOf(KEY_F12), Held, nullptr, PlayFromPointerKey, Changes | Waits},
     {"Shift+F12", Scan, ScanOf(KEY_SHIFT_F12), Either, nullptr, PlayFromPointerKey, Changes | Waits},
     {"F10", Scan, ScanOf(KEY_F10), Either, nullptr, CheckKey, Changes},
-    {"F4", Scan, ScanOf(KEY_F4), Either, nullptr, FindAndChange, Changes | Waits},
     {"Shift+F4", Scan, ScanOf(KEY_SHIFT_F4), Either, nullptr, RepeatLastFind, 0},
+    {"Shift+F4", Scan, ScanOf(KEY_F4), Held, nullptr, RepeatLastFind, 0},  // F4 from the window with Shift
+    {"F4", Scan, ScanOf(KEY_F4), Either, nullptr, FindAndChange, Changes | Waits},
     {"Ctrl+P", Code, KEY_CTRL_P, Either, nullptr, PrintMap, 0},
     {"D", Char, 'D', Either, nullptr, ToggleDragging, Changes},
     {"O", Char, 'O', Either, HasObjectToActOn, CopyKey, Changes},
