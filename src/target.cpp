@@ -5,6 +5,7 @@
 #include <cstring>
 
 GameTarget Target = TARGET_VANILLA;
+GameTarget OptionTarget = TARGET_VANILLA;
 
 struct TargetInfo {
     const char* name;
@@ -77,7 +78,7 @@ bool TargetKnowsLineDefType(int16_t type)
 }
 
 // The Doom sector types 0-17 but the unused 6 and 15.
-static bool IsDoomSectorType(int16_t type)
+static bool IsGameSectorType(int16_t type)
 {
     return type >= 0 && type <= 17 && type != 6 && type != 15;
 }
@@ -85,11 +86,11 @@ static bool IsDoomSectorType(int16_t type)
 bool TargetKnowsSectorType(int16_t type)
 {
     if (Target == TARGET_VANILLA || type < 0)
-        return IsDoomSectorType(type);
+        return IsGameSectorType(type);
     uint16_t bits = static_cast<uint16_t>(type);
     if ((bits & ~(Info(Target).sectorbits | 0x001F)) != 0)
         return false;
-    return IsDoomSectorType(static_cast<int16_t>(bits & 0x001F));
+    return IsGameSectorType(static_cast<int16_t>(bits & 0x001F));
 }
 
 uint16_t TargetLineDefFlags()

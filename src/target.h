@@ -10,6 +10,8 @@ constexpr int16_t TargetCount = 4;
 // The target the editor follows: the "target" option, or the COMPLVL lump of
 // the patch WAD the level comes from.
 extern GameTarget Target;
+// The "target" option's choice: the target of the levels whose patch WAD has no COMPLVL lump.
+extern GameTarget OptionTarget;
 
 // The COMPLVL lump's text and the option's value: "vanilla", "boom", "mbf", "mbf21".
 const char* TargetName(GameTarget target);
