@@ -275,9 +275,14 @@ static int32_t ReadText(WadPtr wad, const Directory* dir, char* text, size_t siz
     return dir->size;
 }
 
-int32_t ReadEntryText(MDirPtr entry, char* text, size_t size)
+int32_t ReadComplvlText(WadPtr wad, char* text, size_t size)
 {
-    return ReadText(entry->wadfile, &entry->dir, text, size);
+    const Directory* found = nullptr;
+    for (int32_t n = 0; n < wad->dirsize; n++)
+        if (std::strncmp(wad->directory[n].name, "COMPLVL", 8) == 0)
+            found = &wad->directory[n];
+    text[0] = '\0';
+    return found != nullptr ? ReadText(wad, found, text, size) : -1;
 }
 
 void ShownLumpText(const char* text, int32_t length, char* out, size_t size)
@@ -298,14 +303,10 @@ void ShownLumpText(const char* text, int32_t length, char* out, size_t size)
 static void ReadComplvl(WadPtr wad)
 {
     wad->complvl = -1;
-    const Directory* found = nullptr;
-    for (int32_t n = 0; n < wad->dirsize; n++)
-        if (std::strncmp(wad->directory[n].name, "COMPLVL", 8) == 0)
-            found = &wad->directory[n];
-    if (found == nullptr)
-        return;
     char text[32];
-    const int32_t length = ReadText(wad, found, text, sizeof text);
+    const int32_t length = ReadComplvlText(wad, text, sizeof text);
+    if (length < 0)
+        return;
     GameTarget target = TARGET_VANILLA;
     if (length < static_cast<int32_t>(sizeof text) && ParseTarget(text, static_cast<size_t>(length), &target)) {
         wad->complvl = target;

@@ -58,9 +58,9 @@ void CloseWadFiles();
 GameTarget TargetOfLevel(MDirPtr marker);
 // The target of the levels of an open WAD file, as TargetOfLevel.
 GameTarget TargetOfWad(WadPtr wad);
-// Reads a master entry's data as text: at most size - 1 bytes, terminated;
-// returns the entry's whole size.
-int32_t ReadEntryText(MDirPtr entry, char* text, size_t size);
+// Reads the COMPLVL lump of a WAD file (its last) as text: at most size - 1
+// bytes, terminated; returns the lump's whole size, -1 when there is none.
+int32_t ReadComplvlText(WadPtr wad, char* text, size_t size);
 // The text shown for a lump's content in a message: control and non-ASCII
 // bytes as '?', cut after 16 characters with "...".
 void ShownLumpText(const char* text, int32_t length, char* out, size_t size);
