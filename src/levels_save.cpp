@@ -757,6 +757,7 @@ static void WriteRecoveryLumps(SaveFile* out)
     WriteSectors(out);
     WriteEmptyLump(out, LUMP_REJECT);
     WriteEmptyLump(out, LUMP_BLOCKMAP);
+    WriteComplvl(out);  // so the recovered level has its target again
     WriteDirectory(out);
     ObjectsNeeded(0);
 }
