@@ -83,14 +83,25 @@ static bool IsGameSectorType(int16_t type)
     return type >= 0 && type <= 17 && type != 6 && type != 15;
 }
 
+// With Boom's bits set, bits 0-4 still give the lights and the door timers;
+// the Doom types of damage and secret are read only from a value below 32.
+static bool IsLightOrTimerType(int16_t type)
+{
+    constexpr int16_t Types[] = {0, 1, 2, 3, 4, 8, 10, 12, 13, 14, 17};
+    for (int16_t known : Types)
+        if (type == known)
+            return true;
+    return false;
+}
+
 bool TargetKnowsSectorType(int16_t type)
 {
-    if (Target == TARGET_VANILLA || type < 0)
+    if (Target == TARGET_VANILLA || (type >= 0 && type < 32))
         return IsGameSectorType(type);
-    uint16_t bits = static_cast<uint16_t>(type);
+    const auto bits = static_cast<uint16_t>(type);
     if ((bits & ~(Info(Target).sectorbits | 0x001F)) != 0)
         return false;
-    return IsGameSectorType(static_cast<int16_t>(bits & 0x001F));
+    return IsLightOrTimerType(static_cast<int16_t>(bits & 0x001F));
 }
 
 uint16_t TargetLineDefFlags()

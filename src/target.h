@@ -26,7 +26,8 @@ int16_t TargetComplevel(GameTarget target);
 // Whether the current target gives this linedef type a meaning.
 bool TargetKnowsLineDefType(int16_t type);
 // Whether the current target gives this sector type a meaning (with a Boom-or-
-// later target: its Doom type in bits 0-4 and only the bits the target reads).
+// later target from 32 on: only bits the target reads, and a light or door
+// timer in bits 0-4).
 bool TargetKnowsSectorType(int16_t type);
 // The linedef and thing flag bits the current target reads.
 uint16_t TargetLineDefFlags();

@@ -499,10 +499,20 @@ TEST_F(TargetLimits, TypesAndFlagsTheTargetDoesNotKnow)
          {"Thing #3 has the reserved flag 0x0100", "with it MBF21 drops the flags above 0x001F"}},
         {"sector bits", [] {
              Sectors[0].special = 1 | 64 | 128;  // blink random, 10 damage, secret
-             Sectors[1].special = 4096 | 9;      // MBF21's alternate damage
+             Sectors[1].special = 4096 | 1;      // MBF21's alternate damage, blink random
          },
-         {"Sector #1 has type 4105", "which is not a sector type of Boom"},
-         {"Sector #1 has type 4105", "which is not a sector type of MBF"}, {}},
+         {"Sector #1 has type 4097", "which is not a sector type of Boom"},
+         {"Sector #1 has type 4097", "which is not a sector type of MBF"}, {}},
+        {"Doom's damage and secret types among Boom's bits", [] {
+             Sectors[0].special = 128 | 9;
+             Sectors[1].special = 32 | 7;
+         },
+         {"Sector #0 has type 137", "which is not a sector type of Boom", "Sector #1 has type 39",
+          "which is not a sector type of Boom"},
+         {"Sector #0 has type 137", "which is not a sector type of MBF", "Sector #1 has type 39",
+          "which is not a sector type of MBF"},
+         {"Sector #0 has type 137", "which is not a sector type of MBF21", "Sector #1 has type 39",
+          "which is not a sector type of MBF21"}},
         {"reserved sector bits and unused Doom types", [] {
              Sectors[0].special = 1024;
              Sectors[1].special = 32 | 15;

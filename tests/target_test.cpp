@@ -124,7 +124,9 @@ TEST(GameTargets, SectorTypesKnown)
         {17, true, true, true},         {6, false, false, false},
         {15, false, false, false},      {18, false, false, false},
         {31, false, false, false},      {32, false, true, true},     // 5 damage
-        {32 + 6, false, false, false},  {128 + 9, false, true, true}, // secret with Doom's secret
+        {32 + 6, false, false, false},  {128 + 9, false, false, false}, // Doom's secret read only below 32
+        {128 + 8, false, true, true},   {32 + 10, false, true, true},   // a light, a door timer
+        {64 + 16, false, false, false}, {96 + 4, false, true, true},
         {1 | 64 | 128, false, true, true},
         {256 | 512, false, true, true}, {1024, false, false, false}, // reserved sound bits
         {2048, false, false, false},    {4096, false, false, true},
