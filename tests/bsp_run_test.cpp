@@ -1,6 +1,6 @@
 // kro-bsp on small levels built in the test: what the game's formats cannot hold
 // is refused with a message naming it and a non-zero exit, and nothing is
-// written; one sector and linedefs of no length are saved; a level at the end of the coordinate range gets a BLOCKMAP whose grid
+// written; the target option's COMPLVL lump; one sector and linedefs of no length are saved; a level at the end of the coordinate range gets a BLOCKMAP whose grid
 // covers it; an empty output folder is refused before anything is read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -115,6 +115,23 @@ TEST_F(BspRunTest, OneSectorAndLineDefsOfNoLengthAreSaved)
         ExpectSegsCoverEverySide(saved, c.what);
         ExpectSegsOnTheirSideOfEveryPartition(saved, c.what);
     }
+}
+
+// kro-bsp takes kro's options, the target among them: a port target's COMPLVL
+// lump follows the level's lumps; the vanilla target writes none.
+TEST_F(BspRunTest, ThePortTargetOptionAddsItsComplvlLump)
+{
+    BuildSquareRoom();
+    KroRun run = Rebuild({"-o", dir, "-target", "mbf21"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const ReadBackWad saved = ReadWadImage(ReadFileBytes(dir + "/MAP01.WAD"));
+    ASSERT_EQ(saved.entries.size(), 12u);
+    EXPECT_EQ(saved.entries[10].name, "BLOCKMAP");
+    EXPECT_EQ(saved.entries[11].name, "COMPLVL");
+    EXPECT_EQ(saved.entries[11].data, "mbf21");
+    run = Rebuild({"-o", dir, "-target", "vanilla"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadWadImage(ReadFileBytes(dir + "/MAP01.WAD")).entries.size(), 11u);
 }
 
 // A vertex at x = -32768: the grid's origin stays -32768 (it wrapped to 32760

@@ -61,6 +61,38 @@ TEST_F(EditorView, StatusLineFormats)
     SetHeapBudget(0);
 }
 
+// A port target's name takes the place of "Editing", so the longest line still
+// ends before the free memory figure.
+TEST_F(EditorView, StatusLineNamesAPortTarget)
+{
+    struct TargetCase {
+        GameTarget target;
+        int16_t mode;
+        const char* left;
+    };
+    const TargetCase cases[] = {
+        {TARGET_BOOM, OBJTYPE_THING, "Boom Things on MAP01 #"},
+        {TARGET_MBF, OBJTYPE_VERTEX, "MBF Vertices on MAP01 #"},
+        {TARGET_MBF21, OBJTYPE_LINEDEF, "MBF21 LineDefs & SideDefs on MAP01 #"},
+        {TARGET_VANILLA, OBJTYPE_LINEDEF, "Editing LineDefs & SideDefs on MAP01 #"},
+    };
+    const GameTarget saved = Target;
+    SetHeapBudget(HeapInUse() + 100000);
+    MadeChanges = 1;
+    MadeMapChanges = 1;
+    Scale = 1.0f;
+    for (const TargetCase& c : cases) {
+        Target = c.target;
+        DrawMap(c.mode, 64, 0);
+        const int16_t y = ScrMaxY - 8;
+        EXPECT_TRUE(ShowsText(5, y, c.left, BLACK, LIGHTGRAY)) << c.left;
+        const int16_t memx = c.mode == OBJTYPE_LINEDEF ? ScrCenterX - 10 : ScrCenterX - 50;
+        EXPECT_TRUE(ShowsText(memx, y, "Free mem: 100000", BLACK, LIGHTGRAY)) << c.left;
+    }
+    SetHeapBudget(0);
+    Target = saved;
+}
+
 TEST_F(EditorView, FreeMemoryColourFollowsTheFigure)
 {
     struct MemoryCase {

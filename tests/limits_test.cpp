@@ -24,7 +24,9 @@
 #include "objects.h"
 #include "platform/input.h"
 #include "test_screen.h"
+#include "target.h"
 #include "wads.h"
+#include "wadwriter.h"
 
 namespace {
 
@@ -421,6 +423,216 @@ TEST_F(FreedoomLimits, NoLevelExceedsALimit)
     }
     EXPECT_EQ(largest, 12) << "MAP12 has the most segs";
     EXPECT_EQ(withlatertypes, (std::vector<int16_t>{2, 20, 26}));
+    ForgetLevelData();
+}
+
+// ---------------------------------------------------------------------------
+// The same check with a port target.
+
+class TargetLimits : public LimitsTest {
+protected:
+    void SetUp() override
+    {
+        LimitsTest::SetUp();
+        savedTarget = Target;
+    }
+    void TearDown() override
+    {
+        Target = savedTarget;
+        LimitsTest::TearDown();
+    }
+    GameTarget savedTarget = TARGET_VANILLA;
+};
+
+TEST_F(TargetLimits, TypesAndFlagsTheTargetDoesNotKnow)
+{
+    struct Case {
+        const char* what;
+        void (*change)();
+        std::vector<std::string> boom, mbf, mbf21;
+    };
+    const Case cases[] = {
+        {"Doom II, Boom and MBF types", [] {
+             LineDefs[0].type = 141;
+             LineDefs[1].type = 260;
+             LineDefs[2].type = 13331;  // generalized lift
+             LineDefs[3].type = 271;
+         },
+         {"LineDef #3 has type 271", "which Boom does not know: the port ignores it"}, {}, {}},
+        {"MBF21 scrollers, 270 and 273", [] {
+             LineDefs[0].type = 1024;
+             LineDefs[1].type = 270;
+             LineDefs[2].type = 273;
+         },
+         {"LineDef #0 has type 1024", "which Boom does not know: the port ignores it", "LineDef #1 has type 270",
+          "which Boom does not know: the port ignores it", "LineDef #2 has type 273",
+          "which Boom does not know: the port ignores it"},
+         {"LineDef #0 has type 1024", "which MBF does not know: the port ignores it", "LineDef #1 has type 270",
+          "which MBF does not know: the port ignores it", "LineDef #2 has type 273",
+          "which MBF does not know: the port ignores it"},
+         {"LineDef #1 has type 270", "which MBF21 does not know: the port ignores it", "LineDef #2 has type 273",
+          "which MBF21 does not know: the port ignores it"}},
+        {"walk-over and switched generalized crushers", [] {
+             LineDefs[0].type = 0x2F81;  // WR
+             LineDefs[1].type = 0x2F82;  // S1
+         },
+         {"LineDef #0 has type 12161", "a walk-over generalized crusher, which Boom does not run"},
+         {"LineDef #0 has type 12161", "a walk-over generalized crusher, which MBF does not run"}, {}},
+        {"linedef flags", [] {
+             LineDefs[0].flags = 0x0200 | 0x0001;  // PassThru
+             LineDefs[1].flags = 0x1000 | 0x2000;  // block land monsters, block players
+             LineDefs[2].flags = 0x0800 | 0x0004;  // the reserved bit
+         },
+         {"LineDef #1 has the flags 0x3000", "which Boom does not know", "LineDef #2 has the flags 0x0800",
+          "which Boom does not know"},
+         {"LineDef #1 has the flags 0x3000", "which MBF does not know", "LineDef #2 has the flags 0x0800",
+          "which MBF does not know"},
+         {"LineDef #2 has the reserved flag 0x0800", "with it MBF21 drops the flags above 0x01FF"}},
+        {"thing flags", [] {
+             AddThing(32, 32, 1, 0, 0x0020 | 0x0040 | 7);  // not in deathmatch, not in coop
+             AddThing(40, 32, 3004, 0, 0x0080 | 7);        // friendly
+             AddThing(48, 32, 3004, 0, 0x0100 | 7);        // the reserved bit
+         },
+         {"Thing #2 has the flags 0x0080", "which Boom does not know", "Thing #3 has the flags 0x0100",
+          "which Boom does not know"},
+         {"Thing #3 has the reserved flag 0x0100", "with it MBF drops the flags above 0x001F"},
+         {"Thing #3 has the reserved flag 0x0100", "with it MBF21 drops the flags above 0x001F"}},
+        {"sector bits", [] {
+             Sectors[0].special = 1 | 64 | 128;  // blink random, 10 damage, secret
+             Sectors[1].special = 4096 | 1;      // MBF21's alternate damage, blink random
+         },
+         {"Sector #1 has type 4097", "which is not a sector type of Boom"},
+         {"Sector #1 has type 4097", "which is not a sector type of MBF"}, {}},
+        {"Doom's damage and secret types among Boom's bits", [] {
+             Sectors[0].special = 128 | 9;
+             Sectors[1].special = 32 | 7;
+         },
+         {"Sector #0 has type 137", "which is not a sector type of Boom", "Sector #1 has type 39",
+          "which is not a sector type of Boom"},
+         {"Sector #0 has type 137", "which is not a sector type of MBF", "Sector #1 has type 39",
+          "which is not a sector type of MBF"},
+         {"Sector #0 has type 137", "which is not a sector type of MBF21", "Sector #1 has type 39",
+          "which is not a sector type of MBF21"}},
+        {"reserved sector bits and unused Doom types", [] {
+             Sectors[0].special = 1024;
+             Sectors[1].special = 32 | 15;
+         },
+         {"Sector #0 has type 1024", "which is not a sector type of Boom", "Sector #1 has type 47",
+          "which is not a sector type of Boom"},
+         {"Sector #0 has type 1024", "which is not a sector type of MBF", "Sector #1 has type 47",
+          "which is not a sector type of MBF"},
+         {"Sector #0 has type 1024", "which is not a sector type of MBF21", "Sector #1 has type 47",
+          "which is not a sector type of MBF21"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string>* expected[] = {&c.boom, &c.mbf, &c.mbf21};
+        for (GameTarget target : {TARGET_BOOM, TARGET_MBF, TARGET_MBF21}) {
+            BuildTwoRooms();
+            AddThing(16, 16);
+            c.change();
+            Target = target;
+            EXPECT_EQ(Check(), *expected[target - 1]) << TargetName(target);
+        }
+    }
+}
+
+TEST_F(TargetLimits, TheLineNamesTheTargetAndAPassSaysSo)
+{
+    BuildTwoRooms();
+    AddThing(16, 16, 1, 0, 0x0080 | 7);
+    const LevelCopy before = CopyLevel();
+    Target = TARGET_MBF21;
+    ScriptKey(KEY_ESC);
+    CheckLevel(354, 19);
+    EXPECT_TRUE(ShowsText(639 - 301 + 26, 19 + 58, "- Check MBF21 limits", BLACK, LIGHTGRAY));
+    ScriptKey('6');
+    ScriptKey(' ');
+    CheckLevel(-1, -1);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_TRUE(ScreenShows("No MBF21 limit exceeded."));
+    EXPECT_TRUE(ScreenShows("7 LineDefs, 2 Sectors, 1 Things checked"));
+    EXPECT_TRUE(CopyLevel() == before);
+    // The vanilla target keeps its line and its reports.
+    Target = TARGET_VANILLA;
+    ScriptKey(KEY_ESC);
+    CheckLevel(354, 19);
+    EXPECT_TRUE(ShowsText(639 - 301 + 26, 19 + 58, "- Check vanilla limits", BLACK, LIGHTGRAY));
+    LineDefs[0].type = 260;
+    EXPECT_EQ(Check(), (std::vector<std::string>{"LineDef #0 has type 260",
+                                                 "which is not a Doom II linedef type: the game ignores it"}));
+    // Esc in a port target's box goes to the object to blame.
+    Target = TARGET_BOOM;
+    LineDefs[0].type = 0;
+    LineDefs[6].type = 1025;
+    Check(KEY_ESC);
+    EXPECT_EQ(GetCurObject(OBJTYPE_LINEDEF, OrigX, OrigY, OrigX, OrigY), 6);
+}
+
+class FreedoomTargetLimits : public FreedoomLimits {
+protected:
+    void SetUp() override
+    {
+        FreedoomLimits::SetUp();
+        savedTarget = Target;
+        savedOption = OptionTarget;
+        dir = MakeScratchDir();
+    }
+    void TearDown() override
+    {
+        Target = savedTarget;
+        OptionTarget = savedOption;
+        FreedoomLimits::TearDown();
+    }
+    GameTarget savedTarget = TARGET_VANILLA, savedOption = TARGET_VANILLA;
+    std::string dir;
+};
+
+// Every Freedoom level against every port target: the types of MAP02, MAP20
+// and MAP26 that vanilla does not know are Boom's, and no level reports anything.
+TEST_F(FreedoomTargetLimits, NoLevelReportsAnythingForAPortTarget)
+{
+    for (GameTarget target : {TARGET_BOOM, TARGET_MBF, TARGET_MBF21}) {
+        int32_t levels = 0;
+        for (int16_t mission = 1; mission <= 32; mission++) {
+            ForgetLevelData();
+            OptionTarget = target;
+            ReadLevelData(mission);
+            ASSERT_EQ(Target, target);
+            const std::vector<std::string> reports = Check();
+            EXPECT_TRUE(reports.empty()) << TargetName(target) << " MAP" << mission << ": " << reports.front();
+            levels += reports.empty() ? 1 : 0;
+        }
+        std::printf("%s: %d of 32 Freedoom levels without a report\n", TargetTitle(target), levels);
+    }
+    ForgetLevelData();
+}
+
+// A COMPLVL lump of an open patch WAD naming another target, or none, is reported.
+TEST_F(FreedoomTargetLimits, ComplvlLumpsThatDisagreeWithTheTarget)
+{
+    const std::string boom = dir + "/BOOM.WAD", bad = dir + "/BAD.WAD", same = dir + "/SAME.WAD";
+    WriteWad(boom, TestWad{"PWAD", {{"COMPLVL", "boom"}}});
+    WriteWad(bad, TestWad{"PWAD", {{"COMPLVL", "mbf22"}}});
+    WriteWad(same, TestWad{"PWAD", {{"COMPLVL", "MBF21"}}});
+    testing::internal::CaptureStdout();
+    OpenPatchWad(boom.c_str());
+    OpenPatchWad(bad.c_str());
+    OpenPatchWad(same.c_str());
+    testing::internal::GetCapturedStdout();
+    ReadLevelData(4);
+    Target = TARGET_MBF21;
+    const std::vector<std::string> reports = Check();
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports[0].rfind("The COMPLVL lump of ", 0), 0u);
+    EXPECT_NE(reports[0].find("BOOM.WAD says \"boom\""), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[1], "but the target is MBF21");
+    EXPECT_NE(reports[2].find("BAD.WAD says \"mbf22\""), std::string::npos) << reports[2];
+    EXPECT_EQ(reports[3], "but the target is MBF21");
+    Target = TARGET_BOOM;
+    EXPECT_EQ(Check().size(), 4u) << "BAD.WAD and SAME.WAD";
+    Target = TARGET_VANILLA;
+    EXPECT_TRUE(Check().empty()) << "the vanilla check keeps its reports";
     ForgetLevelData();
 }
 

@@ -131,13 +131,13 @@ TEST_F(OptionsTest, TableHoldsTheOptionsInOrder)
                                "config", "zoom", "video", "bgi", "fakecursor", "cirruscursor", "color2", "infobar",
                                "addselbox", "splitfactor", "walltexture", "lowertexture", "uppertexture",
                                "floortexture", "ceiltexture", "floorheight", "ceilheight", "select0", "doompath",
-                               "doomexe", "doomargs", "autosave"};
+                               "doomexe", "doomargs", "autosave", "target"};
     int n = 0;
     for (const OptDesc* opt = options; opt->opt_type != OPT_END; opt++, n++) {
-        ASSERT_LT(n, 30);
+        ASSERT_LT(n, 31);
         EXPECT_STREQ(opt->long_name, longNames[n]);
     }
-    EXPECT_EQ(n, 30);
+    EXPECT_EQ(n, 31);
     EXPECT_EQ(options[6].data_ptr, options[7].data_ptr);
 }
 
@@ -150,7 +150,7 @@ static int CheckInitialValues()
               strcmp(DefaultUpperTexture, "ICKWALL2") == 0 && strcmp(DefaultFloorTexture, "FLOOR0_3") == 0 &&
               strcmp(DefaultCeilingTexture, "FLAT18") == 0 && DefaultFloorHeight == 0 &&
               DefaultCeilingHeight == 128 && Select0 == 0 && strcmp(DoomPath, "DOOM2.EXE") == 0 &&
-              strcmp(DoomExe, "doom2.exe") == 0 && strcmp(DoomArgs, "") == 0 && AutoSave == 300 && Debug == 0 && Quiet == 0 && Quieter == 0 && Expert == 0 &&
+              strcmp(DoomExe, "doom2.exe") == 0 && strcmp(DoomArgs, "") == 0 && AutoSave == 300 && strcmp(TargetOption, "vanilla") == 0 && Debug == 0 && Quiet == 0 && Quieter == 0 && Expert == 0 &&
               SwapButtons == 0 && PatchWads == nullptr && FakeCursor == 0 && CirrusCursor == 0 && Colour2 == 0 &&
               AdditiveSelBox == 0;
     return ok ? 0 : 1;
@@ -184,6 +184,7 @@ TEST_F(OptionsTest, CommandLineSetsAndConfirms)
         {{"-doomexe", "game"}, "Doom 2 EXE name: game.\n"},
         {{"-doomargs", "-nomusic -fast"}, "Doom 2 arguments: -nomusic -fast.\n"},
         {{"-autosave", "60"}, "Autosave interval in seconds: 60.\n"},
+        {{"-target", "mbf21"}, "Game target: mbf21.\n"},
     };
     for (const CommandLineCase& c : cases) {
         EXPECT_EQ(Parse(c.args), c.printed) << c.args[0];

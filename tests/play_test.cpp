@@ -492,6 +492,58 @@ TEST_F(PlayTest, TheFileMenuEndsWithPlayLevel)
     EXPECT_TRUE(Exists(record + "/args.txt")) << "the menu line plays the level";
 }
 
+// The target's -complevel for the programs that take one, none for the others;
+// a program that plays vanilla levels only asks first for a port target.
+TEST_F(PlayTest, F12GivesThePortsTheTargetsComplevelAndAsksForVanillaOnlyGames)
+{
+    struct Case {
+        const char* program;
+        GameTarget target;
+        uint16_t answer;         // to the question, 0 for none asked
+        const char* complevel;   // passed after -skill 4, none when empty; null: not played
+    };
+    const Case cases[] = {
+        {"dsda-doom", TARGET_MBF21, 0, "21"},       {"dsda-doom", TARGET_VANILLA, 0, "2"},
+        {"prboom-plus", TARGET_BOOM, 0, "9"},       {"woof", TARGET_MBF, 0, "11"},
+        {"chocolate-doom", TARGET_VANILLA, 0, ""},  {"chocolate-doom", TARGET_BOOM, 'y', ""},
+        {"crispy-doom", TARGET_MBF21, 'n', nullptr}, {"game", TARGET_MBF21, 0, ""},
+    };
+    const GameTarget savedTarget = Target;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + TargetName(c.target));
+        MakeProgram(dir + "/" + c.program, StandInGame);
+        DoomExe = c.program;
+        Target = c.target;
+        const int32_t beeps = BeepCount();
+        if (c.answer != 0) {
+            ScriptKey(c.answer);
+            PlayLevel(&st, 0);  // what F12 calls, the box left on the screen
+            EXPECT_FALSE(KeyPending()) << "the answer was read";
+        } else {
+            Press(KEY_F12);
+        }
+        EXPECT_EQ(BeepCount(), beeps);
+        if (c.answer == 'n') {  // after a yes the game's run has redrawn the screen
+            const std::string name = c.program[0] == 'c' && c.program[1] == 'h' ? "Chocolate Doom" : "Crispy Doom";
+            EXPECT_TRUE(ShowsNotice(name + " plays vanilla levels only. Play anyway?", "", true));
+        }
+        if (c.complevel == nullptr) {
+            EXPECT_FALSE(Exists(record)) << "the game was not started";
+            continue;
+        }
+        std::vector<std::string> expected = ExpectedArgs("");
+        expected[0] = gamepath + "/" + c.program;
+        if (c.complevel[0] != '\0')
+            expected.insert(expected.begin() + 9, {"-complevel", c.complevel});
+        std::vector<std::string> args = Lines(Recorded("args.txt"));
+        ASSERT_EQ(args.size(), expected.size()) << Recorded("args.txt");
+        expected[4] = args[4];
+        EXPECT_EQ(args, expected);
+        ASSERT_EQ(system(("rm -r '" + record + "'").c_str()), 0);
+    }
+    Target = savedTarget;
+}
+
 // The real window under Xvfb: hidden while the stand-in game runs, back after.
 TEST(PlayWindow, TheWindowIsHiddenWhileTheGameRunsAndComesBack)
 {
@@ -628,6 +680,25 @@ TEST(GameChoiceShell, NAndTheLogNameTheProgramAndTUsesIt)
     const std::string rest = "-skill\n4\n-nosound\n-x;y\n--\n";
     EXPECT_EQ(ReadFileBytes(dir + "/args.txt"),
               iwad + "-file\n" + dir + "/X.WAD\n-warp\n7\n" + rest + iwad + "-warp\n2\n" + rest);
+}
+
+// T gives a port the -complevel of the WAD's target: its COMPLVL lump's, else the option's.
+TEST(GameChoiceShell, TGivesThePortTheTargetOfTheWad)
+{
+    const std::string dir = MakeScratchDir();
+    const std::string bin = dir + "/bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    MakeProgram(bin + "/dsda-doom", "#!/bin/sh\nprintf '%s\\n' \"$@\" -- >> \"$RECORD\"\n");
+    TestWad patch;
+    patch.entries = {{"COMPLVL", "boom"}};
+    WriteWad(dir + "/B.WAD", patch);
+    const std::string input = "s things x.wad\nr x.wad\nt x.wad 7\nt b.wad 3\nq\n";
+    KroRun run = RunKro(dir, {"-target", "mbf", "-file", "B.WAD"}, input, {"PATH=" + bin, "RECORD=" + dir + "/args.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string iwad = std::string("-iwad\n") + FreedoomPath + "\n";
+    EXPECT_EQ(ReadFileBytes(dir + "/args.txt"),
+              iwad + "-file\n" + dir + "/X.WAD\n-warp\n7\n-skill\n4\n-complevel\n11\n--\n" + iwad + "-file\n" + dir +
+                  "/B.WAD\n-warp\n3\n-skill\n4\n-complevel\n9\n--\n");
 }
 
 // Ctrl+C in the terminal reaches every program of it: the game ends, KRO stays.

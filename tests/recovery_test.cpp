@@ -212,6 +212,28 @@ TEST_F(RecoveryTest, ARecoveryFileOpensWhateverTheLevelInMemoryNames)
     }
 }
 
+// A level of a port target is recovered with it: its COMPLVL lump follows the level's.
+TEST_F(RecoveryTest, ARecoveryFileKeepsAPortTarget)
+{
+    const GameTarget saved = Target;
+    const std::vector<TestEntry> expected = EntriesOfLevel(1);
+    for (GameTarget target : {TARGET_VANILLA, TARGET_MBF}) {
+        Target = target;
+        HoldLevelForRecovery(1);
+        ASSERT_TRUE(WriteRecoveryFile()) << RecoveryFailure;
+        const ReadBackWad wad = ReadWadImage(ReadFileBytes("KRO-RECOVER-MAP01.WAD"));
+        HoldLevelForRecovery(0);
+        ASSERT_EQ(wad.entries.size(), target == TARGET_VANILLA ? 11u : 12u);
+        if (target == TARGET_MBF) {
+            EXPECT_EQ(wad.entries[11].name, "COMPLVL");
+            EXPECT_EQ(wad.entries[11].data, "mbf");
+        }
+        for (size_t n = 0; n < 11; n++)
+            EXPECT_EQ(wad.entries[n].name, expected[n].name);
+    }
+    Target = saved;
+}
+
 // At start-up the shell names every temporary file a killed save left in the
 // current directory ("{KRO}" and six characters) and says whether it holds a
 // whole WAD file; other names and files elsewhere are not its business.

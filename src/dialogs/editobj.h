@@ -146,5 +146,10 @@ void CountLevelFigures(LevelFigures* f);
 // What the original game fails on: too many objects after a node build, a
 // BLOCKMAP out of the offsets' reach, more than 10 deathmatch starts, linedef
 // and sector types outside Doom II's, names not in the open WAD files. Each in
-// a box; "No limit exceeded." when there is none.
+// a box; "No limit exceeded." when there is none. With a port target instead:
+// linedef and sector types and flag bits the target does not know, the
+// reserved flags that make it drop the extended ones, COMPLVL lumps of the
+// open patch WADs that name another target, and the names as above.
 void CheckVanillaLimits();
+// The check menu's line for it: "Check vanilla limits", "Check MBF21 limits"...
+const char* CheckLimitsLine();

@@ -728,7 +728,7 @@ void CheckLevel(int16_t x0, int16_t y0)
     const char* title = x0 == -1 ? "Check level consistency" : nullptr;
     switch (DisplayMenu(x0, y0, title, "Number of objects", "Check if all Sectors are closed",
                         "Check all cross-references", "Check for missing textures", "Check texture names",
-                        "Check vanilla limits", nullptr)) {
+                        CheckLimitsLine(), nullptr)) {
     case 1:
         Statistics(-1, -1);
         break;

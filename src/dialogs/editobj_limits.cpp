@@ -1,6 +1,7 @@
 // Check vanilla limits: what makes the original game fail on the level, as a
 // port that lifts its limits would not. The nodes and the BLOCKMAP are built in
-// memory to count them; nothing is saved and the level is left as it was.
+// memory to count them; nothing is saved and the level is left as it was. With
+// a port target the same check looks for what that port does not know.
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,8 @@
 #include "nodes.h"
 #include "objects.h"
 #include "swapmem.h"
+#include "target.h"
+#include "wads.h"
 
 static constexpr int16_t MaxDeathmatchStarts = 10;
 static constexpr int16_t DeathmatchStart = 11;  // the thing type
@@ -278,8 +281,154 @@ static Bool NameReports(int16_t* reported)
     return 1;
 }
 
+// ---------------------------------------------------------------------------
+// A port target: the types and flag bits it does not know, the reserved bits
+// that make it drop the extended flags, and COMPLVL lumps naming another target.
+
+static constexpr uint16_t ReservedLineDefFlag = 0x0800;  // MBF21 then keeps only 0x01FF
+static constexpr uint16_t ReservedThingFlag = 0x0100;    // MBF and later then keep only 0x001F
+static constexpr int16_t FirstGeneralizedCrusher = 0x2F80;
+static constexpr int16_t LastGeneralizedCrusher = 0x2FFF;
+
+// Before MBF21 the ports run no walk-over (W1, WR) generalized crusher.
+static bool IsIdleCrusher(int16_t type)
+{
+    return Target < TARGET_MBF21 && type >= FirstGeneralizedCrusher && type <= LastGeneralizedCrusher &&
+           ((type - FirstGeneralizedCrusher) & 7) <= 1;
+}
+
+static Bool ObjectReport(LimitReport* r, int16_t objtype, int16_t objnum, int16_t* reported)
+{
+    r->objtype = objtype;
+    r->objnum = objnum;
+    ++*reported;
+    return GoOn(*r);
+}
+
+static Bool LineDefTargetReports(int16_t* reported)
+{
+    const char* title = TargetTitle(Target);
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        ObjectsNeeded(OBJTYPE_LINEDEF, 0);
+        const LineDef ld = LineDefs[n];
+        LimitReport r = {};
+        std::snprintf(r.msg1, sizeof r.msg1, "LineDef #%d has type %d", n, ld.type);
+        if (!TargetKnowsLineDefType(ld.type)) {
+            std::snprintf(r.msg2, sizeof r.msg2, "which %s does not know: the port ignores it", title);
+            if (!ObjectReport(&r, OBJTYPE_LINEDEF, n, reported))
+                return 0;
+        } else if (IsIdleCrusher(ld.type)) {
+            std::snprintf(r.msg2, sizeof r.msg2, "a walk-over generalized crusher, which %s does not run", title);
+            if (!ObjectReport(&r, OBJTYPE_LINEDEF, n, reported))
+                return 0;
+        }
+        const auto flags = static_cast<uint16_t>(ld.flags);
+        const auto unknown = static_cast<uint16_t>(flags & ~TargetLineDefFlags());
+        if (unknown == 0)
+            continue;
+        if ((flags & ReservedLineDefFlag) != 0 && Target == TARGET_MBF21) {
+            std::snprintf(r.msg1, sizeof r.msg1, "LineDef #%d has the reserved flag 0x0800", n);
+            std::snprintf(r.msg2, sizeof r.msg2, "with it MBF21 drops the flags above 0x01FF");
+        } else {
+            std::snprintf(r.msg1, sizeof r.msg1, "LineDef #%d has the flags 0x%04X", n, unknown);
+            std::snprintf(r.msg2, sizeof r.msg2, "which %s does not know", title);
+        }
+        if (!ObjectReport(&r, OBJTYPE_LINEDEF, n, reported))
+            return 0;
+    }
+    return 1;
+}
+
+static Bool SectorTargetReports(int16_t* reported)
+{
+    for (int16_t s = 0; s < NumSectors; s++) {
+        ObjectsNeeded(OBJTYPE_SECTOR, 0);
+        const int16_t type = Sectors[s].special;
+        if (TargetKnowsSectorType(type))
+            continue;
+        LimitReport r = {};
+        std::snprintf(r.msg1, sizeof r.msg1, "Sector #%d has type %d", s, type);
+        std::snprintf(r.msg2, sizeof r.msg2, "which is not a sector type of %s", TargetTitle(Target));
+        if (!ObjectReport(&r, OBJTYPE_SECTOR, s, reported))
+            return 0;
+    }
+    return 1;
+}
+
+static Bool ThingTargetReports(int16_t* reported)
+{
+    for (int16_t n = 0; n < NumThings; n++) {
+        ObjectsNeeded(OBJTYPE_THING, 0);
+        const auto flags = static_cast<uint16_t>(Things[n].when);
+        const auto unknown = static_cast<uint16_t>(flags & ~TargetThingFlags());
+        if (unknown == 0)
+            continue;
+        LimitReport r = {};
+        if ((flags & ReservedThingFlag) != 0 && Target >= TARGET_MBF) {
+            std::snprintf(r.msg1, sizeof r.msg1, "Thing #%d has the reserved flag 0x0100", n);
+            std::snprintf(r.msg2, sizeof r.msg2, "with it %s drops the flags above 0x001F", TargetTitle(Target));
+        } else {
+            std::snprintf(r.msg1, sizeof r.msg1, "Thing #%d has the flags 0x%04X", n, unknown);
+            std::snprintf(r.msg2, sizeof r.msg2, "which %s does not know", TargetTitle(Target));
+        }
+        if (!ObjectReport(&r, OBJTYPE_THING, n, reported))
+            return 0;
+    }
+    return 1;
+}
+
+// Each open patch WAD whose COMPLVL lump names another target than the level's,
+// or none: the ports would play the levels loaded with it by that lump.
+static Bool ComplvlReports(int16_t* reported)
+{
+    for (WadPtr wad = WadFileList != nullptr ? WadFileList->next : nullptr; wad != nullptr; wad = wad->next) {
+        char text[32];
+        const int32_t length = ReadComplvlText(wad, text, sizeof text);
+        GameTarget named = TARGET_VANILLA;
+        const bool names = length >= 0 && length < static_cast<int32_t>(sizeof text) &&
+                           ParseTarget(text, static_cast<size_t>(length), &named);
+        if (length < 0 || (names && named == Target))
+            continue;
+        char shown[24];
+        ShownLumpText(text, length, shown, sizeof shown);
+        LimitReport r = {};
+        std::snprintf(r.msg1, sizeof r.msg1, "The COMPLVL lump of %.40s says \"%s\"", wad->filename, shown);
+        std::snprintf(r.msg2, sizeof r.msg2, "but the target is %s", TargetTitle(Target));
+        ++*reported;
+        if (!GoOn(r))
+            return 0;
+    }
+    return 1;
+}
+
+static void CheckTargetLimits()
+{
+    CheckingObjects(-1, -1);
+    LogMessage("\nChecking %s limits...\n", TargetTitle(Target));
+    int16_t reported = 0;
+    if (!ComplvlReports(&reported) || !LineDefTargetReports(&reported) || !SectorTargetReports(&reported) ||
+        !ThingTargetReports(&reported) || !NameReports(&reported) || reported > 0)
+        return;
+    char limits[MessageSize], counts[MessageSize];
+    std::snprintf(limits, sizeof limits, "No %s limit exceeded.", TargetTitle(Target));
+    std::snprintf(counts, sizeof counts, "%d LineDefs, %d Sectors, %d Things checked", NumLineDefs, NumSectors,
+                  NumThings);
+    Notify(-1, -1, limits, counts);
+}
+
+const char* CheckLimitsLine()
+{
+    static char line[32];
+    std::snprintf(line, sizeof line, "Check %s limits", TargetTitle(Target));
+    return line;
+}
+
 void CheckVanillaLimits()
 {
+    if (Target != TARGET_VANILLA) {
+        CheckTargetLimits();
+        return;
+    }
     CheckingObjects(-1, -1);
     LogMessage("\nChecking vanilla limits...\n");
     // The node build draws its progress boxes over the map; what they covered

@@ -106,9 +106,20 @@ static void SaveAndPlay(const EditorState* st, const GameProgram* game, const ch
     snprintf(level, sizeof level, "%d", st->mission);
     ProgramResult result;
     HideScreen();
-    RunGame(game, wad, level, &result);
+    RunGame(game, Target, wad, level, &result);
     ShowScreen();
     ReportGameEnd(result);
+}
+
+// A game that plays vanilla levels only asks first for a level of a port target.
+static bool PlaysTheTarget(const GameProgram* game)
+{
+    const char* vanilla = VanillaOnlyGame(game);
+    if (Target == TARGET_VANILLA || vanilla == nullptr)
+        return true;
+    char question[60];
+    snprintf(question, sizeof question, "%s plays vanilla levels only. Play anyway?", vanilla);
+    return Confirm(-1, -1, question, nullptr) != 0;
 }
 
 void PlayLevel(EditorState* st, Bool atpointer)
@@ -125,6 +136,8 @@ void PlayLevel(EditorState* st, Bool atpointer)
         return;
     }
     if (!atpointer && PlayerOneThing() < 0 && !CheckPlayerOneStart())
+        return;
+    if (!PlaysTheTarget(&game))
         return;
     char dir[SavePathSize];
     if (!MakeTempDir("{KRO}", dir, sizeof dir)) {

@@ -192,13 +192,15 @@ static void DrawStatusBar(int16_t editmode, int16_t grid)
     char levelname[9];
     snprintf(levelname, sizeof levelname, "%.8s", Level->dir.name);
     const char* modename = GetEditModeName(editmode);
+    // A port target takes the place of "Editing", which is as long as the longest name.
+    const char* what = Target == TARGET_VANILLA ? "Editing" : TargetTitle(Target);
     SetColor(BLACK);
     if (MadeMapChanges == 1)
-        DrawScreenText(5, y, "Editing %s on %s #", modename, levelname);
+        DrawScreenText(5, y, "%s %s on %s #", what, modename, levelname);
     else if (MadeChanges == 1)
-        DrawScreenText(5, y, "Editing %s on %s *", modename, levelname);
+        DrawScreenText(5, y, "%s %s on %s *", what, modename, levelname);
     else
-        DrawScreenText(5, y, "Editing %s on %s", modename, levelname);
+        DrawScreenText(5, y, "%s %s on %s", what, modename, levelname);
     if (Scale < 1.0f)
         DrawScreenText(ScrMaxX - 176, y, "Scale: 1/%d  Grid: %d", static_cast<int>(1.0 / Scale + 0.5), grid);
     else

@@ -244,6 +244,7 @@ void ReadLevelData(int16_t mission)
     Level = FindMasterDir(MasterDir, LoadName);
     if (Level == nullptr)
         ProgError("level data not found");
+    Target = TargetOfLevel(Level);
     PrepareVertexTable();
     for (LevelArray& a : LevelArrays)
         LoadArray(a);

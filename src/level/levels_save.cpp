@@ -36,6 +36,8 @@ struct SaveFile {
     int32_t offset;
     int32_t start[LUMP_COUNT];
     int32_t size[LUMP_COUNT];
+    int32_t complvlstart;  // the COMPLVL lump after the level's; size 0: none
+    int32_t complvlsize;
 };
 
 static void PutWord(uint8_t* at, int16_t value)
@@ -326,6 +328,18 @@ static void WriteBlockMap(SaveFile* out, DerivedData* derived)
 // ---------------------------------------------------------------------------
 // The file.
 
+// A target other than vanilla is named in a COMPLVL lump, which the ports read
+// to play the level by that game's rules.
+static void WriteComplvl(SaveFile* out)
+{
+    if (Target == TARGET_VANILLA)
+        return;
+    const char* name = TargetName(Target);
+    out->complvlstart = out->offset;
+    out->complvlsize = static_cast<int32_t>(std::strlen(name));
+    Write(out, name, out->complvlsize);
+}
+
 static void WriteDirectory(SaveFile* out)
 {
     uint8_t entry[16];
@@ -340,6 +354,13 @@ static void WriteDirectory(SaveFile* out)
         std::memcpy(entry + 8, LevelLumpName[lump], std::strlen(LevelLumpName[lump]));
         PutBytes(out->file, entry, 16);
     }
+    if (out->complvlsize == 0)
+        return;
+    PutLong(entry, out->complvlstart);
+    PutLong(entry + 4, out->complvlsize);
+    std::memset(entry + 8, 0, 8);
+    std::memcpy(entry + 8, "COMPLVL", 7);
+    PutBytes(out->file, entry, 16);
 }
 
 static void WriteHeader(SaveFile* out)
@@ -351,14 +372,17 @@ static void WriteHeader(SaveFile* out)
     Write(out, header, 12);
 }
 
-// False when the file cannot be positioned (its buffer could not be written).
+// The number of entries and the directory's offset in the header, once the
+// lumps are written. False when the file cannot be positioned (its buffer
+// could not be written).
 static bool PatchDirectoryOffset(SaveFile* out)
 {
-    uint8_t offset[4];
-    PutLong(offset, out->offset);
-    if (std::fseek(out->file, 8, SEEK_SET) != 0)
+    uint8_t words[8];
+    PutLong(words, out->complvlsize > 0 ? 12 : 11);
+    PutLong(words + 4, out->offset);
+    if (std::fseek(out->file, 4, SEEK_SET) != 0)
         return false;
-    PutBytes(out->file, offset, 4);
+    PutBytes(out->file, words, 8);
     return true;
 }
 
@@ -564,7 +588,7 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
         RefuseSave();
         return 0;
     }
-    SaveFile out = {OpenSaveTarget(outfile, target), 0, {}, {}};
+    SaveFile out = {OpenSaveTarget(outfile, target), 0, {}, {}, 0, 0};
     if (out.file == nullptr) {
         ForgetDerivedLumps(&derived);
         CutVertexesBack(oldvertexes);
@@ -577,6 +601,7 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
     WriteHeader(&out);
     WriteThings(&out, mode);
     WriteLevelLumps(&out, &derived);
+    WriteComplvl(&out);
     WriteDirectory(&out);
     // Flushed and on the disk before it may take the old file's place.
     bool complete = PatchDirectoryOffset(&out) && std::ferror(out.file) == 0 && SyncFile(out.file);
@@ -732,6 +757,7 @@ static void WriteRecoveryLumps(SaveFile* out)
     WriteSectors(out);
     WriteEmptyLump(out, LUMP_REJECT);
     WriteEmptyLump(out, LUMP_BLOCKMAP);
+    WriteComplvl(out);  // so the recovered level has its target again
     WriteDirectory(out);
     ObjectsNeeded(0);
 }
@@ -739,7 +765,7 @@ static void WriteRecoveryLumps(SaveFile* out)
 Bool SaveRecoveryData(const char* path, char* reason, size_t size)
 {
     char temp[SavePathSize];
-    SaveFile out = {CreateFileBeside(path, "{KRO}", temp, sizeof temp), 0, {}, {}};
+    SaveFile out = {CreateFileBeside(path, "{KRO}", temp, sizeof temp), 0, {}, {}, 0, 0};
     if (out.file == nullptr) {
         snprintf(reason, size, "%s", FileErrorText());
         return 0;

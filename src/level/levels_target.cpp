@@ -159,6 +159,10 @@ static void FindHeldEntries(SaveTarget* t, const char* levelname)
     uint8_t* entries = ReadDirectoryOf(t->path, &count);
     bool saved = false;
     for (int32_t n = 0; n < count;) {
+        if (Target != TARGET_VANILLA && strncmp(EntryName(entries, n), "COMPLVL", 8) == 0) {
+            n++;  // the save writes its own
+            continue;
+        }
         if (!IsMarkerAt(entries, count, n)) {
             t->others++;
             n++;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base.h"
+#include "target.h"
 
 // One option of the table that the command line and the configuration file share.
 enum OptType : int16_t {
@@ -55,6 +56,7 @@ extern const char* DoomArgs;  // further arguments for the game, split at white 
 extern const char DefaultDoomPath[];
 extern const char DefaultDoomExe[];
 extern int16_t AutoSave;  // seconds between the editor's recovery saves; 0 or less: none
+extern const char* TargetOption;  // the game the levels are made for: vanilla, boom, mbf or mbf21
 
 extern char olddoompath[];   // the directory current at start-up
 constexpr int OldDoomPathSize = 4096;
@@ -94,10 +96,16 @@ void DescribeGameProgram(const GameProgram* game, char* out, size_t size);
 void LogGameProgram();
 // The path under which the game finds a WAD file named relative to the start directory.
 void GameWadPath(const char* name, char* path, size_t size);
+// Whether the program takes "-complevel" (dsda-doom, prboom-plus, woof).
+bool GameTakesComplevel(const GameProgram* game);
+// The name of a program that plays vanilla levels only ("Chocolate Doom",
+// "Crispy Doom"), else none.
+const char* VanillaOnlyGame(const GameProgram* game);
 // Runs the game on level `levelword` with `wadpath` (from GameWadPath): the
 // program, "-iwad" and the main WAD, "-file" and the patch WAD (unless it is
-// the main WAD), "-warp" and the level, "-skill" "4", then the words of
-// DoomArgs, each a separate argument, never through a shell. A program found
-// in DoomPath runs in that directory; afterwards the current directory is the
-// start directory again.
-void RunGame(const GameProgram* game, const char* wadpath, const char* levelword, ProgramResult* result);
+// the main WAD), "-warp" and the level, "-skill" "4", "-complevel" and the
+// target's number when the program takes it, then the words of DoomArgs, each
+// a separate argument, never through a shell. A program found in DoomPath runs
+// in that directory; afterwards the current directory is the start directory again.
+void RunGame(const GameProgram* game, GameTarget target, const char* wadpath, const char* levelword,
+             ProgramResult* result);

@@ -8,6 +8,19 @@
 #include "platform/process.h"
 #include "wads.h"
 
+// The programs told apart by their file name: the ports that take -complevel,
+// and those that play vanilla levels only.
+struct KnownGame {
+    const char* file;
+    bool complevel;
+    const char* name;  // of one that plays vanilla levels only
+};
+static constexpr KnownGame KnownGames[] = {
+    {"dsda-doom", true, nullptr},          {"prboom-plus", true, nullptr},
+    {"woof", true, nullptr},               {"chocolate-doom", false, "Chocolate Doom"},
+    {"crispy-doom", false, "Crispy Doom"},
+};
+
 // The source ports that play Doom II levels on Linux, in order of preference.
 static constexpr const char* SourcePorts[] = {"dsda-doom", "prboom-plus", "crispy-doom", "chocolate-doom", "woof"};
 static constexpr const char* GamesDir = "/usr/games";
@@ -85,6 +98,28 @@ void LogGameProgram()
     LogMessage(": Game program: %s\n", described);
 }
 
+static const KnownGame* KnownGameOf(const GameProgram* game)
+{
+    const char* file = strrchr(game->path, '/');
+    file = file != nullptr ? file + 1 : game->path;
+    for (const KnownGame& known : KnownGames)
+        if (strcmp(file, known.file) == 0)
+            return &known;
+    return nullptr;
+}
+
+bool GameTakesComplevel(const GameProgram* game)
+{
+    const KnownGame* known = KnownGameOf(game);
+    return known != nullptr && known->complevel;
+}
+
+const char* VanillaOnlyGame(const GameProgram* game)
+{
+    const KnownGame* known = KnownGameOf(game);
+    return known != nullptr && !known->complevel ? known->name : nullptr;
+}
+
 void GameWadPath(const char* name, char* path, size_t size)
 {
     char joined[OldDoomPathSize];
@@ -113,7 +148,8 @@ static void LogArguments(const char* const argv[])
     LogMessage("\n");
 }
 
-void RunGame(const GameProgram* game, const char* wadpath, const char* levelword, ProgramResult* result)
+void RunGame(const GameProgram* game, GameTarget target, const char* wadpath, const char* levelword,
+             ProgramResult* result)
 {
     char iwad[OldDoomPathSize];
     GameWadPath(WadFileList->filename, iwad, sizeof iwad);
@@ -126,6 +162,12 @@ void RunGame(const GameProgram* game, const char* wadpath, const char* levelword
     const char* const rest[] = {"-warp", levelword, "-skill", "4"};
     for (const char* word : rest)
         argv[argc++] = word;
+    char complevel[8];
+    if (GameTakesComplevel(game)) {
+        snprintf(complevel, sizeof complevel, "%d", TargetComplevel(target));
+        argv[argc++] = "-complevel";
+        argv[argc++] = complevel;
+    }
     char extra[GameArgsSize];
     AddExtraArguments(extra, sizeof extra, argv, &argc);
     argv[argc] = nullptr;

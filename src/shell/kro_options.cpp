@@ -40,6 +40,7 @@ const char* DoomPath = DefaultDoomPath;
 const char* DoomExe = DefaultDoomExe;
 const char* DoomArgs = "";
 int16_t AutoSave = 300;
+const char* TargetOption = "vanilla";
 
 
 OptDesc options[] = {
@@ -73,6 +74,7 @@ OptDesc options[] = {
     {nullptr, "doomexe", OPT_STRING, "Doom 2 EXE name", nullptr, &DoomExe},
     {nullptr, "doomargs", OPT_STRING, "Doom 2 arguments", nullptr, &DoomArgs},
     {nullptr, "autosave", OPT_INTEGER, "Autosave interval in seconds", nullptr, &AutoSave},
+    {nullptr, "target", OPT_STRING, "Game target", nullptr, &TargetOption},
     {nullptr, nullptr, OPT_END, nullptr, nullptr, nullptr},
 };
 

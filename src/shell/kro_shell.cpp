@@ -151,6 +151,15 @@ static void PrintHelp()
         ConPrintf("%s", line);
 }
 
+// The target of the option, and of each patch WAD whose COMPLVL lump names another.
+static void PrintTargets()
+{
+    ConPrintf("Target: %s.\n", TargetTitle(OptionTarget));
+    for (WadPtr wad = WadFileList->next; wad != nullptr; wad = wad->next)
+        if (TargetOfWad(wad) != OptionTarget)
+            ConPrintf("Target of the levels of %s (its COMPLVL): %s.\n", wad->filename, TargetTitle(TargetOfWad(wad)));
+}
+
 static void PrintInformation()
 {
     ConPrintf("KRO 2 Complete v6.66\341\n");
@@ -164,6 +173,7 @@ static void PrintInformation()
     char described[2 * OldDoomPathSize];
     DescribeGameProgram(&game, described, sizeof described);
     ConPrintf("Game program: %s.\n", described);
+    PrintTargets();
 }
 
 static void ListWads()
@@ -448,7 +458,7 @@ static void TestCommand(const Words& words)
     ChooseGameProgram(&game);
     ConPrintf("Swapping out....\n");
     ProgramResult result;
-    RunGame(&game, wadpath, level, &result);
+    RunGame(&game, TargetOfWad(FindOpenWad(name)), wadpath, level, &result);
     if (!result.started || !result.exited)
         ConPrintf("Swap out failure!\n");
     else

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "swapmem.h"
+#include "target.h"
 #include "tempfiles.h"
 #include "wads.h"
 
@@ -91,6 +92,14 @@ static void OpenPatchWads()
     }
 }
 
+// The "target" option's name, read once the options are set.
+static void ChooseOptionTarget()
+{
+    if (!ParseTarget(TargetOption, strlen(TargetOption), &OptionTarget))
+        ProgError("invalid value for option target: \"%s\" (vanilla, boom, mbf or mbf21)", TargetOption);
+    Target = OptionTarget;
+}
+
 void ReadOptionsAndOpenWads(int argc, char* argv[])
 {
     SetFatalHandler(PlatformFatalHandler);
@@ -105,6 +114,7 @@ void ReadOptionsAndOpenWads(int argc, char* argv[])
         OpenLogFile();
     if (Quieter)
         Quiet = 1;
+    ChooseOptionTarget();
     ChooseMainWad();
     OpenMainWad(MainWad);
     OpenPatchWads();

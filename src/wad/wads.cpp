@@ -63,6 +63,7 @@ static WadPtr NewWadRecord(const char* filename)
     wad->dirsize = 0;
     wad->dirstart = 0;
     wad->directory = nullptr;
+    wad->complvl = -1;
     if (WadFileList == nullptr) {
         WadFileList = wad;
     } else {
@@ -265,6 +266,68 @@ static MDirPtr NextLevelLump(WadPtr wad, int32_t n, int16_t index, MDirPtr mdir,
     return entry;
 }
 
+static int32_t ReadText(WadPtr wad, const Directory* dir, char* text, size_t size)
+{
+    const int32_t length = dir->size < static_cast<int32_t>(size) ? dir->size : static_cast<int32_t>(size - 1);
+    BasicWadSeek(wad, dir->start);
+    BasicWadRead(wad, text, length);
+    text[length] = '\0';
+    return dir->size;
+}
+
+int32_t ReadComplvlText(WadPtr wad, char* text, size_t size)
+{
+    const Directory* found = nullptr;
+    for (int32_t n = 0; n < wad->dirsize; n++)
+        if (std::strncmp(wad->directory[n].name, "COMPLVL", 8) == 0)
+            found = &wad->directory[n];
+    text[0] = '\0';
+    return found != nullptr ? ReadText(wad, found, text, size) : -1;
+}
+
+void ShownLumpText(const char* text, int32_t length, char* out, size_t size)
+{
+    constexpr int32_t Shown = 16;
+    char shown[Shown + 4];
+    int32_t n = 0;
+    for (; n < length && n < Shown; n++) {
+        const auto c = static_cast<uint8_t>(text[n]);
+        shown[n] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    shown[n] = '\0';
+    std::snprintf(out, size, "%s%s", shown, length > Shown ? "..." : "");
+}
+
+// The COMPLVL lump of a patch WAD (the last one when it has several) sets the
+// target of its levels; one naming no target is reported and left aside.
+static void ReadComplvl(WadPtr wad)
+{
+    wad->complvl = -1;
+    char text[32];
+    const int32_t length = ReadComplvlText(wad, text, sizeof text);
+    if (length < 0)
+        return;
+    GameTarget target = TARGET_VANILLA;
+    if (length < static_cast<int32_t>(sizeof text) && ParseTarget(text, static_cast<size_t>(length), &target)) {
+        wad->complvl = target;
+        return;
+    }
+    char shown[24];
+    ShownLumpText(text, length, shown, sizeof shown);
+    ConPrintf("COMPLVL of %s says \"%s\"; the target stays %s.\n", wad->filename, shown, TargetName(OptionTarget));
+    LogMessage(": COMPLVL of %s says \"%s\"; the target stays %s.\n", wad->filename, shown, TargetName(OptionTarget));
+}
+
+GameTarget TargetOfWad(WadPtr wad)
+{
+    return wad != nullptr && wad->complvl >= 0 ? static_cast<GameTarget>(wad->complvl) : OptionTarget;
+}
+
+GameTarget TargetOfLevel(MDirPtr marker)
+{
+    return TargetOfWad(marker != nullptr ? marker->wadfile : nullptr);
+}
+
 void OpenPatchWad(const char* filename)
 {
     if (!Exists(filename)) {
@@ -275,6 +338,7 @@ void OpenPatchWad(const char* filename)
     WadPtr wad = BasicWadOpen(filename);
     if (std::strncmp(wad->type, "PWAD", 4) != 0)
         ProgError("\"%s\" is not a patch WAD file", filename);
+    ReadComplvl(wad);
     MDirPtr last = LastMasterEntry();
     MDirPtr mdir = nullptr;
     int16_t levelcounter = 0;

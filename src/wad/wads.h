@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include "kro.h"
+#include "target.h"
 
 // One 16-byte directory entry, as in the file.
 struct Directory {
@@ -24,6 +25,7 @@ struct WadFileInfo {
     int32_t dirsize;
     int32_t dirstart;
     DirPtr directory;      // dirsize entries
+    int16_t complvl;       // the GameTarget its COMPLVL lump names, -1 without a lump naming one
 };
 using WadPtr = WadFileInfo*;
 
@@ -51,6 +53,17 @@ void OpenMainWad(const char* filename);
 // level lumps (empty where the patch has none), so it never touches another level.
 void OpenPatchWad(const char* filename);
 void CloseWadFiles();
+// The target of the level whose marker is `marker`: the one the COMPLVL lump of
+// its patch WAD names, else the "target" option's.
+GameTarget TargetOfLevel(MDirPtr marker);
+// The target of the levels of an open WAD file, as TargetOfLevel.
+GameTarget TargetOfWad(WadPtr wad);
+// Reads the COMPLVL lump of a WAD file (its last) as text: at most size - 1
+// bytes, terminated; returns the lump's whole size, -1 when there is none.
+int32_t ReadComplvlText(WadPtr wad, char* text, size_t size);
+// The text shown for a lump's content in a message: control and non-ASCII
+// bytes as '?', cut after 16 characters with "...".
+void ShownLumpText(const char* text, int32_t length, char* out, size_t size);
 void CloseUnusedWadFiles();
 WadPtr BasicWadOpen(const char* filename);
 void BasicWadRead(WadPtr wadfile, void* addr, int32_t size);
