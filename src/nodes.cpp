@@ -13,22 +13,34 @@
 #include "objects.h"
 #include "swapmem.h"
 #include "talk.h"
+#include "target.h"
 
 SEPtr Segs = nullptr;
 SEPtr LastSeg = nullptr;
-int16_t NumSegs = 0;
+int32_t NumSegs = 0;
 SSPtr SSectors = nullptr;
 SSPtr LastSSector = nullptr;
-int16_t NumSSectors = 0;
+int32_t NumSSectors = 0;
 NPtr Nodes = nullptr;
-int16_t NumNodes = 0;
+int32_t NumNodes = 0;
 
 char NodesRefusal[160] = "";
 
 static int16_t StartVertexCount = 0;  // vertices before the first split, for the meter
 
-// The most records of each kind: the lumps number them in signed 16 bits.
-constexpr int32_t MaxRecords = 32767;
+// The most segs of a build for a port target: extended nodes number them in 32
+// bits, and a sub-sector's number must leave SSectorBit free.
+constexpr int32_t MaxExtendedSegs = INT32_MAX - 1;
+
+static int32_t SegLimit()
+{
+    return Target == TARGET_VANILLA ? MaxRecords : MaxExtendedSegs;
+}
+
+bool NeedsExtendedNodes()
+{
+    return Target != TARGET_VANILLA && NumSegs > MaxRecords;
+}
 
 // Gives up the build with the first reason found; later reasons are dropped.
 static void RefuseBuild(const char* format, ...)
@@ -213,12 +225,12 @@ static int32_t ChainSegs(SEPtr seglist)
 
 // Sub-sectors never outnumber segs (each holds at least one), so the seg limit
 // is the one a level reaches. A refused build only chains the segs, to be freed.
-int16_t CreateSSector(SEPtr seglist)
+int32_t CreateSSector(SEPtr seglist)
 {
     int32_t count = ChainSegs(seglist);
-    if (NumSegs + count > MaxRecords)
+    if (count > SegLimit() - NumSegs)
         RefuseBuild("The level needs more than %ld Segs; the game's SEGS lump cannot number them. Not saved.",
-                    static_cast<long>(MaxRecords));
+                    static_cast<long>(SegLimit()));
     if (BuildRefused())
         return 0;
     NumSSectors++;
@@ -230,10 +242,10 @@ int16_t CreateSSector(SEPtr seglist)
         LastSSector->next = ssector;
     LastSSector = ssector;
     ssector->first = NumSegs;
-    ssector->num = static_cast<int16_t>(count);
-    NumSegs = static_cast<int16_t>(NumSegs + count);
+    ssector->num = count;
+    NumSegs += count;
     ShowProgress(OBJTYPE_SSECTOR);
-    return static_cast<int16_t>(NumSSectors - 1);
+    return NumSSectors - 1;
 }
 
 void ForgetNodes(NPtr node)
@@ -370,17 +382,17 @@ static NPtr NewNode(const SegEnds& p)
 }
 
 // The list as one sub-sector (or, in a refused build, only chained to be freed).
-static Bool MakeLeaf(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
+static Bool MakeLeaf(NPtr* node_r, int32_t* ssector_r, SEPtr seglist)
 {
     *node_r = nullptr;
-    *ssector_r = static_cast<int16_t>(CreateSSector(seglist) | SSectorBit);
+    *ssector_r = CreateSSector(seglist) | SSectorBit;
     return 0;
 }
 
 // The search and the division classify every seg by the same test, so a
 // partition the search chose has segs on both sides; should one side ever be
 // empty, the level is refused rather than saved with a broken tree.
-static Bool RefuseDivision(NPtr node, SEPtr part, const SegLists& lists, NPtr* node_r, int16_t* ssector_r)
+static Bool RefuseDivision(NPtr node, SEPtr part, const SegLists& lists, NPtr* node_r, int32_t* ssector_r)
 {
     RefuseBuild("The Segs could not be divided along LineDef #%d. Not saved.", part->linedef);
     FreeMemory(node);
@@ -389,7 +401,7 @@ static Bool RefuseDivision(NPtr node, SEPtr part, const SegLists& lists, NPtr* n
 
 // The vertices stay in memory through the whole build: every step reads them,
 // and the splits and the lists allocate.
-Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
+Bool CreateNodes(NPtr* node_r, int32_t* ssector_r, SEPtr seglist)
 {
     LevelArraysPinned pin{OBJTYPE_VERTEX};
     SEPtr part = BuildRefused() ? nullptr : FindNodeLine(seglist);
