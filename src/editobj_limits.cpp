@@ -72,7 +72,7 @@ static void CountNodeBuild(LevelFigures* f)
     int32_t ssector = 0;
     if (seglist != nullptr)
         CreateNodes(&Nodes, &ssector, seglist);
-    f->vertexes = NumVertexes;
+    f->vertexes = BuildVertexCount();
     f->segs = NumSegs;
     f->ssectors = NumSSectors;
     f->nodes = CountNodes(Nodes);

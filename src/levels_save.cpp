@@ -199,8 +199,9 @@ static void WriteSegs(SaveFile* out)
 {
     BeginLump(out, LUMP_SEGS);
     for (SEPtr seg = Segs; seg != nullptr;) {
-        int16_t words[6] = {seg->start, seg->end, static_cast<int16_t>(seg->angle), seg->linedef, seg->flip,
-                            static_cast<int16_t>(seg->dist)};
+        const int16_t words[6] = {static_cast<int16_t>(seg->start), static_cast<int16_t>(seg->end),
+                                  static_cast<int16_t>(seg->angle), seg->linedef, seg->flip,
+                                  static_cast<int16_t>(seg->dist)};
         WriteWords(out, words, 6);
         SEPtr next = seg->next;
         FreeFarMemory(seg);
@@ -295,16 +296,17 @@ static void WriteLong(SaveFile* out, int32_t value)
     Write(out, bytes, 4);
 }
 
-// The vertices after the level's own, in 16.16 fixed point.
+// The vertices after the level's own (the splits), in 16.16 fixed point.
 static void WriteExtendedVertexes(SaveFile* out)
 {
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     WriteLong(out, LevelVertexes);
-    WriteLong(out, NumVertexes - LevelVertexes);
-    for (int32_t n = LevelVertexes; n < NumVertexes; n++) {
+    WriteLong(out, BuildVertexCount() - LevelVertexes);
+    for (int32_t n = LevelVertexes; n < BuildVertexCount(); n++) {
+        const Vertex v = SegVertex(n);
         uint8_t bytes[8];
-        PutLong(bytes, static_cast<int32_t>(static_cast<uint32_t>(Vertexes[n].x) << 16));
-        PutLong(bytes + 4, static_cast<int32_t>(static_cast<uint32_t>(Vertexes[n].y) << 16));
+        PutLong(bytes, static_cast<int32_t>(static_cast<uint32_t>(v.x) << 16));
+        PutLong(bytes + 4, static_cast<int32_t>(static_cast<uint32_t>(v.y) << 16));
         Write(out, bytes, 8);
     }
     ObjectsNeeded(0);
@@ -505,12 +507,10 @@ static void SetBoundsFromVertexes()
         WidenMapBounds(Vertexes[n].x, Vertexes[n].y);
 }
 
-// Drops the vertices the node builder added.
+// Drops the vertices the node builder added, with what is left of the build.
 static void CutVertexesBack(int16_t oldcount)
 {
-    NumSegs = 0;
-    NumSSectors = 0;
-    NumNodes = 0;
+    ForgetNodeBuild();
     if (NumVertexes <= oldcount)
         return;
     ObjectsNeeded(OBJTYPE_VERTEX, 0);

@@ -8,7 +8,7 @@
 // One segment of a linedef side, a singly linked list element.
 struct Seg {
     Seg* next;
-    int16_t start, end;  // vertex numbers
+    int32_t start, end;  // vertex numbers, see SegVertex
     uint16_t angle;      // direction from start to end, 65536 units per turn
     int16_t linedef;
     int16_t flip;        // 0 along the linedef (first side), 1 against it
@@ -56,6 +56,12 @@ constexpr int32_t MaxRecords = 32767;
 // game's lumps can number.
 bool NeedsExtendedNodes();
 
+// The vertices of a build: the level's (with the splits added to them while
+// the level can number them), then, for a port target, the splits past that.
+struct Vertex;
+Vertex SegVertex(int32_t n);
+int32_t BuildVertexCount();
+
 // Why the build was given up, empty when it was not: the level needs more
 // segs (vanilla target) or vertices than the lumps can number, or a partition line that the
 // node format cannot hold. A refused build stops searching; its segs, sub-sectors
@@ -71,7 +77,8 @@ SEPtr MakeInitialSegList();
 Bool CreateNodes(NPtr* node_r, int32_t* ssector_r, SEPtr seglist);
 // Releases the subtree of `node`.
 void ForgetNodes(NPtr node);
-// Releases every seg, sub-sector and node of a build and sets the counts to 0.
+// Releases every seg, sub-sector and node of a build, and the split vertices
+// past the level's, and sets the counts to 0.
 void ForgetNodeBuild();
 // The partition seg of the list, or none when no seg has segs on both sides.
 SEPtr FindNodeLine(SEPtr seglist);

@@ -15,6 +15,7 @@
 #include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
+#include "memory.h"
 #include "node_checks.h"
 #include "nodes.h"
 #include "objects.h"
@@ -69,15 +70,27 @@ protected:
 // two-sided lines between the cells, every line from one grid point to the
 // next. All inner sides share two sidedefs of the room's one sector, so the
 // level gives 4n² segs from 2n(n+1) linedefs, and a player start in the middle.
-void BuildDenseGrid(int16_t n, int16_t cell)
+// With `jitter` every inner grid point is moved by up to that many units each
+// way (the same each time): the lines are no longer straight across the grid,
+// and the partitions split segs.
+void BuildDenseGrid(int16_t n, int16_t cell, int16_t jitter = 0)
 {
     ClearLevel();
     int16_t sector = AddSector();
     int16_t wall = AddSideDef(sector), front = AddSideDef(sector, "-"), back = AddSideDef(sector, "-");
     auto point = [&](int32_t i, int32_t j) { return static_cast<int16_t>(i * (n + 1) + j); };
-    for (int32_t i = 0; i <= n; i++)
-        for (int32_t j = 0; j <= n; j++)
-            AddVertex(static_cast<int16_t>(cell * j), static_cast<int16_t>(cell * i));
+    uint32_t random = 12345;
+    auto shift = [&](bool inner) {
+        random = random * 1103515245u + 12345u;
+        return inner && jitter > 0 ? static_cast<int32_t>((random >> 16) % (2u * jitter + 1)) - jitter : 0;
+    };
+    for (int32_t i = 0; i <= n; i++) {
+        for (int32_t j = 0; j <= n; j++) {
+            bool inner = i > 0 && i < n && j > 0 && j < n;
+            int32_t dx = shift(inner), dy = shift(inner);
+            AddVertex(static_cast<int16_t>(cell * j + dx), static_cast<int16_t>(cell * i + dy));
+        }
+    }
     for (int32_t i = 0; i <= n; i++) {
         for (int32_t j = 0; j < n; j++) {
             // Row i and column i of lines; the walls run so that their first sides face inwards.
@@ -118,18 +131,24 @@ std::string Joined(const std::vector<std::string>& lines)
 struct BigLevel {
     const char* what;
     std::function<void()> build;
-    bool splits;  // its build adds vertices
+    const char* refusal;  // the vanilla target's
+    bool pastsegs;        // else past the vertices, with its splits
+    bool splits;          // its build adds vertices
 };
 
 const BigLevel BigLevels[] = {
-    {"a dense grid of 91 by 91 cells", [] { BuildDenseGrid(91, 64); }, false},
-    {"crossing chains of lines", [] { BuildGridOfLines(40, 64, 210); }, true},
+    {"a dense grid of 91 by 91 cells", [] { BuildDenseGrid(91, 64); }, "more than 32767 Segs", true, false},
+    {"a dense grid of 91 by 91 cells, its points moved", [] { BuildDenseGrid(91, 64, 12); }, "more than 32767 Segs",
+     true, true},
+    {"crossing chains of lines", [] { BuildGridOfLines(40, 64, 210); }, "more than 32767 Segs", true, true},
+    {"a grid behind unused vertices", BuildGridBehindUnusedVertices, "more than 32767 Vertices", false, true},
 };
 
-// Vanilla refuses both (as the save tests pin); each port target saves them
+// Vanilla refuses them (as the save tests pin); each port target saves them
 // with the tree in NODES, SEGS and SSECTORS empty, VERTEXES the level's own,
-// and every index, box and side of the tree holding.
-TEST_F(ExtendedNodesTest, APortTargetSavesALevelPastTheSegLimitWithExtendedNodes)
+// and every index, box and side of the tree holding. The splits stay out of
+// the level and the memory of the build is released.
+TEST_F(ExtendedNodesTest, APortTargetSavesALevelPastTheNodeLimitsWithExtendedNodes)
 {
     for (const BigLevel& level : BigLevels) {
         level.build();
@@ -137,11 +156,17 @@ TEST_F(ExtendedNodesTest, APortTargetSavesALevelPastTheSegLimitWithExtendedNodes
         SavedLevel saved;
         EXPECT_FALSE(Save(TARGET_VANILLA, Path("VANILLA.WAD"), &saved)) << level.what;
         ASSERT_NE(SaveRefusal, nullptr);
-        EXPECT_NE(std::string(SaveRefusal).find("more than 32767 Segs"), std::string::npos) << SaveRefusal;
+        EXPECT_NE(std::string(SaveRefusal).find(level.refusal), std::string::npos) << SaveRefusal;
+        uint32_t heap = 0;  // after the first save, which opens the saved file
         for (GameTarget target : PortTargets) {
             std::string what = std::string(level.what) + ", target " + std::to_string(target);
             ASSERT_TRUE(Save(target, Path("PORT.WAD"), &saved)) << what << ": " << (SaveRefusal ? SaveRefusal : "");
-            EXPECT_EQ(NumVertexes, vertexes) << what << ": the splits stay out of the level";
+            if (target != PortTargets[0]) {
+                EXPECT_EQ(HeapInUse(), heap) << what << ": the build was not released";
+            }
+            heap = HeapInUse();
+            EXPECT_EQ(NumVertexes, vertexes) << what;
+            EXPECT_EQ(BuildVertexCount(), vertexes) << what << ": the splits past the level's array were not dropped";
             EXPECT_EQ(saved.names[7], "NODES");
             EXPECT_EQ(saved.lumps[5], "") << what << ": SEGS";
             EXPECT_EQ(saved.lumps[6], "") << what << ": SSECTORS";
@@ -149,7 +174,9 @@ TEST_F(ExtendedNodesTest, APortTargetSavesALevelPastTheSegLimitWithExtendedNodes
             EXPECT_EQ(saved.lumps[2].size(), 14u * static_cast<size_t>(linedefs)) << what;
             ExtendedNodes nodes;
             EXPECT_EQ(Joined(ProblemsOfSaved(saved, &nodes)), "") << what;
-            EXPECT_GT(nodes.segs.size(), 32767u) << what;
+            EXPECT_EQ(nodes.segs.size() > 32767u, level.pastsegs) << what << ": " << nodes.segs.size();
+            EXPECT_EQ(nodes.orgverts + nodes.newverts.size() > 32767u, !level.pastsegs)
+                << what << ": " << nodes.newverts.size();
             EXPECT_EQ(nodes.nodes.size() + 1, nodes.segcount.size()) << what;
             EXPECT_EQ(nodes.newverts.empty(), !level.splits) << what << ": " << nodes.newverts.size();
         }
@@ -243,42 +270,51 @@ TEST_F(ExtendedNodesTest, TheChecksFindEachFaultOfABrokenTree)
     }
 }
 
-// The dense grid saved for a port, then rebuilt by zdbsp -X from our file: the
+// The dense grid (straight and with its points moved) saved for a port, then
+// rebuilt by zdbsp -X from our file: the
 // same checks accept zdbsp's extended nodes (so they ask nothing a builder
 // need not give) and ours, over the same linedefs.
 TEST_F(ExtendedNodesTest, OurExtendedNodesPassTheChecksThatZdbspsPass)
 {
-    BuildDenseGrid(91, 64);
-    SavedLevel ours;
-    ASSERT_TRUE(Save(TARGET_MBF21, Path("OURS.WAD"), &ours));
-    const std::string command = "zdbsp -X -q -o " + Path("ZDBSP.WAD") + " " + Path("OURS.WAD") + " > " +
-                                Path("zdbsp.txt") + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(Path("zdbsp.txt"));
-    SavedLevel theirs = ReadSavedLevel(Path("ZDBSP.WAD"));
-    ASSERT_EQ(theirs.names[7], "NODES");
-    ExtendedNodes ournodes, theirnodes;
-    EXPECT_EQ(Joined(ProblemsOfSaved(theirs, &theirnodes)), "") << "zdbsp";
-    EXPECT_EQ(Joined(ProblemsOfSaved(ours, &ournodes)), "") << "ours";
-    EXPECT_EQ(theirs.lumps[2].size(), ours.lumps[2].size()) << "as many linedefs";
-    EXPECT_GT(theirnodes.segs.size(), 32767u);
-    EXPECT_GT(ournodes.segs.size(), 32767u);
+    for (int16_t jitter : {0, 12}) {
+        BuildDenseGrid(91, 64, jitter);
+        SavedLevel ours;
+        ASSERT_TRUE(Save(TARGET_MBF21, Path("OURS.WAD"), &ours));
+        const std::string command = "zdbsp -X -q -o " + Path("ZDBSP.WAD") + " " + Path("OURS.WAD") + " > " +
+                                    Path("zdbsp.txt") + " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(Path("zdbsp.txt"));
+        SavedLevel theirs = ReadSavedLevel(Path("ZDBSP.WAD"));
+        ASSERT_EQ(theirs.names[7], "NODES");
+        ExtendedNodes ournodes, theirnodes;
+        EXPECT_EQ(Joined(ProblemsOfSaved(theirs, &theirnodes)), "") << "zdbsp, jitter " << jitter;
+        EXPECT_EQ(Joined(ProblemsOfSaved(ours, &ournodes)), "") << "ours, jitter " << jitter;
+        EXPECT_EQ(theirs.lumps[2].size(), ours.lumps[2].size()) << "as many linedefs";
+        EXPECT_GT(theirnodes.segs.size(), 32767u);
+        EXPECT_GT(ournodes.segs.size(), 32767u);
+    }
 }
 
-// dsda-doom plays a walk through the dense grid, saved with MBF21 extended
-// nodes, to its last tic without a complaint.
-TEST_F(ExtendedNodesTest, DsdaDoomPlaysTheExtendedNodesLevelToTheDemosEnd)
+// dsda-doom plays a walk through the dense grid, straight and with its points
+// moved (its nodes add split vertices), saved with MBF21 extended nodes, to the
+// demo's last tic without a complaint.
+TEST_F(ExtendedNodesTest, DsdaDoomPlaysTheExtendedNodesLevelsToTheDemosEnd)
 {
-    BuildDenseGrid(91, 64);
-    SavedLevel saved;
-    ASSERT_TRUE(Save(TARGET_MBF21, Path("GRID.WAD"), &saved));
-    ASSERT_EQ(saved.lumps[7].compare(0, 4, "XNOD"), 0);
     constexpr int32_t tics = 350;
     WriteFileBytes(Path("WALK.LMP"), WalkDemo(1, tics));
-    KroRun run = PlayDemo("/usr/games/dsda-doom", "-complevel 21 -fastdemo", dir, Path("GRID.WAD"), Path("WALK.LMP"));
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Timed " + std::to_string(tics) + " gametics"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Compatibility: MBF21"), std::string::npos) << run.output;
-    ExpectNoTrouble(run.output);
+    for (int16_t jitter : {0, 12}) {
+        BuildDenseGrid(91, 64, jitter);
+        SavedLevel saved;
+        ASSERT_TRUE(Save(TARGET_MBF21, Path("GRID.WAD"), &saved));
+        ExtendedNodes nodes;
+        ASSERT_EQ(Joined(ProblemsOfSaved(saved, &nodes)), "");
+        EXPECT_EQ(nodes.newverts.empty(), jitter == 0) << nodes.newverts.size();
+        KroRun run =
+            PlayDemo("/usr/games/dsda-doom", "-complevel 21 -fastdemo", dir, Path("GRID.WAD"), Path("WALK.LMP"));
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("Timed " + std::to_string(tics) + " gametics"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Compatibility: MBF21"), std::string::npos) << run.output;
+        ExpectNoTrouble(run.output);
+    }
 }
 
 }  // namespace
