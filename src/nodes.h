@@ -62,10 +62,11 @@ struct Vertex;
 Vertex SegVertex(int32_t n);
 int32_t BuildVertexCount();
 
-// Why the build was given up, empty when it was not: the level needs more
-// segs (vanilla target) or vertices than the lumps can number, or a partition line that the
-// node format cannot hold. A refused build stops searching; its segs, sub-sectors
-// and nodes are still chained in Segs, SSectors and Nodes, for ForgetNodeBuild.
+// Why the build was given up, empty when it was not: with the vanilla target
+// the level needs more segs or vertices than the game's lumps can number; or
+// the segs could not be divided. A refused build stops searching; its segs,
+// sub-sectors and nodes are still chained in Segs, SSectors and Nodes, for
+// ForgetNodeBuild.
 extern char NodesRefusal[160];
 
 // The initial seg list: one seg per existing side of every linedef that has a
