@@ -201,6 +201,29 @@ TEST_F(ExtendedNodesTest, WithinTheLimitsAPortTargetSavesTheGamesLumps)
     }
 }
 
+// Every level of freedoom2 rebuilt as the game's copy saves it: a port target
+// writes the same bytes as the vanilla one.
+TEST_F(ExtendedNodesTest, FreedoomsLevelsSaveTheSameForAPortTarget)
+{
+    OpenMainWad(FreedoomPath);
+    for (int16_t mission = 1; mission <= 32; mission++) {
+        ReadLevelData(mission);
+        std::string lumps[2];
+        for (GameTarget target : {TARGET_VANILLA, TARGET_MBF21}) {
+            MadeMapChanges = 1;  // the derived lumps are rebuilt
+            Target = target;
+            ASSERT_EQ(SaveLevelCopy(Path("COPY.WAD").c_str(), -1, nullptr), 1) << "MAP" << mission;
+            Target = TARGET_VANILLA;
+            const SavedLevel saved = ReadSavedLevel(Path("COPY.WAD"));
+            ASSERT_EQ(saved.count, 11);
+            for (int lump = 1; lump <= 10; lump++)
+                lumps[target == TARGET_VANILLA ? 0 : 1] += saved.lumps[lump];
+        }
+        EXPECT_TRUE(lumps[0] == lumps[1]) << "MAP" << mission;
+        ForgetLevelData();
+    }
+}
+
 // Two rooms far apart: a grid of blocks whose offsets pass 32767 words (the
 // game refuses it) but fit the ports' 65535, and one too large even for them,
 // saved empty so that the port builds its own.
