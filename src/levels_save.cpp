@@ -187,7 +187,7 @@ static bool BuildNodes()
     if (!divided)
         LogMessage(": The level is a single SSector; it is saved without nodes.\n");
     LogMessage(": Nodes created OK.\n");
-    LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
+    LogMessage("\tNumber of Vertices: %d\n", BuildVertexCount());
     LogMessage("\tNumber of SideDefs: %d\n", NumSideDefs);
     LogMessage("\tNumber of Segs:     %d\n", NumSegs);
     LogMessage("\tNumber of SSectors: %d\n", NumSSectors);
