@@ -216,7 +216,8 @@ void ExpectBlockMapAndReject(const SavedLevel& level, const std::string& name)
         maxy.push_back(std::max(s.y, e.y));
     }
     for (int32_t b = 0; b < columns * rows; b++) {
-        int16_t at = Word(blockmap, 4 + static_cast<size_t>(b));
+        // Unsigned, as the ports read it; the game's offsets stay below 32768.
+        auto at = static_cast<uint16_t>(Word(blockmap, 4 + static_cast<size_t>(b)));
         ASSERT_GT(at, 0) << name;
         auto x0 = static_cast<int16_t>(xorig + 128 * (b % columns));
         auto y0 = static_cast<int16_t>(yorig + 128 * (b / columns));

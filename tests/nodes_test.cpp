@@ -113,10 +113,10 @@ TEST_F(NodesTest, ASingleConvexRoomIsOneSubSector)
     BuildSquareRoom();
     SEPtr list = MakeInitialSegList();
     NPtr node = reinterpret_cast<NPtr>(1);
-    int16_t ssector = 0;
+    int32_t ssector = 0;
     EXPECT_EQ(CreateNodes(&node, &ssector, list), 0);
     EXPECT_EQ(node, nullptr);
-    EXPECT_EQ(static_cast<uint16_t>(ssector), 0x8000);
+    EXPECT_EQ(ssector, SSectorBit);  // sub-sector 0
     EXPECT_EQ(NumSSectors, 1);
     EXPECT_EQ(NumSegs, 4);
     EXPECT_EQ(SSectors->num, 4);
@@ -232,7 +232,7 @@ TEST_F(NodesTest, ACrossingWhoseIntersectionIsItsOwnEndGoesWholeToTheSideOfItsOt
         ASSERT_EQ(x, 50);
         ASSERT_EQ(y, 1);
         NPtr node = nullptr;
-        int16_t child = -1;
+        int32_t child = -1;
         ForgetLastNodeLine();
         // Counted as a split, the seg would cost the partition seg 8 more and
         // make the seg itself the cheaper partition.
@@ -265,7 +265,7 @@ TEST_F(NodesTest, ACrossingIsSplitWhereTheLinesMeetAndTheSecondPieceContinuesThe
         uint16_t angle = s->angle;
         int16_t vertexes = NumVertexes;
         NPtr node = nullptr;
-        int16_t child = -1;
+        int32_t child = -1;
         ForgetLastNodeLine();
         ASSERT_EQ(CreateNodes(&node, &child, list[0]), 1) << "x " << x;
         Nodes = node;
@@ -300,7 +300,7 @@ TEST_F(NodesTest, SegsOnThePartitionLineGoRightWhenRunningTheSameWay)
     SEPtr same = Seg(&list, 200, 0, 300, 0);
     SEPtr opposite = Seg(&list, 150, 0, 120, 0);
     NPtr node = nullptr;
-    int16_t child = -1;
+    int32_t child = -1;
     ForgetLastNodeLine();
     ASSERT_EQ(CreateNodes(&node, &child, list[0]), 1);
     Nodes = node;

@@ -146,7 +146,7 @@ TEST_P(ObjectPicking, GetMaxObjectNumOfEachKind)
     BuildRoomInRoom();
     AddThing(10, 10);
     AddThing(20, 20);
-    int16_t oldSegs = NumSegs, oldSSectors = NumSSectors, oldNodes = NumNodes;
+    int32_t oldSegs = NumSegs, oldSSectors = NumSSectors, oldNodes = NumNodes;
     NumSegs = 30;
     NumSSectors = 12;
     NumNodes = 11;

@@ -72,10 +72,10 @@ static void CountNodeBuild(LevelFigures* f)
     const Bool changes = MadeChanges, mapchanges = MadeMapChanges;
     SEPtr seglist = MakeInitialSegList();
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    int16_t ssector = 0;
+    int32_t ssector = 0;
     if (seglist != nullptr)
         CreateNodes(&Nodes, &ssector, seglist);
-    f->vertexes = NumVertexes;
+    f->vertexes = BuildVertexCount();
     f->segs = NumSegs;
     f->ssectors = NumSSectors;
     f->nodes = CountNodes(Nodes);

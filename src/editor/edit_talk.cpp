@@ -56,7 +56,7 @@ static void ShowStepMeter(SaveStep step, float done)
 static void ShowVertexCount()
 {
     DrawScreenBox3D(0, 0, 203, 22);
-    DrawScreenText(10, 8, "Number of Vertices: %d", NumVertexes);
+    DrawScreenText(10, 8, "Number of Vertices: %d", BuildVertexCount());
 }
 
 static void ShowSideDefCount()

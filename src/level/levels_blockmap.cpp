@@ -10,11 +10,26 @@
 #include "objects.h"
 #include "swapmem.h"
 #include "talk.h"
+#include "target.h"
 
 char BlockMapRefusal[160];
 
-// The furthest word at which a block list may start.
+// The furthest word at which a block list may start: the game reads the
+// offsets as signed words.
 constexpr int32_t LastListStart = 32767;
+// The most words of a BLOCKMAP a port reads (it reads the offsets unsigned and
+// builds its own from a lump of 65536 words or more); every offset then lies
+// below 65535.
+constexpr int32_t MostPortWords = 65535;
+
+// Whether a layout whose last list starts at `last` and which takes `words`
+// words in all can be read by the target game.
+static bool LayoutFits(int32_t last, int32_t words)
+{
+    if (Target == TARGET_VANILLA)
+        return last <= LastListStart;
+    return words <= MostPortWords;
+}
 
 struct BlockGrid {
     int32_t xorig, yorig;
@@ -189,15 +204,14 @@ static bool PlainLayout(const BlockLists& lists, int32_t cells, int32_t* offsets
         next += 2 + ListLength(lists, b);
     }
     *words = next;
-    return offsets[cells - 1] <= LastListStart;
+    return LayoutFits(offsets[cells - 1], next);
 }
 
 // The layout with identical lists stored once, each where it first occurs.
 static bool SharedLayout(const BlockLists& lists, int32_t cells, int32_t* offsets, int32_t* words)
 {
     std::unordered_map<std::string, int32_t> stored;
-    int32_t next = 4 + cells;
-    bool fits = true;
+    int32_t next = 4 + cells, last = 0;
     for (int32_t b = 0; b < cells; b++) {
         std::string key(reinterpret_cast<const char*>(lists.linedef + lists.first[b]),
                         static_cast<size_t>(ListLength(lists, b)) * 2);
@@ -207,12 +221,12 @@ static bool SharedLayout(const BlockLists& lists, int32_t cells, int32_t* offset
             continue;
         }
         offsets[b] = next;
-        fits = fits && next <= LastListStart;
+        last = next;
         stored.emplace(std::move(key), next);
         next += 2 + ListLength(lists, b);
     }
     *words = next;
-    return fits;
+    return LayoutFits(last, next);
 }
 
 static void StepMeter(int32_t row, int32_t rows)
@@ -262,7 +276,9 @@ BlockMap BuildBlockMap()
     } else {
         map.count = count;
         std::snprintf(BlockMapRefusal, sizeof BlockMapRefusal,
-                      "BLOCKMAP too large: %ld words even with shared lists, the game reaches 32767. Not saved.",
+                      Target == TARGET_VANILLA
+                          ? "BLOCKMAP too large: %ld words even with shared lists, the game reaches 32767. Not saved."
+                          : "BLOCKMAP too large: %ld words even with shared lists, the ports read 65535.",
                       static_cast<long>(count));
     }
     FreeFarMemory(offsets);

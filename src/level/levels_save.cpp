@@ -14,6 +14,7 @@
 #include "platform/system.h"
 #include "swapmem.h"
 #include "talk.h"
+#include "target.h"
 #include "tempfiles.h"
 #include "wads.h"
 
@@ -178,7 +179,7 @@ static bool BuildNodes()
     LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
     LogMessage("\tNumber of Segs:     %d\n", NumSegs);
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    int16_t n;
+    int32_t n;
     Bool divided = CreateNodes(&Nodes, &n, seglist);
     if (NodesRefusal[0] != '\0') {
         ForgetNodeBuild();
@@ -188,7 +189,7 @@ static bool BuildNodes()
     if (!divided)
         LogMessage(": The level is a single SSector; it is saved without nodes.\n");
     LogMessage(": Nodes created OK.\n");
-    LogMessage("\tNumber of Vertices: %d\n", NumVertexes);
+    LogMessage("\tNumber of Vertices: %d\n", BuildVertexCount());
     LogMessage("\tNumber of SideDefs: %d\n", NumSideDefs);
     LogMessage("\tNumber of Segs:     %d\n", NumSegs);
     LogMessage("\tNumber of SSectors: %d\n", NumSSectors);
@@ -200,8 +201,9 @@ static void WriteSegs(SaveFile* out)
 {
     BeginLump(out, LUMP_SEGS);
     for (SEPtr seg = Segs; seg != nullptr;) {
-        int16_t words[6] = {seg->start, seg->end, static_cast<int16_t>(seg->angle), seg->linedef, seg->flip,
-                            static_cast<int16_t>(seg->dist)};
+        const int16_t words[6] = {static_cast<int16_t>(seg->start), static_cast<int16_t>(seg->end),
+                                  static_cast<int16_t>(seg->angle), seg->linedef, seg->flip,
+                                  static_cast<int16_t>(seg->dist)};
         WriteWords(out, words, 6);
         SEPtr next = seg->next;
         FreeFarMemory(seg);
@@ -216,7 +218,7 @@ static void WriteSSectors(SaveFile* out)
 {
     BeginLump(out, LUMP_SSECTORS);
     for (SSPtr ssector = SSectors; ssector != nullptr;) {
-        int16_t words[2] = {ssector->num, ssector->first};
+        const int16_t words[2] = {static_cast<int16_t>(ssector->num), static_cast<int16_t>(ssector->first)};
         WriteWords(out, words, 2);
         SSPtr next = ssector->next;
         FreeMemory(ssector);
@@ -227,22 +229,44 @@ static void WriteSSectors(SaveFile* out)
     EndLump(out, LUMP_SSECTORS);
 }
 
+// A child as the game's NODES lump holds it: a node's number, or bit 15 with a
+// sub-sector's number.
+static int16_t VanillaChild(int32_t child)
+{
+    if ((child & SSectorBit) == 0)
+        return static_cast<int16_t>(child);
+    return static_cast<int16_t>(0x8000 | (child & 0x7FFF));
+}
+
+// Numbers the children of `node` once they are written: a child node by its number.
+static void NumberChildren(NPtr node)
+{
+    if ((node->child1 & SSectorBit) == 0)
+        node->child1 = node->node1->num;
+    if ((node->child2 & SSectorBit) == 0)
+        node->child2 = node->node2->num;
+}
+
+// The partition line and both boxes, each box top, bottom, left, right.
+static void PutPartition(uint8_t* bytes, NPtr node)
+{
+    const int16_t words[12] = {node->x,     node->y,     node->dx,    node->dy,    node->maxy1, node->miny1,
+                               node->minx1, node->maxx1, node->maxy2, node->miny2, node->minx2, node->maxx2};
+    for (int n = 0; n < 12; n++)
+        PutWord(bytes + 2 * n, words[n]);
+}
+
 void SaveNodes(FILE* file, NPtr node)
 {
-    if ((node->child1 & SSectorBit) == 0) {
+    if ((node->child1 & SSectorBit) == 0)
         SaveNodes(file, node->node1);
-        node->child1 = node->node1->num;
-    }
-    if ((node->child2 & SSectorBit) == 0) {
+    if ((node->child2 & SSectorBit) == 0)
         SaveNodes(file, node->node2);
-        node->child2 = node->node2->num;
-    }
-    int16_t words[14] = {node->x,     node->y,     node->dx,    node->dy,    node->maxy1,  node->miny1,
-                         node->minx1, node->maxx1, node->maxy2, node->miny2, node->minx2,  node->maxx2,
-                         node->child1, node->child2};
+    NumberChildren(node);
     uint8_t bytes[28];
-    for (int n = 0; n < 14; n++)
-        PutWord(bytes + 2 * n, words[n]);
+    PutPartition(bytes, node);
+    PutWord(bytes + 24, VanillaChild(node->child1));
+    PutWord(bytes + 26, VanillaChild(node->child2));
     PutBytes(file, bytes, 28);
     node->num = NumNodes;
     NumNodes++;
@@ -258,6 +282,112 @@ static void WriteNodes(SaveFile* out)
         Nodes = nullptr;
     }
     out->offset += 28 * NumNodes;
+    EndLump(out, LUMP_NODES);
+}
+
+// ---------------------------------------------------------------------------
+// Extended nodes, for a port target whose build the game's lumps cannot number:
+// the whole tree in NODES after the tag "XNOD" (the vertices the splits added,
+// the sub-sectors' seg counts, the segs and the nodes, every count and index in
+// 32 bits), SEGS and SSECTORS empty, VERTEXES the level's own vertices.
+
+static void WriteLong(SaveFile* out, int32_t value)
+{
+    uint8_t bytes[4];
+    PutLong(bytes, value);
+    Write(out, bytes, 4);
+}
+
+// The vertices after the level's own (the splits), in 16.16 fixed point.
+static void WriteExtendedVertexes(SaveFile* out)
+{
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    WriteLong(out, LevelVertexes);
+    WriteLong(out, BuildVertexCount() - LevelVertexes);
+    for (int32_t n = LevelVertexes; n < BuildVertexCount(); n++) {
+        const Vertex v = SegVertex(n);
+        uint8_t bytes[8];
+        PutLong(bytes, static_cast<int32_t>(static_cast<uint32_t>(v.x) << 16));
+        PutLong(bytes + 4, static_cast<int32_t>(static_cast<uint32_t>(v.y) << 16));
+        Write(out, bytes, 8);
+    }
+    ObjectsNeeded(0);
+}
+
+// Each sub-sector's seg count; its first seg follows from the counts before it.
+static void WriteExtendedSSectors(SaveFile* out)
+{
+    WriteLong(out, NumSSectors);
+    for (SSPtr ssector = SSectors; ssector != nullptr;) {
+        WriteLong(out, ssector->num);
+        SSPtr next = ssector->next;
+        FreeMemory(ssector);
+        ssector = next;
+    }
+    SSectors = nullptr;
+    LastSSector = nullptr;
+}
+
+// Both vertices, the linedef and the side; the ports work out angle and offset.
+static void WriteExtendedSegs(SaveFile* out)
+{
+    WriteLong(out, NumSegs);
+    for (SEPtr seg = Segs; seg != nullptr;) {
+        uint8_t bytes[11];
+        PutLong(bytes, seg->start);
+        PutLong(bytes + 4, seg->end);
+        PutWord(bytes + 8, seg->linedef);
+        bytes[10] = static_cast<uint8_t>(seg->flip);
+        Write(out, bytes, 11);
+        SEPtr next = seg->next;
+        FreeFarMemory(seg);
+        seg = next;
+    }
+    Segs = nullptr;
+    LastSeg = nullptr;
+}
+
+// Children first, as the game's NODES, the root last; a sub-sector child has bit 31.
+static void SaveExtendedNodes(SaveFile* out, NPtr node)
+{
+    if ((node->child1 & SSectorBit) == 0)
+        SaveExtendedNodes(out, node->node1);
+    if ((node->child2 & SSectorBit) == 0)
+        SaveExtendedNodes(out, node->node2);
+    NumberChildren(node);
+    uint8_t bytes[32];
+    PutPartition(bytes, node);
+    PutLong(bytes + 24, node->child1);
+    PutLong(bytes + 28, node->child2);
+    Write(out, bytes, 32);
+    node->num = NumNodes;
+    NumNodes++;
+}
+
+// Every node has two children, so a tree over n sub-sectors has n - 1 nodes.
+static void WriteExtendedTree(SaveFile* out)
+{
+    WriteLong(out, Nodes != nullptr ? NumSSectors - 1 : 0);
+    NumNodes = 0;
+    if (Nodes != nullptr) {
+        SaveExtendedNodes(out, Nodes);
+        ForgetNodes(Nodes);
+        Nodes = nullptr;
+    }
+}
+
+static void WriteExtendedNodes(SaveFile* out)
+{
+    BeginLump(out, LUMP_SEGS);
+    EndLump(out, LUMP_SEGS);
+    BeginLump(out, LUMP_SSECTORS);
+    EndLump(out, LUMP_SSECTORS);
+    BeginLump(out, LUMP_NODES);
+    Write(out, "XNOD", 4);
+    WriteExtendedVertexes(out);
+    WriteExtendedSSectors(out);
+    WriteExtendedSegs(out);
+    WriteExtendedTree(out);
     EndLump(out, LUMP_NODES);
 }
 
@@ -308,7 +438,11 @@ static bool BuildBlockMapLump(DerivedData* derived)
     Talk.stepbegins(STEP_BLOCKMAP, "Rebuilding the BLOCKMAP...");
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
     derived->blockmap = BuildBlockMap();
-    if (derived->blockmap.words == nullptr) {
+    if (derived->blockmap.words == nullptr && Target != TARGET_VANILLA) {
+        // An empty BLOCKMAP makes the ports build their own.
+        LogMessage(": %s The BLOCKMAP is saved empty.\n", BlockMapRefusal);
+        derived->blockmap.count = 0;
+    } else if (derived->blockmap.words == nullptr) {
         SaveRefusal = BlockMapRefusal;
         return false;
     }
@@ -397,12 +531,10 @@ static void SetBoundsFromVertexes()
         WidenMapBounds(Vertexes[n].x, Vertexes[n].y);
 }
 
-// Drops the vertices the node builder added.
+// Drops the vertices the node builder added, with what is left of the build.
 static void CutVertexesBack(int16_t oldcount)
 {
-    NumSegs = 0;
-    NumSSectors = 0;
-    NumNodes = 0;
+    ForgetNodeBuild();
     if (NumVertexes <= oldcount)
         return;
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
@@ -463,12 +595,15 @@ static void WriteLevelLumps(SaveFile* out, DerivedData* derived)
 {
     WriteLineDefs(out);
     WriteSideDefs(out);
+    const bool extended = derived->newnodes && NeedsExtendedNodes();
     if (derived->writevertexes)
-        WriteVertexes(out, NumVertexes);
+        WriteVertexes(out, extended ? LevelVertexes : NumVertexes);
     else
         CopyOldLump(out, LUMP_VERTEXES);
     ObjectsNeeded(0);
-    if (derived->newnodes) {
+    if (extended) {
+        WriteExtendedNodes(out);
+    } else if (derived->newnodes) {
         WriteSegs(out);
         WriteSSectors(out);
         WriteNodes(out);

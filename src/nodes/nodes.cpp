@@ -13,22 +13,75 @@
 #include "objects.h"
 #include "swapmem.h"
 #include "talk.h"
+#include "target.h"
 
 SEPtr Segs = nullptr;
 SEPtr LastSeg = nullptr;
-int16_t NumSegs = 0;
+int32_t NumSegs = 0;
 SSPtr SSectors = nullptr;
 SSPtr LastSSector = nullptr;
-int16_t NumSSectors = 0;
+int32_t NumSSectors = 0;
 NPtr Nodes = nullptr;
-int16_t NumNodes = 0;
+int32_t NumNodes = 0;
 
 char NodesRefusal[160] = "";
 
-static int16_t StartVertexCount = 0;  // vertices before the first split, for the meter
+static int32_t StartVertexCount = 0;  // vertices before the first split, for the meter
 
-// The most records of each kind: the lumps number them in signed 16 bits.
-constexpr int32_t MaxRecords = 32767;
+// The split vertices past the level's array when that is full (port targets
+// only), numbered on from NumVertexes.
+static Vertex* ExtraVertexes = nullptr;
+static int32_t NumExtraVertexes = 0;
+static int32_t ExtraCapacity = 0;
+
+// The most segs of a build for a port target: extended nodes number them in 32
+// bits, and a sub-sector's number must leave SSectorBit free.
+constexpr int32_t MaxExtendedSegs = INT32_MAX - 1;
+
+static int32_t SegLimit()
+{
+    return Target == TARGET_VANILLA ? MaxRecords : MaxExtendedSegs;
+}
+
+bool NeedsExtendedNodes()
+{
+    return Target != TARGET_VANILLA && (NumSegs > MaxRecords || NumExtraVertexes > 0);
+}
+
+Vertex SegVertex(int32_t n)
+{
+    return n < NumVertexes ? Vertexes[n] : ExtraVertexes[n - NumVertexes];
+}
+
+int32_t BuildVertexCount()
+{
+    return NumVertexes + NumExtraVertexes;
+}
+
+// A split's vertex, in the level's array while it can number one more, else
+// (a port target) after it; its number.
+static int32_t AddSplitVertex(int16_t x, int16_t y)
+{
+    if (NumVertexes < MaxRecords) {
+        InsertObject(OBJTYPE_VERTEX, -2, x, y);
+        return NumVertexes - 1;
+    }
+    if (NumExtraVertexes == ExtraCapacity) {
+        ExtraCapacity = ExtraCapacity > 0 ? 2 * ExtraCapacity : 4096;
+        ExtraVertexes = static_cast<Vertex*>(
+            ResizeFarMemory(ExtraVertexes, static_cast<uint32_t>(ExtraCapacity) * sizeof(Vertex)));
+    }
+    ExtraVertexes[NumExtraVertexes] = Vertex{x, y};
+    NumExtraVertexes++;
+    return NumVertexes + NumExtraVertexes - 1;
+}
+
+static void ForgetExtraVertexes()
+{
+    FreeFarMemory(ExtraVertexes);
+    ExtraVertexes = nullptr;
+    NumExtraVertexes = ExtraCapacity = 0;
+}
 
 // Gives up the build with the first reason found; later reasons are dropped.
 static void RefuseBuild(const char* format, ...)
@@ -114,9 +167,9 @@ void StoreInSegList(SEPtr seg, SEPtr* seglist, SEPtr* slistend)
     seg->next = nullptr;
 }
 
-static void WidenBox(int16_t v, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy)
+static void WidenBox(int32_t v, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy)
 {
-    Vertex p = Vertexes[v];
+    Vertex p = SegVertex(v);
     if (p.x < *minx)
         *minx = p.x;
     if (p.x > *maxx)
@@ -181,8 +234,8 @@ CrossingCut CutCrossing(int16_t* x, int16_t* y, const SegEnds& part, const SegEn
 
 static SegEnds EndsOf(SEPtr seg)
 {
-    Vertex s = Vertexes[seg->start];
-    Vertex e = Vertexes[seg->end];
+    Vertex s = SegVertex(seg->start);
+    Vertex e = SegVertex(seg->end);
     return {s.x, s.y, e.x, e.y};
 }
 
@@ -213,12 +266,12 @@ static int32_t ChainSegs(SEPtr seglist)
 
 // Sub-sectors never outnumber segs (each holds at least one), so the seg limit
 // is the one a level reaches. A refused build only chains the segs, to be freed.
-int16_t CreateSSector(SEPtr seglist)
+int32_t CreateSSector(SEPtr seglist)
 {
     int32_t count = ChainSegs(seglist);
-    if (NumSegs + count > MaxRecords)
+    if (count > SegLimit() - NumSegs)
         RefuseBuild("The level needs more than %ld Segs; the game's SEGS lump cannot number them. Not saved.",
-                    static_cast<long>(MaxRecords));
+                    static_cast<long>(SegLimit()));
     if (BuildRefused())
         return 0;
     NumSSectors++;
@@ -230,10 +283,10 @@ int16_t CreateSSector(SEPtr seglist)
         LastSSector->next = ssector;
     LastSSector = ssector;
     ssector->first = NumSegs;
-    ssector->num = static_cast<int16_t>(count);
-    NumSegs = static_cast<int16_t>(NumSegs + count);
+    ssector->num = count;
+    NumSegs += count;
     ShowProgress(OBJTYPE_SSECTOR);
-    return static_cast<int16_t>(NumSSectors - 1);
+    return NumSSectors - 1;
 }
 
 void ForgetNodes(NPtr node)
@@ -263,6 +316,7 @@ void ForgetNodeBuild()
     SSectors = LastSSector = nullptr;
     Nodes = nullptr;
     NumSegs = NumSSectors = NumNodes = 0;
+    ForgetExtraVertexes();
 }
 
 // The side test of the tree building. The differences from the partition's
@@ -302,11 +356,11 @@ static bool OnRightSide(const SegEnds& p, const SegEnds& s, const SideProducts& 
 // CreateNodes pins the vertices.
 static SEPtr SplitSeg(SEPtr seg, int16_t x, int16_t y)
 {
-    InsertObject(OBJTYPE_VERTEX, -2, x, y);
+    const int32_t vertex = AddSplitVertex(x, y);
     auto* piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-    Vertex s = Vertexes[seg->start];
+    Vertex s = SegVertex(seg->start);
     piece->next = nullptr;
-    piece->start = static_cast<int16_t>(NumVertexes - 1);
+    piece->start = vertex;
     piece->end = seg->end;
     piece->angle = seg->angle;
     piece->linedef = seg->linedef;
@@ -322,10 +376,11 @@ struct SegLists {
     SEPtr right, rightend, left, leftend;
 };
 
-// Whether a split may add its vertex; refuses the build when the level has all it can number.
+// Whether a split may add its vertex; refuses the build when the level has all
+// it can number and the target reads no extended nodes.
 static bool VertexCanBeAdded()
 {
-    if (NumVertexes < MaxRecords)
+    if (NumVertexes < MaxRecords || Target != TARGET_VANILLA)
         return true;
     RefuseBuild("The level needs more than %ld Vertices with the splits of its Segs. Not saved.",
                 static_cast<long>(MaxRecords));
@@ -370,17 +425,17 @@ static NPtr NewNode(const SegEnds& p)
 }
 
 // The list as one sub-sector (or, in a refused build, only chained to be freed).
-static Bool MakeLeaf(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
+static Bool MakeLeaf(NPtr* node_r, int32_t* ssector_r, SEPtr seglist)
 {
     *node_r = nullptr;
-    *ssector_r = static_cast<int16_t>(CreateSSector(seglist) | SSectorBit);
+    *ssector_r = CreateSSector(seglist) | SSectorBit;
     return 0;
 }
 
 // The search and the division classify every seg by the same test, so a
 // partition the search chose has segs on both sides; should one side ever be
 // empty, the level is refused rather than saved with a broken tree.
-static Bool RefuseDivision(NPtr node, SEPtr part, const SegLists& lists, NPtr* node_r, int16_t* ssector_r)
+static Bool RefuseDivision(NPtr node, SEPtr part, const SegLists& lists, NPtr* node_r, int32_t* ssector_r)
 {
     RefuseBuild("The Segs could not be divided along LineDef #%d. Not saved.", part->linedef);
     FreeMemory(node);
@@ -389,7 +444,7 @@ static Bool RefuseDivision(NPtr node, SEPtr part, const SegLists& lists, NPtr* n
 
 // The vertices stay in memory through the whole build: every step reads them,
 // and the splits and the lists allocate.
-Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
+Bool CreateNodes(NPtr* node_r, int32_t* ssector_r, SEPtr seglist)
 {
     LevelArraysPinned pin{OBJTYPE_VERTEX};
     SEPtr part = BuildRefused() ? nullptr : FindNodeLine(seglist);
@@ -418,7 +473,7 @@ Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist)
 // since the initial segs one more.
 static float SegShare()
 {
-    int32_t total = NumSideDefs + NumVertexes - StartVertexCount;
+    int32_t total = NumSideDefs + BuildVertexCount() - StartVertexCount;
     return total > 0 ? static_cast<float>(NumSegs) / static_cast<float>(total) : 1.0f;
 }
 
@@ -427,6 +482,6 @@ void ShowProgress(int objtype)
     if (objtype != OBJTYPE_SIDEDEF && objtype != OBJTYPE_VERTEX && objtype != OBJTYPE_SSECTOR)
         return;
     if (objtype == OBJTYPE_SIDEDEF)
-        StartVertexCount = NumVertexes;
+        StartVertexCount = BuildVertexCount();
     Talk.nodecounts(objtype, SegShare());
 }

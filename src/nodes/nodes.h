@@ -8,7 +8,7 @@
 // One segment of a linedef side, a singly linked list element.
 struct Seg {
     Seg* next;
-    int16_t start, end;  // vertex numbers
+    int32_t start, end;  // vertex numbers, see SegVertex
     uint16_t angle;      // direction from start to end, 65536 units per turn
     int16_t linedef;
     int16_t flip;        // 0 along the linedef (first side), 1 against it
@@ -18,8 +18,8 @@ using SEPtr = Seg*;
 
 struct SSector {
     SSector* next;
-    int16_t num;    // number of segs
-    int16_t first;  // index of its first seg in the global seg order
+    int32_t num;    // number of segs
+    int32_t first;  // index of its first seg in the global seg order
 };
 using SSPtr = SSector*;
 
@@ -28,28 +28,45 @@ struct Node {
     int16_t dx, dy;  // its direction: end minus start
     int16_t miny1, maxy1, minx1, maxx1;  // box of the first (right-hand) side
     int16_t miny2, maxy2, minx2, maxx2;  // box of the second (left-hand) side
-    int16_t child1, child2;  // 0 for a child node, else 0x8000 + sub-sector number
+    int32_t child1, child2;  // 0 for a child node, else SSectorBit + sub-sector number
     Node* node1;
     Node* node2;
-    int16_t num;     // assigned when the node is written
+    int32_t num;     // assigned when the node is written
 };
 using NPtr = Node*;
 
-constexpr int16_t SSectorBit = static_cast<int16_t>(0x8000);
+// Marks a child that is a sub-sector. The build numbers them in 31 bits; the
+// game's NODES lump holds them in 15 (bit 15 marks them there), extended nodes in 31.
+constexpr int32_t SSectorBit = INT32_MIN;
 
 // Results of a build: every sub-sector's segs chained in sub-sector order, the
 // sub-sectors in creation order, the root of the tree.
 extern SEPtr Segs, LastSeg;
-extern int16_t NumSegs;
+extern int32_t NumSegs;
 extern SSPtr SSectors, LastSSector;
-extern int16_t NumSSectors;
+extern int32_t NumSSectors;
 extern NPtr Nodes;
-extern int16_t NumNodes;
+extern int32_t NumNodes;
 
-// Why the build was given up, empty when it was not: the level needs more
-// segs or vertices than the lumps can number, or a partition line that the
-// node format cannot hold. A refused build stops searching; its segs, sub-sectors
-// and nodes are still chained in Segs, SSectors and Nodes, for ForgetNodeBuild.
+// The most segs, sub-sectors and nodes the game's SEGS, SSECTORS and NODES
+// lumps can number (signed 16 bits), and the most vertices of a level.
+constexpr int32_t MaxRecords = 32767;
+// Whether the build must be saved as extended nodes: a port target reads them,
+// and the build has more segs (so perhaps sub-sectors and nodes) than the
+// game's lumps can number.
+bool NeedsExtendedNodes();
+
+// The vertices of a build: the level's (with the splits added to them while
+// the level can number them), then, for a port target, the splits past that.
+struct Vertex;
+Vertex SegVertex(int32_t n);
+int32_t BuildVertexCount();
+
+// Why the build was given up, empty when it was not: with the vanilla target
+// the level needs more segs or vertices than the game's lumps can number; or
+// the segs could not be divided. A refused build stops searching; its segs,
+// sub-sectors and nodes are still chained in Segs, SSectors and Nodes, for
+// ForgetNodeBuild.
 extern char NodesRefusal[160];
 
 // The initial seg list: one seg per existing side of every linedef that has a
@@ -57,11 +74,12 @@ extern char NodesRefusal[160];
 // earlier build and the refusal of an earlier build.
 SEPtr MakeInitialSegList();
 // Partitions `seglist`: true with a new node in *node_r and 0 in *ssector_r, or
-// false with the list turned into a sub-sector whose number (bit 15 set) is in *ssector_r.
-Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist);
+// false with the list turned into a sub-sector whose number (SSectorBit set) is in *ssector_r.
+Bool CreateNodes(NPtr* node_r, int32_t* ssector_r, SEPtr seglist);
 // Releases the subtree of `node`.
 void ForgetNodes(NPtr node);
-// Releases every seg, sub-sector and node of a build and sets the counts to 0.
+// Releases every seg, sub-sector and node of a build, and the split vertices
+// past the level's, and sets the counts to 0.
 void ForgetNodeBuild();
 // The partition seg of the list, or none when no seg has segs on both sides.
 SEPtr FindNodeLine(SEPtr seglist);
@@ -70,7 +88,7 @@ SEPtr FindNodeLine(SEPtr seglist);
 Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2);
 void StoreInSegList(SEPtr seg, SEPtr* seglist, SEPtr* slistend);
 void ComputeBoundingBox(SEPtr seglist, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy);
-int16_t CreateSSector(SEPtr seglist);
+int32_t CreateSSector(SEPtr seglist);
 // A seg's end points, and the intersection on them (as ComputeIntersection).
 struct SegEnds {
     int16_t sx, sy, ex, ey;

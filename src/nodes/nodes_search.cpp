@@ -131,8 +131,8 @@ static void ReleaseColumns(const SegColumns& cols)
 
 static void StoreColumn(SegColumns* cols, int32_t pos, SEPtr seg)
 {
-    Vertex s = Vertexes[seg->start];
-    Vertex e = Vertexes[seg->end];
+    Vertex s = SegVertex(seg->start);
+    Vertex e = SegVertex(seg->end);
     cols->seg[pos] = seg;
     cols->sx[pos] = s.x;
     cols->sy[pos] = s.y;
@@ -149,11 +149,12 @@ static bool Groupable(SEPtr seglist)
         return false;
     int32_t minx = 32767, maxx = -32768, miny = 32767, maxy = -32768;
     for (SEPtr seg = seglist; seg != nullptr; seg = seg->next) {
-        for (int16_t v : {seg->start, seg->end}) {
-            minx = std::min<int32_t>(minx, Vertexes[v].x);
-            maxx = std::max<int32_t>(maxx, Vertexes[v].x);
-            miny = std::min<int32_t>(miny, Vertexes[v].y);
-            maxy = std::max<int32_t>(maxy, Vertexes[v].y);
+        for (int32_t n : {seg->start, seg->end}) {
+            Vertex v = SegVertex(n);
+            minx = std::min<int32_t>(minx, v.x);
+            maxx = std::max<int32_t>(maxx, v.x);
+            miny = std::min<int32_t>(miny, v.y);
+            maxy = std::max<int32_t>(maxy, v.y);
         }
     }
     return maxx - minx <= GroupableExtent && maxy - miny <= GroupableExtent;
@@ -220,8 +221,8 @@ static void GroupColumns(SegColumns* cols, SEPtr seglist)
     ObjectsNeeded(OBJTYPE_VERTEX, 0);
     int32_t k = 0;
     for (SEPtr seg = seglist; seg != nullptr; seg = seg->next, k++) {
-        Vertex s = Vertexes[seg->start];
-        Vertex e = Vertexes[seg->end];
+        Vertex s = SegVertex(seg->start);
+        Vertex e = SegVertex(seg->end);
         list[k] = seg;
         order[k] = static_cast<uint64_t>(SpatialKey((s.x + e.x) >> 1, (s.y + e.y) >> 1)) << 32 |
                    static_cast<uint32_t>(k);
