@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "edit.h"
 #include "editobj.h"
@@ -188,35 +189,74 @@ static Bool GoOnAfter(const Report& report, int16_t objtype, int16_t objnum)
 // ---------------------------------------------------------------------------
 // Closed sectors.
 
-// Marks where the sides of sector s start and end. The second side runs the other way.
-static void MarkSectorEnds(int16_t s, uint8_t* ends)
+// Where a side of a sector starts or ends: SideStarts or SideEnds at a vertex.
+struct SideEnd {
+    int16_t vertex;
+    uint8_t bits;
+};
+
+// The ends of every side that faces one of the level's sectors, grouped by
+// sector: those of sector s are ends[first[s]] to ends[first[s + 1] - 1]. The
+// second side runs the other way. One walk over the linedefs serves every
+// sector.
+struct SectorSideEnds {
+    std::vector<int32_t> first;
+    std::vector<SideEnd> ends;
+};
+
+static int16_t FacedSector(int16_t sd)
 {
-    std::memset(ends, 0, static_cast<size_t>(NumVertexes));
-    for (int16_t n = 0; n < NumLineDefs; n++) {
-        const LineDef& ld = LineDefs[n];
-        if (ld.sidedef1 >= 0 && SideDefs[ld.sidedef1].sector == s) {
-            ends[ld.start] |= SideStarts;
-            ends[ld.end] |= SideEnds;
-        }
-        if (ld.sidedef2 >= 0 && SideDefs[ld.sidedef2].sector == s) {
-            ends[ld.end] |= SideStarts;
-            ends[ld.start] |= SideEnds;
-        }
-    }
+    if (sd < 0)
+        return -1;
+    const int16_t s = SideDefs[sd].sector;
+    return s >= 0 && s < NumSectors ? s : -1;
 }
 
-// Reports every vertex where a side of sector s starts without one ending, or
-// the other way round. True when the check goes on.
-static Bool SectorIsClosed(int16_t s, uint8_t* ends)
+static SectorSideEnds GroupSideEnds()
 {
-    MarkSectorEnds(s, ends);
-    for (int16_t v = 0; v < NumVertexes; v++) {
-        if (ends[v] != SideStarts && ends[v] != SideEnds)
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
+    SectorSideEnds g;
+    g.first.assign(static_cast<size_t>(NumSectors) + 1, 0);
+    for (int16_t n = 0; n < NumLineDefs; n++)
+        for (const int16_t sd : {LineDefs[n].sidedef1, LineDefs[n].sidedef2})
+            if (const int16_t s = FacedSector(sd); s >= 0)
+                g.first[static_cast<size_t>(s) + 1] += 2;
+    for (size_t s = 1; s < g.first.size(); s++)
+        g.first[s] += g.first[s - 1];
+    g.ends.resize(static_cast<size_t>(g.first.back()));
+    std::vector<int32_t> next(g.first.begin(), g.first.end() - 1);
+    auto add = [&g, &next](int16_t s, int16_t from, int16_t to) {
+        g.ends[static_cast<size_t>(next[static_cast<size_t>(s)]++)] = {from, SideStarts};
+        g.ends[static_cast<size_t>(next[static_cast<size_t>(s)]++)] = {to, SideEnds};
+    };
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        const LineDef& ld = LineDefs[n];
+        if (const int16_t s = FacedSector(ld.sidedef1); s >= 0)
+            add(s, ld.start, ld.end);
+        if (const int16_t s = FacedSector(ld.sidedef2); s >= 0)
+            add(s, ld.end, ld.start);
+    }
+    return g;
+}
+
+// Reports, in increasing number, every vertex where a side of sector s starts
+// without one ending, or the other way round. True when the check goes on.
+static Bool SectorIsClosed(int16_t s, SectorSideEnds* g)
+{
+    SideEnd* const begin = g->ends.data() + g->first[static_cast<size_t>(s)];
+    SideEnd* const end = g->ends.data() + g->first[static_cast<size_t>(s) + 1];
+    std::sort(begin, end, [](const SideEnd& a, const SideEnd& b) { return a.vertex < b.vertex; });
+    for (SideEnd* cur = begin; cur != end;) {
+        const int16_t v = cur->vertex;
+        uint8_t bits = 0;
+        for (; cur != end && cur->vertex == v; cur++)
+            bits |= cur->bits;
+        if (bits != SideStarts && bits != SideEnds)
             continue;
         Report report;
         std::snprintf(report.msg1, sizeof report.msg1, "Sector #%d is not closed!", s);
         std::snprintf(report.msg2, sizeof report.msg2, "There is no SideDef %s at Vertex #%d",
-                      ends[v] == SideStarts ? "ending" : "starting", v);
+                      bits == SideStarts ? "ending" : "starting", v);
         if (!GoOnAfter(report, OBJTYPE_VERTEX, v))
             return 0;
     }
@@ -225,13 +265,10 @@ static Bool SectorIsClosed(int16_t s, uint8_t* ends)
 
 static Bool AllSectorsClosed()
 {
-    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
-    auto* ends = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(std::max<int16_t>(NumVertexes, 1))));
-    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
+    SectorSideEnds g = GroupSideEnds();
     Bool goon = 1;
     for (int16_t s = 0; goon && s < NumSectors; s++)
-        goon = SectorIsClosed(s, ends);
-    FreeFarMemory(ends);
+        goon = SectorIsClosed(s, &g);
     return goon;
 }
 

@@ -227,6 +227,24 @@ TEST_F(CheckTest, AnOpenedSectorReportsBothVerticesLowerFirstThenTheSideFacingOu
     EXPECT_EQ(BeepCount(), 4);
 }
 
+// A side that names a sector the level does not have closes no sector: the
+// room reports the same first gap as without the wall. Sides of every sector
+// are walked in one go; the reports keep the order of sector, then vertex.
+TEST_F(CheckTest, ASideOfNoSectorLeavesItsRoomOpen)
+{
+    for (int16_t sector : {int16_t{5}, int16_t{-1}}) {
+        BuildSquareRoom();
+        ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+        SideDefs[1].sector = sector;  // the top wall's side
+        ClearLog();
+        ScriptKey(KEY_ESC);
+        CheckSectors();
+        EXPECT_EQ(Reports(), (std::vector<std::string>{"Sector #0 is not closed!",
+                                                       "There is no SideDef starting at Vertex #1"}))
+            << sector;
+    }
+}
+
 TEST_F(CheckTest, ClosedShapesPass)
 {
     struct Case {
