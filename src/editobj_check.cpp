@@ -67,6 +67,30 @@ Bool IsTextureNameInList(const char* name, char* const list[], int16_t numelems)
     return 0;
 }
 
+// A name as SameName compares it: at most 8 characters up to its end, in
+// upper case, packed into one number.
+static uint64_t NameKey(const char* name)
+{
+    uint64_t key = 0;
+    for (int16_t i = 0; i < NameLength && name[i] != '\0'; i++)
+        key |= static_cast<uint64_t>(static_cast<uint8_t>(UpperCase(name[i]))) << (8 * i);
+    return key;
+}
+
+TextureNameIndex IndexTextureNames(char* const list[], int16_t numelems)
+{
+    TextureNameIndex index;
+    for (int16_t n = 0; n < numelems; n++)
+        index.keys.push_back(NameKey(list[n]));
+    std::sort(index.keys.begin(), index.keys.end());
+    return index;
+}
+
+Bool IsTextureNameIndexed(const TextureNameIndex& index, const char* name)
+{
+    return std::binary_search(index.keys.begin(), index.keys.end(), NameKey(name));
+}
+
 static int16_t Centred(int16_t pos, int16_t screenmax, int32_t size)
 {
     return pos < 0 ? static_cast<int16_t>((screenmax - size) / 2) : pos;
@@ -702,10 +726,10 @@ void CheckTextures()
 // Texture names.
 
 // Reports a name missing from its list. True when the check goes on.
-static Bool NameIsListed(const char* name, char* const list[], int16_t listsize, const char* what, int16_t objnum,
+static Bool NameIsListed(const char* name, const TextureNameIndex& list, const char* what, int16_t objnum,
                          const char* kind, int16_t objtype)
 {
-    if (IsTextureNameInList(name, list, listsize))
+    if (IsTextureNameIndexed(list, name))
         return 1;
     Report report;
     std::snprintf(report.msg1, sizeof report.msg1, what, objnum);
@@ -716,21 +740,21 @@ static Bool NameIsListed(const char* name, char* const list[], int16_t listsize,
     return 1;
 }
 
-static Bool SectorNamesListed(int16_t s)
+static Bool SectorNamesListed(int16_t s, const TextureNameIndex& flats)
 {
     ObjectsNeeded(OBJTYPE_SECTOR, 0);
     char name[NameLength + 1] = {};
     std::memcpy(name, Sectors[s].ceilt, NameLength);
-    if (!NameIsListed(name, FTexture, NumFTexture, "Invalid ceiling texture in Sector #%d", s,
+    if (!NameIsListed(name, flats, "Invalid ceiling texture in Sector #%d", s,
                       "floor/ceiling texture", OBJTYPE_SECTOR))
         return 0;
     ObjectsNeeded(OBJTYPE_SECTOR, 0);
     std::memcpy(name, Sectors[s].floort, NameLength);
-    return NameIsListed(name, FTexture, NumFTexture, "Invalid floor texture in Sector #%d", s,
+    return NameIsListed(name, flats, "Invalid floor texture in Sector #%d", s,
                         "floor/ceiling texture", OBJTYPE_SECTOR);
 }
 
-static Bool SideDefNamesListed(int16_t sd)
+static Bool SideDefNamesListed(int16_t sd, const TextureNameIndex& walls)
 {
     static constexpr const char* What[] = {"Invalid upper texture in SideDef #%d",
                                            "Invalid lower texture in SideDef #%d",
@@ -739,7 +763,7 @@ static Bool SideDefNamesListed(int16_t sd)
         ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
         char name[NameLength + 1] = {};
         std::memcpy(name, TextureField(SideDefs[sd], static_cast<WallField>(field)), NameLength);
-        if (!NameIsListed(name, WTexture, NumWTexture, What[field], sd, "wall texture", OBJTYPE_SIDEDEF))
+        if (!NameIsListed(name, walls, What[field], sd, "wall texture", OBJTYPE_SIDEDEF))
             return 0;
     }
     return 1;
@@ -749,11 +773,13 @@ void CheckTextureNames()
 {
     CheckingObjects(-1, -1);
     LogMessage("\nVerifying texture names...\n");
+    const TextureNameIndex flats = IndexTextureNames(FTexture, NumFTexture);
+    const TextureNameIndex walls = IndexTextureNames(WTexture, NumWTexture);
     for (int16_t s = 0; s < NumSectors; s++)
-        if (!SectorNamesListed(s))
+        if (!SectorNamesListed(s, flats))
             return;
     for (int16_t sd = 0; sd < NumSideDefs; sd++)
-        if (!SideDefNamesListed(sd))
+        if (!SideDefNamesListed(sd, walls))
             return;
 }
 

@@ -815,11 +815,17 @@ TEST_F(TextureNamesTest, NamesAreFoundInAnyCaseOverEightCharacters)
         {"STARTAN3", 1}, {"startan3", 1}, {"StArTaN3", 1}, {"-", 1},     {"ABCDEFGH", 1},
         {"abcdefgh", 1}, {"STARTAN", 0},  {"START", 0},    {"GRAY4", 0}, {"", 0},
     };
+    const TextureNameIndex index = IndexTextureNames(WTexture, NumWTexture);
     for (const Case& c : cases) {
         char field[8];
         SetName(field, c.name);
         EXPECT_EQ(IsTextureNameInList(field, WTexture, NumWTexture), c.listed) << c.name;
+        EXPECT_EQ(IsTextureNameIndexed(index, field), c.listed) << c.name << " in the index";
     }
+    // What follows the end of a name in its field does not count.
+    const char dashThenBytes[8] = {'-', '\0', 'X', 'Y', 'Z', '1', '2', '3'};
+    EXPECT_EQ(IsTextureNameInList(dashThenBytes, WTexture, NumWTexture), 1);
+    EXPECT_EQ(IsTextureNameIndexed(index, dashThenBytes), 1);
 }
 
 TEST_F(TextureNamesTest, UnknownNamesAreReportedFieldByField)
