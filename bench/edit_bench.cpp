@@ -11,6 +11,7 @@
 #include "kro.h"
 #include "levels.h"
 #include "map12.h"
+#include "mouse.h"
 #include "objects.h"
 #include "swapmem.h"
 #include "platform/input.h"
@@ -31,6 +32,8 @@ void BM_DragPass500(benchmark::State& state)
     const LevelSnapshot saved = TakeSnapshot();
     const auto mode = static_cast<int16_t>(state.range(0));
     const float scale = Scale;
+    ScriptMousePresent(true);  // the pointer moves as the mouse moves it
+    CheckMouseDriver();
     EditorState st;
     StartEditor(&st, 12);
     Scale = scale;
@@ -38,14 +41,16 @@ void BM_DragPass500(benchmark::State& state)
     st.EditMode = mode;
     st.Selected = FirstObjects(mode, 500);
     st.CurObject = st.Selected->objnum;
-    MoveObjectsToCoords(mode, nullptr, ScreenToMapX(PointerX), ScreenToMapY(PointerY), 0);
+    const int16_t x = PointerX, y = PointerY;
+    MoveObjectsToCoords(mode, nullptr, ScreenToMapX(x), ScreenToMapY(y), 0);
     st.DragObject = 1;
     int16_t step = 4;
     for (auto _ : state) {
-        PointerX = static_cast<int16_t>(PointerX + step);
-        step = static_cast<int16_t>(-step);
+        ScriptMouse(static_cast<int16_t>(x + step), y, 0);
+        step = static_cast<int16_t>(4 - step);
         EditorPass(&st);
     }
+    ClearScript();
     int32_t moved = 0;
     for (SelPtr cur = st.Selected; cur != nullptr; cur = cur->next)
         moved++;
