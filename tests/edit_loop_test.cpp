@@ -1248,6 +1248,11 @@ TEST_F(EditorLoopTest, IdlePassesSearchAndDrawNothing)
             EditorPass(&st);
             EXPECT_EQ(PointerSearchCount(), searches + 2) << what;
             EXPECT_EQ(st.CurObject, -1) << what << ": nothing under the pointer";
+            if (kind != OWN_POINTER) {
+                ScriptMouse(static_cast<int16_t>(PointerX + 10), PointerY, 0);
+                EditorPass(&st);
+                EXPECT_EQ(PointerSearchCount(), searches + 3) << what << ": the pointer moved";
+            }
             ForgetSelection(&st.Selected);
         }
     }
