@@ -1,6 +1,7 @@
 // The level checks offscreen on Freedoom's levels: the cross-references of
-// MAP12 (the largest level) and each of the four verifications over all 32
-// levels. Every report is answered by a scripted "N" (go on; declines a repair
+// MAP12 (the largest level), each of the four verifications over all 32
+// levels, and each of the five checks of the Check menu on MAP12 and on the
+// level of 31,000 linedefs. Every report is answered by a scripted "N" (go on; declines a repair
 // question), so the checks walk each level to its end; levels are read again,
 // outside the timing, where a check repairs them.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include "gfx.h"
 #include "kro.h"
 #include "levels.h"
+#include "map12.h"
 #include "wads.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -119,8 +121,37 @@ void BM_AllLevelsTextureNames(benchmark::State& state)
     AllLevels(state, CheckTextureNames);
 }
 
+// The check of the first argument (the Check menu's order) on the level of the
+// second (a BenchLevel); the level is put back between runs, outside the timing.
+void BM_CheckOnLevel(benchmark::State& state)
+{
+    static void (*const checks[])() = {CheckSectors, CheckCrossReferences, CheckTextures, CheckTextureNames,
+                                       CheckVanillaLimits};
+    static const char* const names[] = {"sectors", "cross-references", "textures", "texture names",
+                                        "vanilla limits"};
+    OpenFreedoom();
+    LoadBenchLevel(state.range(1));
+    const LevelSnapshot saved = TakeSnapshot();
+    const auto check = checks[state.range(0)];
+    int32_t asked = 0;
+    for (auto _ : state) {
+        asked = RunCheck(check);
+        state.PauseTiming();
+        RestoreSnapshot(saved);
+        MadeChanges = 0;
+        MadeMapChanges = 0;
+        state.ResumeTiming();
+    }
+    state.SetLabel(names[state.range(0)]);
+    state.counters["questions"] = asked;
+    state.counters["linedefs"] = NumLineDefs;
+}
+
 }  // namespace
 
+BENCHMARK(BM_CheckOnLevel)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {BENCH_MAP12, BENCH_BIG_LEVEL}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossReferencesMap12)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossReferencesMap12Expert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLevelsSectors)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
-// Editing on Freedoom's MAP12: one pass of the editor loop while 500 selected
+// Editing on Freedoom's MAP12 and on the level of 31,000 linedefs (the second
+// argument, a BenchLevel): one pass of the editor loop while 500 selected
 // objects are dragged (the move and the redraw of the whole screen), the vertex
 // clean-up after 100 dragged vertices were dropped (one of them onto another
 // vertex, so that every phase runs), splitting a sector and merging two. The
@@ -10,6 +11,7 @@
 #include "kro.h"
 #include "levels.h"
 #include "map12.h"
+#include "mouse.h"
 #include "objects.h"
 #include "swapmem.h"
 #include "platform/input.h"
@@ -26,24 +28,29 @@ SelPtr FirstObjects(int16_t mode, int16_t count)
 
 void BM_DragPass500(benchmark::State& state)
 {
-    LoadMap12();
+    LoadBenchLevel(state.range(1));
     const LevelSnapshot saved = TakeSnapshot();
     const auto mode = static_cast<int16_t>(state.range(0));
+    const float scale = Scale;
+    ScriptMousePresent(true);  // the pointer moves as the mouse moves it
+    CheckMouseDriver();
     EditorState st;
     StartEditor(&st, 12);
-    Scale = 0.125f;
+    Scale = scale;
     CenterMapAroundCoords(static_cast<int16_t>((MapMinX + MapMaxX) / 2), static_cast<int16_t>((MapMinY + MapMaxY) / 2));
     st.EditMode = mode;
     st.Selected = FirstObjects(mode, 500);
     st.CurObject = st.Selected->objnum;
-    MoveObjectsToCoords(mode, nullptr, ScreenToMapX(PointerX), ScreenToMapY(PointerY), 0);
+    const int16_t x = PointerX, y = PointerY;
+    MoveObjectsToCoords(mode, nullptr, ScreenToMapX(x), ScreenToMapY(y), 0);
     st.DragObject = 1;
     int16_t step = 4;
     for (auto _ : state) {
-        PointerX = static_cast<int16_t>(PointerX + step);
-        step = static_cast<int16_t>(-step);
+        ScriptMouse(static_cast<int16_t>(x + step), y, 0);
+        step = static_cast<int16_t>(4 - step);
         EditorPass(&st);
     }
+    ClearScript();
     int32_t moved = 0;
     for (SelPtr cur = st.Selected; cur != nullptr; cur = cur->next)
         moved++;
@@ -64,7 +71,7 @@ int16_t Neighbour(int16_t v)
 
 void BM_CleanUpAfterDropping100Vertexes(benchmark::State& state)
 {
-    LoadMap12();
+    LoadBenchLevel(state.range(0));
     Expert = 1;
     const LevelSnapshot saved = TakeSnapshot();
     const int16_t target = Neighbour(0);
@@ -83,6 +90,7 @@ void BM_CleanUpAfterDropping100Vertexes(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["merged"] = merged;
+    Expert = 0;
     RestoreSnapshot(saved);
 }
 
@@ -100,9 +108,9 @@ int16_t NextOnBoundary(int16_t s, int16_t c)
     return -1;
 }
 
-// Tries the split between a vertex of sector s and the vertex four steps further
+// Tries the split between a vertex of sector s and the vertex `steps` further
 // along its boundary; true (the level put back) when it divides s.
-bool SplitWorks(int16_t s, int16_t* v1, int16_t* v2, const LevelSnapshot& saved)
+bool SplitWorks(int16_t s, int steps, int16_t* v1, int16_t* v2, const LevelSnapshot& saved)
 {
     int16_t l = 0;
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
@@ -112,7 +120,7 @@ bool SplitWorks(int16_t s, int16_t* v1, int16_t* v2, const LevelSnapshot& saved)
         return false;
     *v1 = LineDefs[l].start;
     *v2 = *v1;
-    for (int k = 0; k < 4 && *v2 >= 0; k++)
+    for (int k = 0; k < steps && *v2 >= 0; k++)
         *v2 = NextOnBoundary(s, *v2);
     if (*v2 < 0 || *v2 == *v1)
         return false;
@@ -125,15 +133,18 @@ bool SplitWorks(int16_t s, int16_t* v1, int16_t* v2, const LevelSnapshot& saved)
     return divided;
 }
 
+// Four steps along the boundary on MAP12; across a square room of the large
+// level, two.
 void BM_SplitSector(benchmark::State& state)
 {
-    LoadMap12();
+    LoadBenchLevel(state.range(0));
+    const int steps = state.range(0) == BENCH_BIG_LEVEL ? 2 : 4;
     const LevelSnapshot saved = TakeSnapshot();
     int16_t v1 = -1, v2 = -1, s = 0;
-    while (s < NumSectors && !SplitWorks(s, &v1, &v2, saved))
+    while (s < NumSectors && !SplitWorks(s, steps, &v1, &v2, saved))
         s++;
     if (s == NumSectors) {
-        state.SkipWithError("no sector of MAP12 could be split");
+        state.SkipWithError("no sector of the level could be split");
         return;
     }
     for (auto _ : state) {
@@ -145,17 +156,21 @@ void BM_SplitSector(benchmark::State& state)
     state.counters["sector"] = s;
 }
 
+// The two sectors on the sides of MAP12's first line between two sectors; the
+// large level has none, and merges its first room into its last, which
+// renumbers every sidedef's sector.
 void BM_MergeSectors(benchmark::State& state)
 {
-    LoadMap12();
+    LoadBenchLevel(state.range(0));
     const LevelSnapshot saved = TakeSnapshot();
     int16_t l = 0;
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
     while (l < NumLineDefs && (LineDefs[l].sidedef2 < 0 ||
                                SideDefs[LineDefs[l].sidedef1].sector == SideDefs[LineDefs[l].sidedef2].sector))
         l++;
-    const int16_t keep = SideDefs[LineDefs[l].sidedef1].sector;
-    const int16_t other = SideDefs[LineDefs[l].sidedef2].sector;
+    const bool between = l < NumLineDefs;
+    const int16_t keep = between ? SideDefs[LineDefs[l].sidedef1].sector : static_cast<int16_t>(NumSectors - 1);
+    const int16_t other = between ? SideDefs[LineDefs[l].sidedef2].sector : int16_t{0};
     for (auto _ : state) {
         state.PauseTiming();
         SelPtr list = nullptr;
@@ -173,11 +188,8 @@ void BM_MergeSectors(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_DragPass500)
-    ->Arg(OBJTYPE_THING)
-    ->Arg(OBJTYPE_VERTEX)
-    ->Arg(OBJTYPE_LINEDEF)
-    ->Arg(OBJTYPE_SECTOR)
+    ->ArgsProduct({{OBJTYPE_THING, OBJTYPE_VERTEX, OBJTYPE_LINEDEF, OBJTYPE_SECTOR}, {BENCH_MAP12, BENCH_BIG_LEVEL}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CleanUpAfterDropping100Vertexes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitSector)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MergeSectors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CleanUpAfterDropping100Vertexes)->Arg(BENCH_MAP12)->Arg(BENCH_BIG_LEVEL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitSector)->Arg(BENCH_MAP12)->Arg(BENCH_BIG_LEVEL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeSectors)->Arg(BENCH_MAP12)->Arg(BENCH_BIG_LEVEL)->Unit(benchmark::kMillisecond);

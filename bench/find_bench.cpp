@@ -1,5 +1,6 @@
-// Find on Freedoom's MAP12 (10,884 linedefs): a wall texture pattern over both
-// sides of every linedef, a number field that nearly every linedef matches (the
+// Find on Freedoom's MAP12 (10,884 linedefs) and on the level of 31,000
+// linedefs (the argument, a BenchLevel): a wall texture pattern over both sides
+// of every linedef, a number field that nearly every linedef matches (the
 // largest selection to build), and Repeat last find's walk round the level.
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,7 @@ int32_t Count(SelPtr list)
 // One find, the selection it makes included, then let go of.
 void RunFind(benchmark::State& state, const FindQuery& q)
 {
-    LoadMap12();
+    LoadBenchLevel(state.range(0));
     int32_t found = 0;
     for (auto _ : state) {
         SelPtr list = FindObjects(&q);
@@ -38,23 +39,23 @@ void RunFind(benchmark::State& state, const FindQuery& q)
     state.counters["found"] = found;
 }
 
-void BM_FindWallPatternMap12(benchmark::State& state)
+void BM_FindWallPattern(benchmark::State& state)
 {
     FindQuery q{OBJTYPE_LINEDEF, FIND_LINEDEF_TEXTURE, 0, {}};
     std::strcpy(q.pattern, "*T?N*");
     RunFind(state, q);
 }
 
-void BM_FindLineDefTypeZeroMap12(benchmark::State& state)
+void BM_FindLineDefTypeZero(benchmark::State& state)
 {
     RunFind(state, FindQuery{OBJTYPE_LINEDEF, FIND_LINEDEF_TYPE, 0, {}});
 }
 
 // Repeat last find from every linedef in turn, for a name no linedef has: each
 // call walks the whole level round to where it started.
-void BM_RepeatWithoutMatchMap12(benchmark::State& state)
+void BM_RepeatWithoutMatch(benchmark::State& state)
 {
-    LoadMap12();
+    LoadBenchLevel(state.range(0));
     FindQuery q{OBJTYPE_LINEDEF, FIND_LINEDEF_TEXTURE, 0, {}};
     std::strcpy(q.pattern, "NOSUCH?");
     int16_t n = 0;
@@ -66,6 +67,6 @@ void BM_RepeatWithoutMatchMap12(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_FindWallPatternMap12)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindLineDefTypeZeroMap12)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RepeatWithoutMatchMap12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindWallPattern)->Arg(BENCH_MAP12)->Arg(BENCH_BIG_LEVEL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindLineDefTypeZero)->Arg(BENCH_MAP12)->Arg(BENCH_BIG_LEVEL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepeatWithoutMatch)->Arg(BENCH_MAP12)->Arg(BENCH_BIG_LEVEL)->Unit(benchmark::kMillisecond);

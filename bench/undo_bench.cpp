@@ -1,7 +1,9 @@
-// The undo history on Freedoom's MAP12: undoing and redoing one step (a moved
-// thing, a moved vertex), the look for a step after a key that changed nothing,
-// the memory of a thousand thing moves, and the editor pass that only moves the
-// pointer (which never looks at the history).
+// The undo history on Freedoom's MAP12 and, for one step undone and redone and
+// the look for a step, on the level of 31,000 linedefs (the argument, a
+// BenchLevel): undoing and redoing one step (a moved thing, a moved vertex),
+// the look for a step after a key that changed nothing, the memory of a
+// thousand thing moves, and the editor pass that only moves the pointer (which
+// never looks at the history) or has no input at all.
 #include <benchmark/benchmark.h>
 
 #include "edit.h"
@@ -20,7 +22,7 @@ namespace {
 // redoes it.
 void UndoRedoOneStep(benchmark::State& state, void (*touch)())
 {
-    LoadMap12();
+    LoadBenchLevel(state.range(0));
     StartUndoHistory();
     touch();
     UndoCheckpoint();
@@ -46,7 +48,7 @@ void BM_UndoRedoVertexMove(benchmark::State& state)
 // What a key that could have changed the level costs when it changed nothing.
 void BM_LookForAStepAfterAKey(benchmark::State& state)
 {
-    LoadMap12();
+    LoadBenchLevel(state.range(0));
     StartUndoHistory();
     for (auto _ : state)
         benchmark::DoNotOptimize(UndoCheckpoint());
@@ -71,30 +73,53 @@ void BM_HistoryOfAThousandThingMoves(benchmark::State& state)
     state.counters["things"] = NumThings;
 }
 
-// An editor pass whose only event is a pointer move across the map.
-void BM_PointerOnlyPass(benchmark::State& state)
+// An editor pass whose only event is a pointer move across the map, in the
+// LineDefs mode; with `move` false, a pass that reads the mouse where it was,
+// as a window's pass without input does (the searches under the pointer it
+// made are counted). The mouse state is scripted in every pass, so that the
+// key script never counts as given up.
+void PointerPasses(benchmark::State& state, bool move)
 {
-    LoadMap12();
+    LoadBenchLevel(state.range(0));
+    const float scale = Scale;
     ScriptMousePresent(true);
     CheckMouseDriver();
     EditorState st;
     StartEditor(&st, 12);
+    Scale = scale;
+    CenterMapAroundCoords(static_cast<int16_t>((MapMinX + MapMaxX) / 2), static_cast<int16_t>((MapMinY + MapMaxY) / 2));
     st.EditMode = OBJTYPE_LINEDEF;
+    ScriptMouse(320, 240, 0);
     EditorPass(&st);
+    EditorPass(&st);
+    const uint32_t searches = PointerSearchCount();
     int16_t x = 100;
     for (auto _ : state) {
-        x = static_cast<int16_t>(x >= 540 ? 100 : x + 3);
-        ScriptMouse(x, 240, 0);
+        if (move)
+            x = static_cast<int16_t>(x >= 540 ? 100 : x + 3);
+        ScriptMouse(move ? x : int16_t{320}, 240, 0);
         EditorPass(&st);
     }
+    state.counters["searches"] = static_cast<double>(PointerSearchCount() - searches);
     ForgetUndoHistory();
     ClearScript();
 }
 
+void BM_PointerOnlyPass(benchmark::State& state)
+{
+    PointerPasses(state, true);
+}
+
+void BM_IdlePass(benchmark::State& state)
+{
+    PointerPasses(state, false);
+}
+
 }  // namespace
 
-BENCHMARK(BM_UndoRedoThingMove)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UndoRedoVertexMove)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LookForAStepAfterAKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedoThingMove)->Arg(BENCH_MAP12)->Arg(BENCH_BIG_LEVEL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedoVertexMove)->Arg(BENCH_MAP12)->Arg(BENCH_BIG_LEVEL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookForAStepAfterAKey)->Arg(BENCH_MAP12)->Arg(BENCH_BIG_LEVEL)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HistoryOfAThousandThingMoves)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PointerOnlyPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerOnlyPass)->Arg(BENCH_MAP12)->Arg(BENCH_BIG_LEVEL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdlePass)->Arg(BENCH_MAP12)->Arg(BENCH_BIG_LEVEL)->Unit(benchmark::kMicrosecond);

@@ -227,6 +227,24 @@ TEST_F(CheckTest, AnOpenedSectorReportsBothVerticesLowerFirstThenTheSideFacingOu
     EXPECT_EQ(BeepCount(), 4);
 }
 
+// A side that names a sector the level does not have closes no sector: the
+// room reports the same first gap as without the wall. Sides of every sector
+// are walked in one go; the reports keep the order of sector, then vertex.
+TEST_F(CheckTest, ASideOfNoSectorLeavesItsRoomOpen)
+{
+    for (int16_t sector : {int16_t{5}, int16_t{-1}}) {
+        BuildSquareRoom();
+        ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+        SideDefs[1].sector = sector;  // the top wall's side
+        ClearLog();
+        ScriptKey(KEY_ESC);
+        CheckSectors();
+        EXPECT_EQ(Reports(), (std::vector<std::string>{"Sector #0 is not closed!",
+                                                       "There is no SideDef starting at Vertex #1"}))
+            << sector;
+    }
+}
+
 TEST_F(CheckTest, ClosedShapesPass)
 {
     struct Case {
@@ -797,11 +815,17 @@ TEST_F(TextureNamesTest, NamesAreFoundInAnyCaseOverEightCharacters)
         {"STARTAN3", 1}, {"startan3", 1}, {"StArTaN3", 1}, {"-", 1},     {"ABCDEFGH", 1},
         {"abcdefgh", 1}, {"STARTAN", 0},  {"START", 0},    {"GRAY4", 0}, {"", 0},
     };
+    const TextureNameIndex index = IndexTextureNames(WTexture, NumWTexture);
     for (const Case& c : cases) {
         char field[8];
         SetName(field, c.name);
         EXPECT_EQ(IsTextureNameInList(field, WTexture, NumWTexture), c.listed) << c.name;
+        EXPECT_EQ(IsTextureNameIndexed(index, field), c.listed) << c.name << " in the index";
     }
+    // What follows the end of a name in its field does not count.
+    const char dashThenBytes[8] = {'-', '\0', 'X', 'Y', 'Z', '1', '2', '3'};
+    EXPECT_EQ(IsTextureNameInList(dashThenBytes, WTexture, NumWTexture), 1);
+    EXPECT_EQ(IsTextureNameIndexed(index, dashThenBytes), 1);
 }
 
 TEST_F(TextureNamesTest, UnknownNamesAreReportedFieldByField)

@@ -18,6 +18,7 @@
 #include "mouse.h"
 #include "objects.h"
 #include "platform/input.h"
+#include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "platform/video.h"
@@ -1200,6 +1201,62 @@ TEST_F(EditorLoopTest, APassThatOnlyMovesThePointerDoesNotRedrawTheMap)
     EXPECT_EQ(GetPixel(600, 300), LIGHTMAGENTA) << "the key's pass only asks for the redraw";
     EditorPass(&st);
     EXPECT_EQ(GetPixel(600, 300), BLACK);
+}
+
+// With no input a pass neither searches the level under the pointer nor draws
+// anything, in every edit mode, with the system's pointer, the rulers, and the
+// own pointer of a mouseless session; a key, a moved pointer or a change of the
+// view searches again. The pointer rests at (124, 4) at scale 1, where each mode
+// finds an object: thing 0, vertex 3 (128, 0), a wall, sector 0.
+TEST_F(EditorLoopTest, IdlePassesSearchAndDrawNothing)
+{
+    enum PointerKind { SYSTEM_POINTER, RULERS, OWN_POINTER };
+    const int16_t modes[] = {OBJTYPE_THING, OBJTYPE_LINEDEF, OBJTYPE_VERTEX, OBJTYPE_SECTOR};
+    for (PointerKind kind : {SYSTEM_POINTER, RULERS, OWN_POINTER}) {
+        for (int16_t mode : modes) {
+            const std::string what = "pointer kind " + std::to_string(kind) + ", mode " + std::to_string(mode);
+            BuildTwoRooms();
+            AddThing(124, 4);
+            UseMouse = 0;
+            FakeCursor = 0;
+            if (kind != OWN_POINTER)
+                UseScriptedMouse();
+            Start();
+            Press(ModeLetter(mode));
+            if (kind == RULERS)
+                Press('R');
+            Scale = 1.0f;
+            CenterMapAroundCoords(124, 4);
+            if (kind != OWN_POINTER)
+                ScriptMouse(PointerX, PointerY, 0);
+            EditorPass(&st);  // the new view: redrawn and searched
+            EditorPass(&st);
+            ASSERT_GE(st.CurObject, 0) << what;
+            const int16_t current = st.CurObject;
+            const uint32_t searches = PointerSearchCount();
+            const uint64_t drawings = ScreenDrawCount();
+            for (int i = 0; i < 5; i++)
+                EditorPass(&st);
+            EXPECT_EQ(PointerSearchCount(), searches) << what;
+            EXPECT_EQ(ScreenDrawCount(), drawings) << what;
+            EXPECT_EQ(st.CurObject, current) << what;
+            Press('g');  // the grid: the pass after the key redraws and searches once
+            EditorPass(&st);
+            EXPECT_EQ(PointerSearchCount(), searches + 1) << what;
+            EXPECT_GT(ScreenDrawCount(), drawings) << what;
+            EXPECT_EQ(st.CurObject, current) << what;
+            OrigX = static_cast<int16_t>(OrigX + 1000);  // the view moved away under a resting pointer
+            EditorPass(&st);
+            EXPECT_EQ(PointerSearchCount(), searches + 2) << what;
+            EXPECT_EQ(st.CurObject, -1) << what << ": nothing under the pointer";
+            if (kind != OWN_POINTER) {
+                ScriptMouse(static_cast<int16_t>(PointerX + 10), PointerY, 0);
+                EditorPass(&st);
+                EXPECT_EQ(PointerSearchCount(), searches + 3) << what << ": the pointer moved";
+            }
+            ForgetSelection(&st.Selected);
+        }
+    }
 }
 
 TEST_F(EditorLoopTest, InfoPanelIsPostponedWhileKeysWait)

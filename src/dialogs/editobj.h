@@ -3,6 +3,7 @@
 // consistency checks and the player-start check made before a level is saved.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "kro.h"
 #include "names.h"
 #include "objects.h"
@@ -129,6 +130,14 @@ SelPtr DuplicateLineDefs();
 // True when the list holds the name, compared over at most 8 characters
 // ignoring case.
 Bool IsTextureNameInList(const char* name, char* const list[], int16_t numelems);
+// The names of a list as sorted keys, for the checks that look up a name for
+// every sector and sidedef: IsTextureNameIndexed answers as IsTextureNameInList
+// does on the list the index was made from.
+struct TextureNameIndex {
+    std::vector<uint64_t> keys;
+};
+TextureNameIndex IndexTextureNames(char* const list[], int16_t numelems);
+Bool IsTextureNameIndexed(const TextureNameIndex& index, const char* name);
 
 // The vanilla limits (editobj_limits.cpp).
 struct LevelFigures {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "edit.h"
 #include "editobj.h"
@@ -64,6 +65,30 @@ Bool IsTextureNameInList(const char* name, char* const list[], int16_t numelems)
         if (SameName(name, list[n]))
             return 1;
     return 0;
+}
+
+// A name as SameName compares it: at most 8 characters up to its end, in
+// upper case, packed into one number.
+static uint64_t NameKey(const char* name)
+{
+    uint64_t key = 0;
+    for (int16_t i = 0; i < NameLength && name[i] != '\0'; i++)
+        key |= static_cast<uint64_t>(static_cast<uint8_t>(UpperCase(name[i]))) << (8 * i);
+    return key;
+}
+
+TextureNameIndex IndexTextureNames(char* const list[], int16_t numelems)
+{
+    TextureNameIndex index;
+    for (int16_t n = 0; n < numelems; n++)
+        index.keys.push_back(NameKey(list[n]));
+    std::sort(index.keys.begin(), index.keys.end());
+    return index;
+}
+
+Bool IsTextureNameIndexed(const TextureNameIndex& index, const char* name)
+{
+    return std::binary_search(index.keys.begin(), index.keys.end(), NameKey(name));
 }
 
 static int16_t Centred(int16_t pos, int16_t screenmax, int32_t size)
@@ -188,35 +213,74 @@ static Bool GoOnAfter(const Report& report, int16_t objtype, int16_t objnum)
 // ---------------------------------------------------------------------------
 // Closed sectors.
 
-// Marks where the sides of sector s start and end. The second side runs the other way.
-static void MarkSectorEnds(int16_t s, uint8_t* ends)
+// Where a side of a sector starts or ends: SideStarts or SideEnds at a vertex.
+struct SideEnd {
+    int16_t vertex;
+    uint8_t bits;
+};
+
+// The ends of every side that faces one of the level's sectors, grouped by
+// sector: those of sector s are ends[first[s]] to ends[first[s + 1] - 1]. The
+// second side runs the other way. One walk over the linedefs serves every
+// sector.
+struct SectorSideEnds {
+    std::vector<int32_t> first;
+    std::vector<SideEnd> ends;
+};
+
+static int16_t FacedSector(int16_t sd)
 {
-    std::memset(ends, 0, static_cast<size_t>(NumVertexes));
-    for (int16_t n = 0; n < NumLineDefs; n++) {
-        const LineDef& ld = LineDefs[n];
-        if (ld.sidedef1 >= 0 && SideDefs[ld.sidedef1].sector == s) {
-            ends[ld.start] |= SideStarts;
-            ends[ld.end] |= SideEnds;
-        }
-        if (ld.sidedef2 >= 0 && SideDefs[ld.sidedef2].sector == s) {
-            ends[ld.end] |= SideStarts;
-            ends[ld.start] |= SideEnds;
-        }
-    }
+    if (sd < 0)
+        return -1;
+    const int16_t s = SideDefs[sd].sector;
+    return s >= 0 && s < NumSectors ? s : -1;
 }
 
-// Reports every vertex where a side of sector s starts without one ending, or
-// the other way round. True when the check goes on.
-static Bool SectorIsClosed(int16_t s, uint8_t* ends)
+static SectorSideEnds GroupSideEnds()
 {
-    MarkSectorEnds(s, ends);
-    for (int16_t v = 0; v < NumVertexes; v++) {
-        if (ends[v] != SideStarts && ends[v] != SideEnds)
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
+    SectorSideEnds g;
+    g.first.assign(static_cast<size_t>(NumSectors) + 1, 0);
+    for (int16_t n = 0; n < NumLineDefs; n++)
+        for (const int16_t sd : {LineDefs[n].sidedef1, LineDefs[n].sidedef2})
+            if (const int16_t s = FacedSector(sd); s >= 0)
+                g.first[static_cast<size_t>(s) + 1] += 2;
+    for (size_t s = 1; s < g.first.size(); s++)
+        g.first[s] += g.first[s - 1];
+    g.ends.resize(static_cast<size_t>(g.first.back()));
+    std::vector<int32_t> next(g.first.begin(), g.first.end() - 1);
+    auto add = [&g, &next](int16_t s, int16_t from, int16_t to) {
+        g.ends[static_cast<size_t>(next[static_cast<size_t>(s)]++)] = {from, SideStarts};
+        g.ends[static_cast<size_t>(next[static_cast<size_t>(s)]++)] = {to, SideEnds};
+    };
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        const LineDef& ld = LineDefs[n];
+        if (const int16_t s = FacedSector(ld.sidedef1); s >= 0)
+            add(s, ld.start, ld.end);
+        if (const int16_t s = FacedSector(ld.sidedef2); s >= 0)
+            add(s, ld.end, ld.start);
+    }
+    return g;
+}
+
+// Reports, in increasing number, every vertex where a side of sector s starts
+// without one ending, or the other way round. True when the check goes on.
+static Bool SectorIsClosed(int16_t s, SectorSideEnds* g)
+{
+    SideEnd* const begin = g->ends.data() + g->first[static_cast<size_t>(s)];
+    SideEnd* const end = g->ends.data() + g->first[static_cast<size_t>(s) + 1];
+    std::sort(begin, end, [](const SideEnd& a, const SideEnd& b) { return a.vertex < b.vertex; });
+    for (SideEnd* cur = begin; cur != end;) {
+        const int16_t v = cur->vertex;
+        uint8_t bits = 0;
+        for (; cur != end && cur->vertex == v; cur++)
+            bits |= cur->bits;
+        if (bits != SideStarts && bits != SideEnds)
             continue;
         Report report;
         std::snprintf(report.msg1, sizeof report.msg1, "Sector #%d is not closed!", s);
         std::snprintf(report.msg2, sizeof report.msg2, "There is no SideDef %s at Vertex #%d",
-                      ends[v] == SideStarts ? "ending" : "starting", v);
+                      bits == SideStarts ? "ending" : "starting", v);
         if (!GoOnAfter(report, OBJTYPE_VERTEX, v))
             return 0;
     }
@@ -225,13 +289,10 @@ static Bool SectorIsClosed(int16_t s, uint8_t* ends)
 
 static Bool AllSectorsClosed()
 {
-    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
-    auto* ends = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(std::max<int16_t>(NumVertexes, 1))));
-    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
+    SectorSideEnds g = GroupSideEnds();
     Bool goon = 1;
     for (int16_t s = 0; goon && s < NumSectors; s++)
-        goon = SectorIsClosed(s, ends);
-    FreeFarMemory(ends);
+        goon = SectorIsClosed(s, &g);
     return goon;
 }
 
@@ -665,10 +726,10 @@ void CheckTextures()
 // Texture names.
 
 // Reports a name missing from its list. True when the check goes on.
-static Bool NameIsListed(const char* name, char* const list[], int16_t listsize, const char* what, int16_t objnum,
+static Bool NameIsListed(const char* name, const TextureNameIndex& list, const char* what, int16_t objnum,
                          const char* kind, int16_t objtype)
 {
-    if (IsTextureNameInList(name, list, listsize))
+    if (IsTextureNameIndexed(list, name))
         return 1;
     Report report;
     std::snprintf(report.msg1, sizeof report.msg1, what, objnum);
@@ -679,21 +740,21 @@ static Bool NameIsListed(const char* name, char* const list[], int16_t listsize,
     return 1;
 }
 
-static Bool SectorNamesListed(int16_t s)
+static Bool SectorNamesListed(int16_t s, const TextureNameIndex& flats)
 {
     ObjectsNeeded(OBJTYPE_SECTOR, 0);
     char name[NameLength + 1] = {};
     std::memcpy(name, Sectors[s].ceilt, NameLength);
-    if (!NameIsListed(name, FTexture, NumFTexture, "Invalid ceiling texture in Sector #%d", s,
+    if (!NameIsListed(name, flats, "Invalid ceiling texture in Sector #%d", s,
                       "floor/ceiling texture", OBJTYPE_SECTOR))
         return 0;
     ObjectsNeeded(OBJTYPE_SECTOR, 0);
     std::memcpy(name, Sectors[s].floort, NameLength);
-    return NameIsListed(name, FTexture, NumFTexture, "Invalid floor texture in Sector #%d", s,
+    return NameIsListed(name, flats, "Invalid floor texture in Sector #%d", s,
                         "floor/ceiling texture", OBJTYPE_SECTOR);
 }
 
-static Bool SideDefNamesListed(int16_t sd)
+static Bool SideDefNamesListed(int16_t sd, const TextureNameIndex& walls)
 {
     static constexpr const char* What[] = {"Invalid upper texture in SideDef #%d",
                                            "Invalid lower texture in SideDef #%d",
@@ -702,7 +763,7 @@ static Bool SideDefNamesListed(int16_t sd)
         ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
         char name[NameLength + 1] = {};
         std::memcpy(name, TextureField(SideDefs[sd], static_cast<WallField>(field)), NameLength);
-        if (!NameIsListed(name, WTexture, NumWTexture, What[field], sd, "wall texture", OBJTYPE_SIDEDEF))
+        if (!NameIsListed(name, walls, What[field], sd, "wall texture", OBJTYPE_SIDEDEF))
             return 0;
     }
     return 1;
@@ -712,11 +773,13 @@ void CheckTextureNames()
 {
     CheckingObjects(-1, -1);
     LogMessage("\nVerifying texture names...\n");
+    const TextureNameIndex flats = IndexTextureNames(FTexture, NumFTexture);
+    const TextureNameIndex walls = IndexTextureNames(WTexture, NumWTexture);
     for (int16_t s = 0; s < NumSectors; s++)
-        if (!SectorNamesListed(s))
+        if (!SectorNamesListed(s, flats))
             return;
     for (int16_t sd = 0; sd < NumSideDefs; sd++)
-        if (!SideDefNamesListed(sd))
+        if (!SideDefNamesListed(sd, walls))
             return;
 }
 

@@ -240,10 +240,10 @@ static Bool TypeReports(int16_t* reported)
 }
 
 // A name the game would look for in vain; false when the check ends.
-static Bool NameReport(const char field[8], char* const list[], int16_t listsize, const char* what, int16_t objtype,
+static Bool NameReport(const char field[8], const TextureNameIndex& list, const char* what, int16_t objtype,
                        int16_t objnum, int16_t* reported)
 {
-    if (IsTextureNameInList(field, list, listsize))
+    if (IsTextureNameIndexed(list, field))
         return 1;
     LimitReport r = {};
     std::snprintf(r.msg1, sizeof r.msg1, what, objnum);
@@ -256,25 +256,27 @@ static Bool NameReport(const char field[8], char* const list[], int16_t listsize
 
 static Bool NameReports(int16_t* reported)
 {
+    const TextureNameIndex flats = IndexTextureNames(FTexture, NumFTexture);
+    const TextureNameIndex walls = IndexTextureNames(WTexture, NumWTexture);
     for (int16_t s = 0; s < NumSectors; s++) {
         ObjectsNeeded(OBJTYPE_SECTOR, 0);
         char floort[8], ceilt[8];
         std::memcpy(floort, Sectors[s].floort, 8);
         std::memcpy(ceilt, Sectors[s].ceilt, 8);
-        if (!NameReport(floort, FTexture, NumFTexture, "Sector #%d has an unknown floor texture", OBJTYPE_SECTOR, s,
+        if (!NameReport(floort, flats, "Sector #%d has an unknown floor texture", OBJTYPE_SECTOR, s,
                         reported) ||
-            !NameReport(ceilt, FTexture, NumFTexture, "Sector #%d has an unknown ceiling texture", OBJTYPE_SECTOR,
+            !NameReport(ceilt, flats, "Sector #%d has an unknown ceiling texture", OBJTYPE_SECTOR,
                         s, reported))
             return 0;
     }
     for (int16_t sd = 0; sd < NumSideDefs; sd++) {
         ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
         const SideDef side = SideDefs[sd];
-        if (!NameReport(side.tex1, WTexture, NumWTexture, "SideDef #%d has an unknown upper texture",
+        if (!NameReport(side.tex1, walls, "SideDef #%d has an unknown upper texture",
                         OBJTYPE_SIDEDEF, sd, reported) ||
-            !NameReport(side.tex2, WTexture, NumWTexture, "SideDef #%d has an unknown lower texture",
+            !NameReport(side.tex2, walls, "SideDef #%d has an unknown lower texture",
                         OBJTYPE_SIDEDEF, sd, reported) ||
-            !NameReport(side.tex3, WTexture, NumWTexture, "SideDef #%d has an unknown normal texture",
+            !NameReport(side.tex3, walls, "SideDef #%d has an unknown normal texture",
                         OBJTYPE_SIDEDEF, sd, reported))
             return 0;
     }

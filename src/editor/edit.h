@@ -44,6 +44,12 @@ struct EditorState {
     Bool ShowRulers;
     int16_t OldPointerX, OldPointerY;  // where the coordinates were last shown
     int16_t PickX, PickY;  // the pointer's map position when the current object was last picked
+    // The last search under the pointer, with the edit mode and view it was
+    // made in; PickHolds is cleared by any key, button, drag or redraw.
+    Bool PickHolds;
+    int16_t PickMode;
+    float PickScale;
+    int16_t PickOrigX, PickOrigY;
     uint16_t key;          // scan code << 8 | character
     uint16_t altkey;       // the shift state read with the key
     char keychar;          // the key's character in upper case, 0 when none
@@ -233,6 +239,8 @@ void DrawLevel(int16_t editmode);
 void CenterMapAroundCoords(int16_t xpos, int16_t ypos);
 // The object of that kind in the square of 4 pixels on each side of the pointer.
 int16_t ObjectUnderPointer(int16_t objtype);
+// How many searches ObjectUnderPointer has made since the program started.
+uint32_t PointerSearchCount();
 // The pointer's map position in 32 bits: beyond -32768..32767 it does not wrap
 // round to the other side of the map.
 int32_t PointerMapX32();

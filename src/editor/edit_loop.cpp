@@ -154,11 +154,18 @@ static void TranslateButtons(EditorState* st)
     st->altkey = LastMouseShift;  // as held at the change, not at this pass
 }
 
+// The own pointer is drawn again only where the pointer moved: a pass without
+// input draws nothing.
 static void ReadMouse(EditorState* st)
 {
-    ToggleOwnPointer(st);
-    GetMouseCoords(&PointerX, &PointerY, &st->buttons);
-    ToggleOwnPointer(st);
+    int16_t x = 0, y = 0;
+    GetMouseCoords(&x, &y, &st->buttons);
+    if (x != PointerX || y != PointerY) {
+        ToggleOwnPointer(st);
+        PointerX = x;
+        PointerY = y;
+        ToggleOwnPointer(st);
+    }
     TranslateButtons(st);
     st->oldbuttons = st->buttons;
 }
@@ -190,10 +197,19 @@ static void FlashSelectionBox(const EditorState* st)
     ShowPointerIfUsed();
 }
 
+// Whether the last search under the pointer still holds: it was made in this
+// edit mode and view, and no key, button or redraw came since.
+static Bool PickStillHolds(const EditorState* st)
+{
+    return st->PickHolds && st->PickMode == st->EditMode && st->PickScale == Scale && st->PickOrigX == OrigX &&
+           st->PickOrigY == OrigY;
+}
+
 // The current object follows the pointer, unless Shift is held. On nothing, the
 // pointer keeps the current object while it stays where it is (an object that
 // N, P or a selection box chose); once it moves there is none, unless select0
-// keeps the last one wherever the pointer goes.
+// keeps the last one wherever the pointer goes. While the pointer rests and
+// nothing happens the level is not searched again: it would find the same.
 static void PickCurrentObject(EditorState* st)
 {
     st->OldObject = st->CurObject;
@@ -202,11 +218,20 @@ static void PickCurrentObject(EditorState* st)
     const Bool moved = x != st->PickX || y != st->PickY;
     st->PickX = x;
     st->PickY = y;
-    if ((ShiftState() & SHIFT_EITHER) != 0)
+    if ((ShiftState() & SHIFT_EITHER) != 0) {
+        st->PickHolds = 0;
+        return;
+    }
+    if (!moved && PickStillHolds(st))
         return;
     st->CurObject = ObjectUnderPointer(st->EditMode);
     if (st->CurObject == -1 && (Select0 || !moved))
         st->CurObject = st->OldObject;
+    st->PickHolds = 1;
+    st->PickMode = st->EditMode;
+    st->PickScale = Scale;
+    st->PickOrigX = OrigX;
+    st->PickOrigY = OrigY;
 }
 
 static void UpdateHighlight(EditorState* st, Bool mapdrawn)
@@ -338,6 +363,8 @@ void EditorPass(EditorState* st)
     if (UseMouse)
         ReadMouse(st);
     const Bool dragging = st->DragObject;
+    if (st->DragObject || st->StretchSelBox)
+        st->PickHolds = 0;
     if (st->DragObject)
         DragStep(st);
     else if (st->StretchSelBox)
@@ -355,11 +382,16 @@ void EditorPass(EditorState* st)
         st->key = ReadKey();
         st->altkey = KeyShiftState();
     }
-    if (st->key != 0 && HandleKey(st))
-        RecordUndoStep(st);
+    if (st->key != 0) {
+        st->PickHolds = 0;  // the key may have changed what lies under the pointer
+        if (HandleKey(st))
+            RecordUndoStep(st);
+    }
     if (!st->Quit && (ShiftState() & SHIFT_SCROLL_LOCK) == 0)
         EdgeScroll(st);
     AutosaveBetweenPasses(st);
+    if (st->RedrawMap)
+        st->PickHolds = 0;
 }
 
 void EditorLoop(int16_t mission)

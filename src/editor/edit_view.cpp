@@ -300,8 +300,16 @@ static int16_t ClampToMap(int32_t c)
 
 // At the map's edge the box is cut to the map's range, never wrapped round to
 // the other side; a box wholly beyond the edge picks nothing.
+static uint32_t PointerSearches = 0;
+
+uint32_t PointerSearchCount()
+{
+    return PointerSearches;
+}
+
 int16_t ObjectUnderPointer(int16_t objtype)
 {
+    PointerSearches++;
     const int32_t x0 = ScreenToMapX32(PointerX - 4), x1 = ScreenToMapX32(PointerX + 4);
     const int32_t y0 = ScreenToMapY32(PointerY + 4), y1 = ScreenToMapY32(PointerY - 4);
     if (x1 < -32768 || x0 > 32767 || y1 < -32768 || y0 > 32767)

@@ -9,6 +9,9 @@ int32_t ScreenHeight();
 bool ScreenChanged();
 void MarkScreenChanged();
 void ClearScreenChanged();
+// How many drawings and palette changes the screen has had since the program
+// started: a pass that draws nothing leaves it as it was.
+uint64_t ScreenDrawCount();
 // True when the picture differs from the one the previous call saw: whether
 // the program still shows something new (the offscreen input script's rule
 // for a program left without input uses it).

@@ -63,6 +63,7 @@ static int32_t Height = 0;
 static uint8_t ColourMask = 0xFF;
 static uint8_t Palette[768];
 static bool Changed = false;
+static uint64_t DrawCount = 0;  // calls of MarkScreenChanged
 // Whether the screen was drawn on since ScreenShowsNewPicture looked, the
 // picture it compares with, and when that picture was taken.
 static constexpr int64_t PictureKeepMs = 100;
@@ -664,8 +665,14 @@ bool ScreenChanged()
     return Changed && !CanvasInUse;
 }
 
+uint64_t ScreenDrawCount()
+{
+    return DrawCount;
+}
+
 void MarkScreenChanged()
 {
+    DrawCount++;
     Changed = true;
     DrawnSinceLook = true;
 }
