@@ -106,9 +106,11 @@ TEST_F(ComplvlTest, ThePatchWadsLumpSetsTheTargetOfItsLevels)
         else
             EXPECT_EQ(printed.find("COMPLVL of"), std::string::npos) << printed;
         Target = TARGET_MBF21 == c.target ? TARGET_VANILLA : TARGET_MBF21;
+        ForgetLevelData();  // the built level makes way for the one read
         ReadLevelData(1);
         EXPECT_EQ(Target, c.target) << "opening the level sets the target";
         ForgetLevelData();
+        BuildTwoRooms();  // what the next patch holds
     }
 }
 
