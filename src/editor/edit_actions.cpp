@@ -311,8 +311,7 @@ static void MakeSectorOfLineDefs(EditorState* st)
     SelectObject(&st->Selected, s);
 }
 
-// The nearest point of the grid; a point inside the map's range stays inside.
-static int32_t SnapToGrid(int32_t c, int16_t grid)
+int32_t SnapToGrid(int32_t c, int16_t grid)
 {
     if (grid <= 0)
         return c;
