@@ -369,8 +369,10 @@ static const char* LayoutFault(const std::vector<uint8_t>& in, Entry entries[Ent
         return "it is not a patch WAD";
     const int64_t count = Word32At(in, 4);
     const int64_t dir = Word32At(in, 8);
-    if (count < EntryCount || dir < 12 || dir + 16 * count > static_cast<int64_t>(in.size()))
+    if (count < 0 || dir < 12 || dir + 16 * count > static_cast<int64_t>(in.size()))
         return "its directory is damaged";
+    if (count < EntryCount)
+        return "it does not begin with level MAP01 and its lumps";
     for (int32_t i = 0; i < EntryCount; i++) {
         entries[i] = EntryAt(in, static_cast<size_t>(dir + 16 * i));
         const Entry& e = entries[i];

@@ -1,0 +1,375 @@
+// The clipboard: objects copied out of one level into the clipboard file and
+// pasted into another with their properties, each sector once; the files that
+// are refused and the pastes that would not fit; the keys in the editor, with
+// the drag of the pasted copies and its single undo step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "clipboard.h"
+#include "edit.h"
+#include "editobj.h"
+#include "editor_screen.h"
+#include "gfx.h"
+#include "keys.h"
+#include "kro_run.h"
+#include "level_builder.h"
+#include "levels.h"
+#include "objects.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "swapmem.h"
+#include "talk.h"
+#include "wadwriter.h"
+
+namespace {
+
+std::vector<std::string> Notices;
+
+void RecordNotice(const char* line1, const char* line2)
+{
+    Notices.push_back(std::string(line1) + (line2 != nullptr ? std::string(" | ") + line2 : ""));
+}
+
+std::string Name(const char* field)
+{
+    return std::string(field, strnlen(field, 8));
+}
+
+class Clipboard : public EditorScreen {
+protected:
+    void SetUp() override
+    {
+        EditorScreen::SetUp();
+        savedTalk = Talk;
+        Talk.notify = RecordNotice;
+        Notices.clear();
+        ASSERT_TRUE(ClipboardPath(path, sizeof path));
+        folder = std::string(path, std::strrchr(path, '/'));
+        RemoveDirTree(folder.c_str());
+        ClearLevel();
+    }
+    void TearDown() override
+    {
+        Talk = savedTalk;
+        ClearLevel();
+        EditorScreen::TearDown();
+    }
+    // Writes the listed objects of the mode into the clipboard file.
+    void Copy(int mode, const std::vector<int16_t>& objects)
+    {
+        SelPtr list = SelectionOf(objects);
+        ClipObjects clip;
+        GatherClipObjects(mode, list, &clip);
+        ForgetSelection(&list);
+        char why[ClipTextSize] = "";
+        ASSERT_TRUE(WriteClipFile(path, clip, why, sizeof why)) << why;
+    }
+    // Reads the clipboard file and pastes it with its centre at (x, y).
+    bool Paste(int32_t x, int32_t y)
+    {
+        ClipObjects clip;
+        char why[ClipTextSize] = "";
+        if (!ReadClipFile(path, &clip, why, sizeof why)) {
+            ADD_FAILURE() << why;
+            return false;
+        }
+        PastedObjects first{};
+        return PasteClipObjects(clip, x, y, &first);
+    }
+    // The sector check finds no open sector: it reads no key.
+    static void ExpectSectorsClosed(const char* what)
+    {
+        ScriptKey(KEY_ESC);
+        CheckSectors();
+        EXPECT_EQ(ScriptEventsLeft(), 1) << what << ": the sector check reported something";
+        ClearScript();
+    }
+
+    char path[ClipTextSize] = "";
+    std::string folder;
+    UserTalk savedTalk{};
+};
+
+// The level every case pastes into: a square room far from where the copies go.
+void BuildOtherLevel()
+{
+    ClearLevel();
+    BuildSquareRoom();
+    AddThing(64, 64, 1);
+}
+
+// Distinct properties on every object, to see them come through.
+void MarkProperties()
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_SECTOR, 0);
+    for (int16_t n = 0; n < NumLineDefs; n++) {
+        LineDefs[n].tag = static_cast<int16_t>(20 + n);
+        LineDefs[n].type = static_cast<int16_t>(n % 2 == 0 ? 0 : 97);
+    }
+    for (int16_t n = 0; n < NumSideDefs; n++) {
+        StoreTextureName(SideDefs[n].tex1, ("UP" + std::to_string(n)).c_str());
+        SideDefs[n].xoff = static_cast<int16_t>(n);
+    }
+    for (int16_t n = 0; n < NumSectors; n++) {
+        Sectors[n].tag = static_cast<int16_t>(40 + n);
+        Sectors[n].light = static_cast<int16_t>(100 + n);
+        StoreTextureName(Sectors[n].floort, ("FLOOR" + std::to_string(n)).c_str());
+    }
+}
+
+bool SameSector(const Sector& a, const Sector& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The pasted side against the side it was copied from: the same textures,
+// offsets and sector properties (a middle texture may have been added where
+// the side lost its partner).
+void ExpectSideCopied(const LevelCopy& source, int16_t from, int16_t to, const std::string& what)
+{
+    ASSERT_GE(from, 0) << what;
+    ASSERT_GE(to, 0) << what;
+    const SideDef& a = source.sidedefs[from];
+    const SideDef& b = SideDefs[to];
+    EXPECT_EQ(Name(a.tex1), Name(b.tex1)) << what;
+    EXPECT_EQ(Name(a.tex2), Name(b.tex2)) << what;
+    if (Name(a.tex3) != "-") {
+        EXPECT_EQ(Name(a.tex3), Name(b.tex3)) << what;
+    }
+    EXPECT_EQ(a.xoff, b.xoff) << what;
+    EXPECT_TRUE(SameSector(source.sectors[a.sector], Sectors[b.sector])) << what << ": the sector's properties";
+}
+
+TEST_F(Clipboard, CopiesPasteIntoAnotherLevelWithTheirShapeAndPropertiesEachSectorOnce)
+{
+    struct Case {
+        const char* name;
+        void (*build)();
+        int mode;
+        std::vector<int16_t> objects;
+        std::vector<int16_t> lines;  // the linedefs that come, in their order
+        int16_t sidedefs, vertexes, sectors;
+        bool onesided;  // the walls toward sectors left behind lose that side
+        bool closed;    // every sector that comes is closed
+    };
+    const Case cases[] = {
+        {"the inner room of a room in a room", BuildRoomInRoom, OBJTYPE_SECTOR, {1}, {4, 5, 6, 7}, 4, 4, 1, true, true},
+        {"one of two rooms", BuildTwoRooms, OBJTYPE_SECTOR, {1}, {2, 4, 5, 6}, 4, 4, 1, true, true},
+        {"both of two rooms", BuildTwoRooms, OBJTYPE_SECTOR, {0, 1}, {0, 1, 2, 3, 4, 5, 6}, 8, 6, 2, false, true},
+        {"the linedefs of two rooms", BuildTwoRooms, OBJTYPE_LINEDEF, {6, 5, 4, 3, 2, 1, 0},
+         {0, 1, 2, 3, 4, 5, 6}, 8, 6, 2, false, true},
+        {"two walls of one room, its sector once", BuildSquareRoom, OBJTYPE_LINEDEF, {0, 1}, {0, 1}, 2, 3, 1, false, false},
+        {"every vertex of two rooms", BuildTwoRooms, OBJTYPE_VERTEX, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5, 6}, 8,
+         6, 2, false, true},
+    };
+    for (const Case& c : cases) {
+        ClearLevel();
+        c.build();
+        MarkProperties();
+        const LevelCopy source = CopyLevel();
+        Copy(c.mode, c.objects);
+        BuildOtherLevel();
+        const LevelCopy before = CopyLevel();
+        ASSERT_TRUE(Paste(1024, 512)) << c.name;
+        EXPECT_EQ(Notices, std::vector<std::string>{}) << c.name;
+        ASSERT_EQ(NumLineDefs, before.linedefs.size() + c.lines.size()) << c.name;
+        EXPECT_EQ(NumSideDefs, before.sidedefs.size() + c.sidedefs) << c.name;
+        EXPECT_EQ(NumVertexes, before.vertexes.size() + c.vertexes) << c.name;
+        EXPECT_EQ(NumSectors, before.sectors.size() + c.sectors) << c.name;
+        EXPECT_EQ(NumThings, before.things.size()) << c.name;
+        // Every copied vertex moved by one offset, which puts the centre of
+        // their bounding box at (1024, 512).
+        int32_t x0 = 32767, x1 = -32768, y0 = 32767, y1 = -32768;
+        for (int16_t l : c.lines)
+            for (int16_t v : {source.linedefs[l].start, source.linedefs[l].end}) {
+                x0 = std::min<int32_t>(x0, source.vertexes[v].x);
+                x1 = std::max<int32_t>(x1, source.vertexes[v].x);
+                y0 = std::min<int32_t>(y0, source.vertexes[v].y);
+                y1 = std::max<int32_t>(y1, source.vertexes[v].y);
+            }
+        const int32_t dx = 1024 - (x0 + x1) / 2, dy = 512 - (y0 + y1) / 2;
+        for (size_t k = 0; k < c.lines.size(); k++) {
+            const std::string what = std::string(c.name) + ", linedef " + std::to_string(c.lines[k]);
+            const LineDef& from = source.linedefs[c.lines[k]];
+            const LineDef& to = LineDefs[before.linedefs.size() + k];
+            EXPECT_EQ(to.tag, from.tag) << what;
+            EXPECT_EQ(to.type, from.type) << what;
+            const Vertex& s = source.vertexes[from.start];
+            const bool turned = Vertexes[to.start].x != s.x + dx || Vertexes[to.start].y != s.y + dy;
+            const Vertex& start = source.vertexes[turned ? from.end : from.start];
+            const Vertex& end = source.vertexes[turned ? from.start : from.end];
+            EXPECT_EQ(Vertexes[to.start].x, start.x + dx) << what;
+            EXPECT_EQ(Vertexes[to.start].y, start.y + dy) << what;
+            EXPECT_EQ(Vertexes[to.end].x, end.x + dx) << what;
+            EXPECT_EQ(Vertexes[to.end].y, end.y + dy) << what;
+            const bool wastwosided = from.sidedef2 >= 0;
+            if (c.onesided && wastwosided) {
+                EXPECT_EQ(to.sidedef2, -1) << what;
+                EXPECT_EQ(to.flags & 4, 0) << what << ": no longer two-sided";
+                EXPECT_EQ(to.flags & 1, 1) << what << ": impassable";
+                ExpectSideCopied(source, turned ? from.sidedef2 : from.sidedef1, to.sidedef1, what);
+                EXPECT_NE(Name(SideDefs[to.sidedef1].tex3), "-") << what;
+            } else {
+                EXPECT_FALSE(turned) << what;
+                EXPECT_EQ(to.flags, from.flags) << what;
+                ExpectSideCopied(source, from.sidedef1, to.sidedef1, what + " first side");
+                if (wastwosided)
+                    ExpectSideCopied(source, from.sidedef2, to.sidedef2, what + " second side");
+            }
+        }
+        EXPECT_EQ(LevelProblem(), "") << c.name;
+        EXPECT_EQ(ReloadProblem(), "") << c.name << ": saved and read back";
+        if (c.closed)
+            ExpectSectorsClosed(c.name);
+    }
+}
+
+TEST_F(Clipboard, ThingsCopyAsThingsAndTheFolderIsMadeWhenMissing)
+{
+    BuildTwoRooms();
+    AddThing(64, 64, 1, 90, 7);
+    AddThing(192, 32, 2001, 180, 12);
+    AddThing(200, 100, 3004, 45, 4);
+    ASSERT_FALSE(IsDirectory(folder.c_str()));
+    Copy(OBJTYPE_THING, {1, 2});
+    EXPECT_TRUE(IsDirectory(folder.c_str()));
+    BuildOtherLevel();
+    ASSERT_TRUE(Paste(-500, 300));
+    ASSERT_EQ(NumThings, 3);
+    // The box of (192, 32) and (200, 100) has its centre at (196, 66).
+    EXPECT_EQ(Things[1].xpos, 192 - 196 - 500);
+    EXPECT_EQ(Things[1].ypos, 32 - 66 + 300);
+    EXPECT_EQ(Things[1].type, 2001);
+    EXPECT_EQ(Things[1].angle, 180);
+    EXPECT_EQ(Things[1].when, 12);
+    EXPECT_EQ(Things[2].xpos, 200 - 196 - 500);
+    EXPECT_EQ(Things[2].type, 3004);
+    EXPECT_EQ(NumLineDefs, 4) << "things alone come";
+}
+
+TEST_F(Clipboard, PastesThatWouldNotFitAreRefusedWholeWithAMessage)
+{
+    struct Case {
+        const char* name;
+        int32_t x, y;
+        int16_t things;  // things in the level pasted into
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"past the right edge", 32767 - 31, 0, 0, "The object would leave the map's coordinate range"},
+        {"past the bottom edge", 0, -32768 + 31, 0, "The object would leave the map's coordinate range"},
+        {"beyond the map", 40000, 0, 0, "The object would leave the map's coordinate range"},
+        {"one thing too many", 0, 0, 32767 - 1,
+         "There is no room for more objects of this kind | (a level holds at most 32767 of each)"},
+    };
+    BuildSquareRoom();
+    AddThing(32, 32);
+    AddThing(96, 96);
+    Copy(OBJTYPE_THING, {0, 1});  // two things, 64 apart: 32 on each side of the centre
+    for (const Case& c : cases) {
+        BuildOtherLevel();
+        for (int16_t n = 1; n < c.things; n++)
+            AddThing(0, 0);
+        const LevelCopy before = CopyLevel();
+        Notices.clear();
+        EXPECT_FALSE(Paste(c.x, c.y)) << c.name;
+        EXPECT_EQ(Notices, std::vector<std::string>{c.notice}) << c.name;
+        EXPECT_TRUE(CopyLevel() == before) << c.name << ": nothing changed";
+    }
+    // At the edge itself it fits.
+    BuildOtherLevel();
+    EXPECT_TRUE(Paste(32767 - 32, -32768 + 32));
+    EXPECT_EQ(Things[2].xpos, 32767);
+    EXPECT_EQ(Things[1].ypos, -32768);
+}
+
+TEST_F(Clipboard, DamagedOrForeignFilesAreRefusedAndNothingIsPasted)
+{
+    BuildTwoRooms();
+    Copy(OBJTYPE_SECTOR, {0, 1});
+    const ReadBackWad good = ReadWadImage(ReadFileBytes(path));
+    ASSERT_EQ(good.entries.size(), 11u);
+    ASSERT_EQ(good.entries[0].name, "MAP01");
+    auto entries = [&good] {
+        std::vector<TestEntry> list;
+        for (const WadRecord& r : good.entries)
+            list.push_back({r.name, r.data});
+        return list;
+    };
+    auto word = [](int16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; };
+    struct Case {
+        const char* name;
+        TestWad wad;
+        const char* reason;
+    };
+    std::vector<Case> cases;
+    {
+        TestWad w{"IWAD", entries()};
+        cases.push_back({"a main WAD", w, "it is not a patch WAD"});
+    }
+    {
+        TestWad w{"PWAD", entries()};
+        w.truncate = 40;
+        cases.push_back({"cut short", w, "its directory is damaged"});
+    }
+    {
+        TestWad w{"PWAD", entries()};
+        w.entries[0].name = "MAP02";
+        cases.push_back({"another level", w, "it does not begin with level MAP01 and its lumps"});
+    }
+    {
+        TestWad w{"PWAD", entries()};
+        w.entries.erase(w.entries.begin() + 5);
+        cases.push_back({"a lump missing", w, "it does not begin with level MAP01 and its lumps"});
+    }
+    {
+        TestWad w{"PWAD", entries()};
+        w.entries[2].data.pop_back();
+        cases.push_back({"a partial linedef", w, "a level lump holds a partial record"});
+    }
+    {
+        TestWad w{"PWAD", entries()};
+        w.entries[2].data.replace(0, 2, word(6));
+        cases.push_back({"a linedef naming vertex 6 of 6", w, "a linedef names a vertex that is not there"});
+    }
+    {
+        TestWad w{"PWAD", entries()};
+        w.entries[2].data.replace(10, 2, word(8));
+        cases.push_back({"a linedef naming sidedef 8 of 8", w, "a linedef names a sidedef that is not there"});
+    }
+    {
+        TestWad w{"PWAD", entries()};
+        w.entries[3].data.replace(28, 2, word(-1));
+        cases.push_back({"a sidedef of no sector", w, "a sidedef names a sector that is not there"});
+    }
+    {
+        TestWad w{"PWAD", entries()};
+        w.entries[1].start = 1 << 20;
+        cases.push_back({"an entry past the end", w, "an entry runs past the end of the file"});
+    }
+    BuildOtherLevel();
+    const LevelCopy before = CopyLevel();
+    for (const Case& c : cases) {
+        WriteWad(path, c.wad);
+        ClipObjects clip;
+        clip.things.resize(3);
+        char why[ClipTextSize] = "";
+        EXPECT_FALSE(ReadClipFile(path, &clip, why, sizeof why)) << c.name;
+        EXPECT_EQ(std::string(why), std::string("It is damaged or not a clipboard file: ") + c.reason) << c.name;
+        EXPECT_TRUE(clip.things.empty() && clip.linedefs.empty() && clip.vertexes.empty()) << c.name;
+        EXPECT_TRUE(CopyLevel() == before) << c.name;
+    }
+    // The good file, written back as it was, is read.
+    WriteWad(path, TestWad{"PWAD", entries()});
+    ClipObjects clip;
+    char why[ClipTextSize] = "";
+    EXPECT_TRUE(ReadClipFile(path, &clip, why, sizeof why)) << why;
+    EXPECT_EQ(clip.linedefs.size(), 7u);
+    EXPECT_EQ(clip.sectors.size(), 2u);
+}
+
+}  // namespace
