@@ -372,4 +372,172 @@ TEST_F(Clipboard, DamagedOrForeignFilesAreRefusedAndNothingIsPasted)
     EXPECT_EQ(clip.sectors.size(), 2u);
 }
 
+// ---------------------------------------------------------------------------
+// The keys in the editor.
+
+template <typename T>
+bool SameRecords(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// The five arrays alike, whatever the map bounds and the change flags.
+bool SameObjects(const LevelCopy& a, const LevelCopy& b)
+{
+    return SameRecords(a.things, b.things) && SameRecords(a.linedefs, b.linedefs) &&
+           SameRecords(a.sidedefs, b.sidedefs) && SameRecords(a.vertexes, b.vertexes) &&
+           SameRecords(a.sectors, b.sectors);
+}
+
+class ClipboardKeys : public Clipboard {
+protected:
+    void TearDown() override
+    {
+        ForgetSelection(&st.Selected);
+        ForgetUndoHistory();
+        Expert = savedExpert;
+        Clipboard::TearDown();
+    }
+    // A fresh editor on the level in memory, in `mode`, at scale 1 with the map
+    // origin at the screen centre and the grid at 64.
+    void Start(int16_t mode)
+    {
+        ForgetSelection(&st.Selected);
+        ForgetUndoHistory();
+        st = EditorState{};
+        StartEditor(&st, 1);
+        st.EditMode = mode;
+        st.GridScale = 64;
+        Scale = 1.0f;
+        OrigX = 0;
+        OrigY = 0;
+        PointAt(-300, -300);
+        EditorPass(&st);
+    }
+    void PointAt(int16_t x, int16_t y)
+    {
+        PointerX = MapToScreenX(x);
+        PointerY = MapToScreenY(y);
+        EditorPass(&st);
+    }
+    void Press(uint16_t key, uint16_t shift = 0)
+    {
+        ScriptShiftState(shift);
+        ScriptKey(key);
+        EditorPass(&st);
+        ScriptShiftState(0);
+    }
+    std::vector<Vertex> VerticesFrom(int16_t first) const
+    {
+        ObjectsNeeded(OBJTYPE_VERTEX, 0);
+        return std::vector<Vertex>(Vertexes + first, Vertexes + NumVertexes);
+    }
+
+    EditorState st{};
+    Bool savedExpert = Expert;
+};
+
+TEST_F(ClipboardKeys, CtrlVPastesAtThePointerOnTheGridDragsTheCopiesAndIsOneUndoStep)
+{
+    BuildTwoRooms();
+    MarkProperties();
+    Start(OBJTYPE_SECTOR);
+    PointAt(200, 64);  // inside the right room, (128, 0)-(256, 128)
+    ASSERT_EQ(st.CurObject, 1);
+    Press(KEY_CTRL_C, SHIFT_CTRL);
+    EXPECT_EQ(st.DragObject, 0);
+    ASSERT_TRUE(IsRegularFile(path)) << "the clipboard is written";
+    EXPECT_FALSE(MadeChanges) << "copying changes nothing";
+
+    BuildOtherLevel();
+    Start(OBJTYPE_THING);
+    const LevelCopy before = CopyLevel();
+    PointAt(1000, 500);  // (1024, 512) on the grid of 64
+    Press(KEY_CTRL_V, SHIFT_CTRL);
+    ASSERT_EQ(Notices, std::vector<std::string>{});
+    EXPECT_EQ(st.DragObject, 1);
+    EXPECT_EQ(st.EditMode, OBJTYPE_LINEDEF) << "lines are dragged in LineDefs mode from Things mode";
+    EXPECT_EQ(SelectionNumbers(st.Selected).size(), 4u) << "the pasted linedefs are marked";
+    ASSERT_EQ(NumVertexes, 8);
+    const std::vector<Vertex> placed = VerticesFrom(4);
+    const std::vector<Vertex> expected = {{960, 448}, {960, 576}, {1088, 448}, {1088, 576}};
+    auto sorted = [](std::vector<Vertex> v) {
+        std::sort(v.begin(), v.end(), [](const Vertex& a, const Vertex& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        return v;
+    };
+    EXPECT_TRUE(SameRecords(sorted(placed), expected)) << "the centre of the room at the pointer, on the grid";
+    PointAt(1100, 500);  // (1088, 512): 64 further east
+    Press('D');
+    EXPECT_EQ(st.DragObject, 0);
+    const std::vector<Vertex> dropped = {{1024, 448}, {1024, 576}, {1152, 448}, {1152, 576}};
+    EXPECT_TRUE(SameRecords(sorted(VerticesFrom(4)), dropped)) << "dragged in grid steps";
+    ObjectsNeeded(OBJTYPE_SECTOR, 0);
+    ASSERT_EQ(NumSectors, 2);
+    EXPECT_EQ(Sectors[1].tag, 41);
+    EXPECT_EQ(Name(Sectors[1].floort), "FLOOR1");
+    EXPECT_EQ(LevelProblem(), "");
+    EXPECT_EQ(ReloadProblem(), "");
+    ExpectSectorsClosed("the pasted room");
+    const LevelCopy pasted = CopyLevel();
+
+    Press(KEY_CTRL_Z, SHIFT_CTRL);
+    EXPECT_TRUE(SameObjects(CopyLevel(), before)) << "one undo takes the paste and its drag back";
+    Press(KEY_CTRL_Y, SHIFT_CTRL);
+    EXPECT_TRUE(SameObjects(CopyLevel(), pasted));
+}
+
+TEST_F(ClipboardKeys, CtrlXCutsWhatCtrlVPutsBack)
+{
+    Expert = 1;  // Del asks nothing
+    BuildTwoRooms();
+    AddThing(64, 64, 1);
+    AddThing(200, 64, 2011);
+    Start(OBJTYPE_THING);
+    PointAt(200, 64);
+    ASSERT_EQ(st.CurObject, 1);
+    Press(KEY_CTRL_X, SHIFT_CTRL);
+    EXPECT_EQ(NumThings, 1) << "cut as Del deletes";
+    Start(OBJTYPE_LINEDEF);
+    PointAt(192, 0);
+    Press(KEY_CTRL_V, SHIFT_CTRL);
+    EXPECT_EQ(st.EditMode, OBJTYPE_THING) << "things are dragged in Things mode";
+    Press('D');
+    ASSERT_EQ(NumThings, 2);
+    EXPECT_EQ(Things[1].type, 2011);
+    EXPECT_EQ(Things[1].xpos, 192);
+    EXPECT_EQ(Things[1].ypos, 0);
+
+    // The left room cut in Sectors mode: Del takes the sector and its sides,
+    // the paste brings a whole room again, away from the bare walls.
+    Start(OBJTYPE_SECTOR);
+    PointAt(64, 64);
+    ASSERT_EQ(st.CurObject, 0);
+    Press(KEY_CTRL_X, SHIFT_CTRL);
+    EXPECT_EQ(NumSectors, 1);
+    EXPECT_EQ(NumSideDefs, 4);
+    PointAt(640, 64);
+    Press(KEY_CTRL_V, SHIFT_CTRL);
+    Press('D');
+    EXPECT_EQ(NumSectors, 2);
+    EXPECT_EQ(NumSideDefs, 8);
+    EXPECT_EQ(NumLineDefs, 11);
+    EXPECT_EQ(LevelProblem(), "");
+}
+
+TEST_F(ClipboardKeys, ADamagedClipboardIsNamedAndNothingIsPasted)
+{
+    BuildSquareRoom();
+    Start(OBJTYPE_LINEDEF);
+    ASSERT_TRUE(MakeDirectories(folder.c_str()));
+    WriteFileBytes(path, "not a WAD at all");
+    const LevelCopy before = CopyLevel();
+    PointAt(64, 64);
+    Press(KEY_CTRL_V, SHIFT_CTRL);
+    EXPECT_EQ(Notices, std::vector<std::string>{std::string("Cannot paste from ") + path +
+                                                " | It is damaged or not a clipboard file: it is not a patch WAD"});
+    EXPECT_EQ(st.DragObject, 0);
+    EXPECT_TRUE(CopyLevel() == before);
+    EXPECT_EQ(ReadFileBytes(path), "not a WAD at all") << "the file is left as it was";
+}
+
 }  // namespace
