@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bsp_reference.h"
 #include "clipboard.h"
 #include "edit.h"
 #include "editobj.h"
@@ -18,6 +19,7 @@
 #include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
+#include "node_checks.h"
 #include "objects.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -538,6 +540,87 @@ TEST_F(ClipboardKeys, ADamagedClipboardIsNamedAndNothingIsPasted)
     EXPECT_EQ(st.DragObject, 0);
     EXPECT_TRUE(CopyLevel() == before);
     EXPECT_EQ(ReadFileBytes(path), "not a WAD at all") << "the file is left as it was";
+}
+
+// ---------------------------------------------------------------------------
+// Two runs of the program: a copy in the first, the paste in the second.
+
+// The saved level's five record lumps, loaded into the level arrays.
+void LoadSavedLevel(const SavedLevel& saved)
+{
+    ClearLevel();
+    for (const LevelArray& a : LevelArrays) {
+        const std::string& lump = saved.lumps[a.lump + 1];
+        for (size_t at = 0; at + a.recsize <= lump.size(); at += a.recsize) {
+            uint8_t record[MaxRecordSize];
+            DecodeRecord(a, reinterpret_cast<const uint8_t*>(lump.data() + at), record);
+            int16_t n = 0;
+            switch (a.objtype) {
+            case OBJTYPE_THING: n = AddThing(0, 0); break;
+            case OBJTYPE_LINEDEF: n = AddLineDef(0, 0, -1, -1); break;
+            case OBJTYPE_SIDEDEF: n = AddSideDef(0); break;
+            case OBJTYPE_VERTEX: n = AddVertex(0, 0); break;
+            default: n = AddSector(); break;
+            }
+            ObjectsNeeded(a.objtype, 0);
+            std::memcpy(static_cast<uint8_t*>(a.block()) + static_cast<size_t>(n) * a.recsize, record, a.recsize);
+        }
+    }
+}
+
+TEST_F(Clipboard, ACopyInOneRunPastesIntoAnotherLevelInTheNextRun)
+{
+    // MAP01: a square room with marked properties; MAP02: two rooms 1024
+    // units apart, the map's centre in the empty space between them.
+    BuildSquareRoom();
+    AddThing(64, 64, 1);
+    MarkProperties();
+    std::vector<TestEntry> entries = EntriesOfLevel(1);
+    ClearLevel();
+    AddRoom(0, 0, 128, 128, AddSector());
+    AddRoom(1024, 0, 1152, 128, AddSector(8, 200));
+    AddThing(64, 64, 1);
+    const std::vector<TestEntry> map02 = EntriesOfLevel(2);
+    entries.insert(entries.end(), map02.begin(), map02.end());
+    ClearLevel();
+    const std::string dir = MakeScratchDir();
+    WriteWad(dir + "/ROOMS.WAD", TestWad{"PWAD", entries});
+    const std::vector<std::string> env = {"KRO_KEYSCRIPT=keys.txt", "XDG_STATE_HOME=" + dir + "/state"};
+
+    // Sectors mode, a jump to sector 0 makes it current; Ctrl+C, then Esc.
+    WriteFileBytes(dir + "/keys.txt", TextLines("sJ0") + KeyLine(KEY_ENTER) + KeyLine(KEY_CTRL_C) + KeyLine(KEY_ESC));
+    const KroRun first = RunKro(dir, {"-file", "ROOMS.WAD"}, "e 1\nq\n", env);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string clipboard = dir + "/state/kro/clipboard.wad";
+    ASSERT_TRUE(IsRegularFile(clipboard.c_str())) << "the folders are made\n" << first.output;
+
+    // MAP02: the mouse at the screen's centre, Ctrl+V there, D drops the room,
+    // F2 saves, Q leaves.
+    const std::string centre = "m 320 240 0\n";
+    WriteFileBytes(dir + "/keys.txt", centre + TextLines("s") + KeyLine(KEY_CTRL_V) + TextLines("d") + KeyLine(KEY_F2) +
+                                          TextLines("pasted.wad") + KeyLine(KEY_ENTER) + TextLines("q"));
+    const KroRun second = RunKro(dir, {"-e", "-file", "ROOMS.WAD"}, "e 2\nq\n", env);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const SavedLevel saved = ReadSavedLevel(dir + "/PASTED.WAD");
+    ASSERT_EQ(saved.count, 11) << second.output;
+    EXPECT_EQ(saved.names[0], "MAP02");
+    ExpectTreeHoldsItsSegs(saved, "the pasted level");
+    ExpectSegsCoverEverySide(saved, "the pasted level");
+
+    LoadSavedLevel(saved);
+    ASSERT_EQ(NumSectors, 3);
+    ASSERT_EQ(NumLineDefs, 12);
+    EXPECT_EQ(Sectors[2].tag, 40) << "MAP01's sector 0 with its properties";
+    EXPECT_EQ(Name(Sectors[2].floort), "FLOOR0");
+    ObjectsNeeded(OBJTYPE_VERTEX, OBJTYPE_LINEDEF, 0);
+    for (int16_t n = 8; n < 12; n++) {
+        EXPECT_EQ(LineDefs[n].tag, 20 + n - 8);
+        const Vertex& v = Vertexes[LineDefs[n].start];
+        EXPECT_TRUE(v.x > 128 && v.x < 1024) << "between the two rooms: " << v.x;
+    }
+    EXPECT_EQ(LevelProblem(), "");
+    ExpectSectorsClosed("the pasted level");
+    RemoveDirTree(dir.c_str());
 }
 
 }  // namespace
