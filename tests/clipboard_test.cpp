@@ -526,6 +526,33 @@ TEST_F(ClipboardKeys, CtrlXCutsWhatCtrlVPutsBack)
     EXPECT_EQ(LevelProblem(), "");
 }
 
+TEST_F(ClipboardKeys, AClickDropsThePastedCopiesAndKeepsThemMarked)
+{
+    BuildSquareRoom();
+    AddThing(32, 32, 2012);
+    Start(OBJTYPE_THING);
+    PointAt(32, 32);
+    Press(KEY_CTRL_C, SHIFT_CTRL);
+    UseScriptedMouse();
+    auto mouse = [this](int16_t x, int16_t y, int16_t buttons) {
+        ScriptMouse(MapToScreenX(x), MapToScreenY(y), buttons);
+        EditorPass(&st);
+    };
+    mouse(100, 64, 0);
+    Press(KEY_CTRL_V, SHIFT_CTRL);
+    ASSERT_EQ(st.DragObject, 1);
+    mouse(128, 192, 0);
+    EXPECT_EQ(Things[1].xpos, 128) << "the copy follows the pointer";
+    mouse(128, 192, 1);
+    EXPECT_EQ(st.DragObject, 0) << "the click dropped it";
+    mouse(128, 192, 0);
+    EXPECT_EQ(st.DragObject, 0);
+    EXPECT_EQ(SelectionNumbers(st.Selected), std::vector<int16_t>{1}) << "the click marked nothing else";
+    ASSERT_EQ(NumThings, 2);
+    EXPECT_EQ(Things[1].type, 2012);
+    EXPECT_EQ(Things[1].ypos, 192);
+}
+
 TEST_F(ClipboardKeys, ADamagedClipboardIsNamedAndNothingIsPasted)
 {
     BuildSquareRoom();
