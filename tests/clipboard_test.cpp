@@ -620,6 +620,11 @@ TEST_F(Clipboard, ACopyInOneRunPastesIntoAnotherLevelInTheNextRun)
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const std::string clipboard = dir + "/state/kro/clipboard.wad";
     ASSERT_TRUE(IsRegularFile(clipboard.c_str())) << "the folders are made\n" << first.output;
+    // The clipboard file opens as a patch WAD holding MAP01.
+    WriteFileBytes(dir + "/keys.txt", KeyLine(KEY_ESC));
+    const KroRun opened = RunKro(dir, {"-file", clipboard}, "e 1\nq\n", env);
+    EXPECT_EQ(opened.exitCode, 0) << opened.output;
+    EXPECT_NE(opened.output.find("[Updating level MAP01]"), std::string::npos) << opened.output;
 
     // MAP02: the mouse at the screen's centre, Ctrl+V there, D drops the room,
     // F2 saves, Q leaves.
