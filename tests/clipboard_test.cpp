@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -551,6 +553,21 @@ TEST_F(ClipboardKeys, AClickDropsThePastedCopiesAndKeepsThemMarked)
     ASSERT_EQ(NumThings, 2);
     EXPECT_EQ(Things[1].type, 2012);
     EXPECT_EQ(Things[1].ypos, 192);
+}
+
+TEST_F(ClipboardKeys, ACopyThatCannotBeWrittenIsToldAndCutDeletesNothing)
+{
+    Expert = 1;
+    AddThing(32, 32);
+    Start(OBJTYPE_THING);
+    PointAt(32, 32);
+    WriteFileBytes(folder, "a file where the folder should be");
+    Press(KEY_CTRL_X, SHIFT_CTRL);
+    const std::string told = std::string("Cannot copy into ") + path + " | Cannot create the folder " + folder +
+                             " (" + std::strerror(ENOTDIR) + ")";
+    EXPECT_EQ(Notices, std::vector<std::string>{told});
+    EXPECT_EQ(NumThings, 1) << "nothing is deleted";
+    std::remove(folder.c_str());
 }
 
 TEST_F(ClipboardKeys, ADamagedClipboardIsNamedAndNothingIsPasted)

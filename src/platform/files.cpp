@@ -169,7 +169,10 @@ bool MakeDirectories(const char* path)
             return false;
         }
     }
-    return IsDirectory(whole.c_str());
+    if (IsDirectory(whole.c_str()))
+        return true;
+    LastFileError = ENOTDIR;
+    return false;
 }
 
 bool UserFolder(const char* var, const char* fallback, const char* sub, char* out, size_t size)
