@@ -490,6 +490,39 @@ TEST_F(ClipboardKeys, CtrlVPastesAtThePointerOnTheGridDragsTheCopiesAndIsOneUndo
     EXPECT_TRUE(SameObjects(CopyLevel(), pasted));
 }
 
+TEST_F(ClipboardKeys, ThePastedCopiesAreDraggedInTheModeThatHoldsThem)
+{
+    struct Case {
+        const char* name;
+        int copymode;
+        std::vector<int16_t> copied;
+        int16_t pastemode;
+        int16_t dragmode;
+        size_t marked;
+    };
+    const Case cases[] = {
+        {"things from LineDefs mode", OBJTYPE_THING, {0, 1}, OBJTYPE_LINEDEF, OBJTYPE_THING, 2},
+        {"a lone vertex from Things mode", OBJTYPE_VERTEX, {0}, OBJTYPE_THING, OBJTYPE_VERTEX, 1},
+        {"a room from Sectors mode", OBJTYPE_SECTOR, {0}, OBJTYPE_SECTOR, OBJTYPE_SECTOR, 1},
+        {"a room from Vertices mode", OBJTYPE_SECTOR, {0}, OBJTYPE_VERTEX, OBJTYPE_VERTEX, 4},
+        {"a room from Things mode", OBJTYPE_SECTOR, {0}, OBJTYPE_THING, OBJTYPE_LINEDEF, 4},
+    };
+    for (const Case& c : cases) {
+        BuildSquareRoom();
+        AddThing(32, 32);
+        AddThing(96, 32);
+        Copy(c.copymode, c.copied);
+        BuildOtherLevel();
+        Start(c.pastemode);
+        PointAt(1000, 500);
+        Press(KEY_CTRL_V, SHIFT_CTRL);
+        EXPECT_EQ(st.DragObject, 1) << c.name;
+        EXPECT_EQ(st.EditMode, c.dragmode) << c.name;
+        EXPECT_EQ(SelectionNumbers(st.Selected).size(), c.marked) << c.name;
+        Press('D');
+    }
+}
+
 TEST_F(ClipboardKeys, CtrlXCutsWhatCtrlVPutsBack)
 {
     Expert = 1;  // Del asks nothing

@@ -60,12 +60,15 @@ void CutToClipboardKey(EditorState* st)
     st->RedrawMap = 1;
 }
 
-// The mode the pasted objects are dragged in: things alone in Things mode;
-// linedefs in the current geometry mode, Sectors mode only when sectors came.
+// The mode the pasted objects are dragged in: things alone in Things mode,
+// vertices alone in Vertices mode; linedefs in the current geometry mode,
+// Sectors mode only when sectors came.
 static int16_t PasteMode(const EditorState* st, const ClipObjects& clip)
 {
     if (clip.vertexes.empty())
         return OBJTYPE_THING;
+    if (clip.linedefs.empty())
+        return OBJTYPE_VERTEX;
     if (st->EditMode == OBJTYPE_VERTEX || st->EditMode == OBJTYPE_LINEDEF)
         return st->EditMode;
     if (st->EditMode == OBJTYPE_SECTOR && !clip.sectors.empty())
