@@ -25,7 +25,7 @@ struct PastedObjects {
     int16_t thing, linedef, sidedef, vertex, sector;
 };
 
-constexpr size_t ClipTextSize = 4096 + 160;
+constexpr size_t ClipTextSize = SavePathSize + 160;  // a path and a reason
 
 // The clipboard file, $XDG_STATE_HOME/kro/clipboard.wad (~/.local/state/kro/
 // when the variable is unset); false when there is no home to put it in.
