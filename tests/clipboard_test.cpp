@@ -398,6 +398,7 @@ protected:
     void TearDown() override
     {
         ForgetSelection(&st.Selected);
+        ForgetSelection(&st.DragAlong);
         ForgetUndoHistory();
         Expert = savedExpert;
         Clipboard::TearDown();
@@ -407,6 +408,7 @@ protected:
     void Start(int16_t mode)
     {
         ForgetSelection(&st.Selected);
+        ForgetSelection(&st.DragAlong);
         ForgetUndoHistory();
         st = EditorState{};
         StartEditor(&st, 1);
@@ -521,6 +523,45 @@ TEST_F(ClipboardKeys, ThePastedCopiesAreDraggedInTheModeThatHoldsThem)
         EXPECT_EQ(SelectionNumbers(st.Selected).size(), c.marked) << c.name;
         Press('D');
     }
+}
+
+// A file of lines and things, as one edited with -file holds: the things
+// follow the dragged lines step by step, and one undo takes both back.
+TEST_F(ClipboardKeys, ThingsPastedWithLinesFollowTheirDrag)
+{
+    BuildSquareRoom();
+    AddThing(64, 64, 2012);
+    SelPtr room = SelectionOf({0});
+    SelPtr thing = SelectionOf({0});
+    ClipObjects clip, things;
+    GatherClipObjects(OBJTYPE_SECTOR, room, &clip);
+    GatherClipObjects(OBJTYPE_THING, thing, &things);
+    ForgetSelection(&room);
+    ForgetSelection(&thing);
+    clip.things = things.things;
+    char why[ClipTextSize] = "";
+    ASSERT_TRUE(WriteClipFile(path, clip, why, sizeof why)) << why;
+
+    BuildOtherLevel();
+    Start(OBJTYPE_LINEDEF);
+    const LevelCopy before = CopyLevel();
+    PointAt(1000, 500);
+    Press(KEY_CTRL_V, SHIFT_CTRL);
+    ASSERT_EQ(st.DragObject, 1);
+    ASSERT_EQ(NumThings, 2);
+    EXPECT_EQ(Things[1].xpos, 1024);
+    EXPECT_EQ(Things[1].ypos, 512);
+    PointAt(1100, 380);  // (1088, 384) on the grid
+    EXPECT_EQ(Things[1].xpos, 1088) << "the thing follows";
+    EXPECT_EQ(Things[1].ypos, 384);
+    Press('D');
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    EXPECT_EQ(Vertexes[4].x, 1024) << "the room's corner moved as far";
+    EXPECT_EQ(Vertexes[4].y, 320);
+    PointAt(0, 0);
+    EXPECT_EQ(Things[1].xpos, 1088) << "dropped, it stays";
+    Press(KEY_CTRL_Z, SHIFT_CTRL);
+    EXPECT_TRUE(SameObjects(CopyLevel(), before));
 }
 
 TEST_F(ClipboardKeys, CtrlXCutsWhatCtrlVPutsBack)

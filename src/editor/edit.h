@@ -39,6 +39,7 @@ struct EditorState {
     Bool StretchSelBox;    // a selection box is stretched from (SelBoxX, SelBoxY)
     int16_t SelBoxX, SelBoxY;
     SelPtr Selected;       // the user's selection, objects of the edit mode
+    SelPtr DragAlong;      // things that follow a drag of lines (a paste of both); set when a drag starts
     int16_t GridScale;     // 0 (none) or 8 to 256
     Bool GridShown;
     Bool ShowRulers;

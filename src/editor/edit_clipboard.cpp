@@ -94,6 +94,9 @@ static void DragPasted(EditorState* st, int16_t mode, const ClipObjects& clip, c
     case OBJTYPE_SECTOR: SelectRange(&st->Selected, first.sector, clip.sectors.size()); break;
     default: SelectRange(&st->Selected, first.linedef, clip.linedefs.size()); break;
     }
+    ForgetSelection(&st->DragAlong);
+    if (mode != OBJTYPE_THING)
+        SelectRange(&st->DragAlong, first.thing, clip.things.size());
     st->CurObject = st->Selected != nullptr ? st->Selected->objnum : -1;
     st->OldObject = -1;
     st->DragObject = st->Selected != nullptr;

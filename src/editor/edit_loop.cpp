@@ -370,6 +370,7 @@ void EditorLoop(int16_t mission)
     while (!st.Quit)
         EditorPass(&st);
     ForgetSelection(&st.Selected);
+    ForgetSelection(&st.DragAlong);
     ForgetUndoHistory();
     HidePointerIfUsed();
 }
