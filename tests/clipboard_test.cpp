@@ -562,6 +562,26 @@ TEST_F(ClipboardKeys, ThingsPastedWithLinesFollowTheirDrag)
     EXPECT_EQ(Things[1].xpos, 1088) << "dropped, it stays";
     Press(KEY_CTRL_Z, SHIFT_CTRL);
     EXPECT_TRUE(SameObjects(CopyLevel(), before));
+
+    // A thing east of the lines reaches the map's edge first: that step is
+    // refused with the message and the drag stops, the thing at its last place.
+    ObjectsNeeded(OBJTYPE_THING, 0);
+    clip.things[0].xpos = 1000;  // 936 east of the room's right wall
+    ASSERT_TRUE(WriteClipFile(path, clip, why, sizeof why)) << why;
+    Start(OBJTYPE_LINEDEF);
+    Scale = 1.0f / 16;
+    OrigX = 31000;
+    OrigY = 0;
+    PointAt(31000, 0);
+    Press(KEY_CTRL_V, SHIFT_CTRL);
+    ASSERT_EQ(st.DragObject, 1);
+    ASSERT_EQ(Notices, std::vector<std::string>{});
+    const int16_t placed = Things[NumThings - 1].xpos;
+    EXPECT_EQ(placed, SnapToGrid(31000, 64) + 500) << "the box runs from the room's left wall to the thing";
+    PointAt(31000 + 1600, 0);  // the thing past 32767, the walls not
+    EXPECT_EQ(st.DragObject, 0);
+    EXPECT_EQ(Notices, std::vector<std::string>{"The object would leave the map's coordinate range"});
+    EXPECT_EQ(Things[NumThings - 1].xpos, placed);
 }
 
 TEST_F(ClipboardKeys, CtrlXCutsWhatCtrlVPutsBack)
