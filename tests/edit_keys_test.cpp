@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "clipboard.h"
 #include "edit.h"
 #include "editor_screen.h"
 #include "gfx.h"
@@ -16,6 +17,7 @@
 #include "level_builder.h"
 #include "levels.h"
 #include "objects.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "swapmem.h"
@@ -151,10 +153,14 @@ void MapPointOfObject(int16_t mode, int16_t* x, int16_t* y)
 
 class EditorKeys : public EditorScreen {
 public:
-    // A fresh editor for the press; Shift+F4 (the BIOS code, or F4 from the
-    // window with Shift held) repeats a find that found nothing.
+    // A fresh editor for the press, with an empty clipboard; Shift+F4 (the
+    // BIOS code, or F4 from the window with Shift held) repeats a find that
+    // found nothing.
     void PrepareFor(int16_t mode, Situation situation, const KeyPress& key)
     {
+        char clipboard[ClipTextSize];
+        ASSERT_TRUE(ClipboardPath(clipboard, sizeof clipboard));
+        RemoveFile(clipboard);
         const bool shifted = (key.shift & (SHIFT_LEFT | SHIFT_RIGHT)) != 0;
         Prepare(mode, situation, key.code == KEY_SHIFT_F4 || (key.code == KEY_F4 && shifted));
     }
@@ -300,9 +306,11 @@ const std::vector<std::string> QuietKeys = {
 // ones that stop at the view's limits.
 const std::vector<std::string> ObjectKeys = {
     "D", "Shift+D", "Ctrl+M", "O", "Shift+O", "Enter", "Shift+Enter", "Del", "Shift+Del", "Ctrl+Del", "keypad .",
+    "Ctrl+C", "Ctrl+X",
 };
 const std::vector<std::string> WaitingKeys = {
     "Q", "Shift+Q", "Ctrl+Y", "Ctrl+Z", "F2", "Shift+F2", "Ctrl+F2", "F3", "Shift+F3", "Ctrl+F3", "F4", "Ctrl+F4",
+    "Ctrl+X",
 };
 const std::vector<std::string> TopLeftKeys = {
     "=", "Shift+=", "grey +", "Home", "Shift+Home", "Ctrl+Home", "Up", "Shift+Up", "Ctrl+Up", "PgUp", "Shift+PgUp",

@@ -502,6 +502,7 @@ TEST_F(EditorView, HelpPanelTextsFollowModeScaleGridAndButtons)
         EXPECT_TRUE(ShowsText(147, 215, "G     - Change the grid scale (cur.: 32)", BLACK, LIGHTGRAY));
         EXPECT_TRUE(ShowsText(147, 265, c.modeline, BLACK, LIGHTGRAY)) << c.title;
         EXPECT_TRUE(ShowsText(147, 295, "Enter - Edit the current/selected object(s)", BLACK, LIGHTGRAY));
+        EXPECT_TRUE(ShowsText(147, 305, "Ctrl+C/X/V - Copy, cut, paste objects", BLACK, LIGHTGRAY));
         EXPECT_TRUE(ShowsText(147, 315, "Mouse buttons:", BLACK, LIGHTGRAY));
         EXPECT_TRUE(ShowsText(147, 330, c.left, BLACK, LIGHTGRAY)) << c.title;
         EXPECT_TRUE(ShowsText(147, 340, c.middle, BLACK, LIGHTGRAY)) << c.title;

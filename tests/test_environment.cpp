@@ -1,11 +1,16 @@
 // Every test runs offscreen, also when the test program is started by hand:
 // no window, and tones are recorded instead of played. As at the program's
 // start-up, the clean-ups of a fatal end are registered and saving and the
-// object operations talk to the user through the editor's screen.
+// object operations talk to the user through the editor's screen. The user's
+// state folder is a private one, so the clipboard of a test never touches the
+// real one.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "edit.h"
 #include "levels.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "swapmem.h"
 #include "tempfiles.h"
@@ -16,12 +21,21 @@ class OffscreenEnvironment : public testing::Environment {
 public:
     void SetUp() override
     {
+        ASSERT_TRUE(MakeTempDir("kro-test-state", stateHome, sizeof stateHome));
+        setenv("XDG_STATE_HOME", stateHome, 1);
         SetOffscreenMode(true);
         InitTempFiles();
         InitRecovery();
         InitSwap();
         UseEditorTalk();
     }
+    void TearDown() override
+    {
+        RemoveDirTree(stateHome);
+    }
+
+private:
+    char stateHome[4096] = "";
 };
 
 const testing::Environment* const offscreen = testing::AddGlobalTestEnvironment(new OffscreenEnvironment);

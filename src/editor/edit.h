@@ -39,6 +39,7 @@ struct EditorState {
     Bool StretchSelBox;    // a selection box is stretched from (SelBoxX, SelBoxY)
     int16_t SelBoxX, SelBoxY;
     SelPtr Selected;       // the user's selection, objects of the edit mode
+    SelPtr DragAlong;      // things that follow a drag of lines (a paste of both); set when a drag starts
     int16_t GridScale;     // 0 (none) or 8 to 256
     Bool GridShown;
     Bool ShowRulers;
@@ -193,9 +194,22 @@ void DeleteKey(EditorState* st);
 void InsertKey(EditorState* st);
 // F3: saves the level under another level number, chosen after the file name.
 void SaveAsKey(EditorState* st);
+// The nearest point of the grid (none when `grid` is 0); a point inside the
+// map's range stays inside.
+int32_t SnapToGrid(int32_t c, int16_t grid);
 // True, after a beep and a message, when (x, y) lies outside -32768..32767:
 // nothing is placed there.
 Bool RefusedOutsideMap(int32_t x, int32_t y);
+
+// The clipboard keys (edit_clipboard.cpp); the clipboard is a file, so a copy
+// pastes into any level of this run or a later one. Ctrl+C: copies the marked
+// objects (or the current one). Ctrl+X: copies them and deletes them as Del
+// does. Ctrl+V: pastes at the pointer (the centre of the copies' bounding box
+// on the grid) and drags the copies as O does; a damaged file, or a paste that
+// would not fit the level, is refused with a message.
+void CopyToClipboardKey(EditorState* st);
+void CutToClipboardKey(EditorState* st);
+void PasteKey(EditorState* st);
 
 // The construction keys (edit_construct.cpp). F5: the preferences. F8, and
 // Alt+I under Misc on the menu bar: the miscellaneous operations on the

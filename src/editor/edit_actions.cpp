@@ -14,6 +14,7 @@
 #include "objects.h"
 #include "platform/input.h"
 #include "swapmem.h"
+#include "talk.h"
 #include "wads.h"
 
 static Bool ShiftHeld(const EditorState* st)
@@ -95,6 +96,7 @@ void ToggleDragging(EditorState* st)
         Beep();  // nothing marked and nothing under the pointer
         return;
     }
+    ForgetSelection(&st->DragAlong);
     st->DragObject = 1;
     SetDragReference(st, st->CurObject);
 }
@@ -113,6 +115,30 @@ static void PutCurrentObjectFirst(EditorState* st)
     }
 }
 
+// The things dragged along with lines move by the lines' step; a step that
+// would take one out of the map's range is refused and stops the drag.
+static Bool ThingsAlongStay(const EditorState* st, int32_t fromx, int32_t fromy)
+{
+    if (st->DragAlong == nullptr || st->EditMode == OBJTYPE_THING)
+        return 1;
+    const int32_t dx = SnapToGrid(PointerMapX32(), st->GridScale) - fromx;
+    const int32_t dy = SnapToGrid(PointerMapY32(), st->GridScale) - fromy;
+    if (ObjectsStayInRange(OBJTYPE_THING, st->DragAlong, dx, dy))
+        return 1;
+    Beep();
+    Talk.notify("The object would leave the map's coordinate range", nullptr);
+    return 0;
+}
+
+static void MoveThingsAlong(const EditorState* st, int32_t fromx, int32_t fromy)
+{
+    if (st->DragAlong == nullptr || st->EditMode == OBJTYPE_THING)
+        return;
+    int32_t x = 0, y = 0;
+    GetDragReference(&x, &y);
+    MoveObjectsBy(OBJTYPE_THING, st->DragAlong, static_cast<int16_t>(x - fromx), static_cast<int16_t>(y - fromy));
+}
+
 void DragStep(EditorState* st)
 {
     PutCurrentObjectFirst(st);
@@ -124,8 +150,14 @@ void DragStep(EditorState* st)
         st->DragObject = 0;
         return;
     }
-    if (MoveObjectsToCoords(st->EditMode, st->Selected, PointerMapX32(), PointerMapY32(), st->GridScale))
+    int32_t fromx = 0, fromy = 0;
+    GetDragReference(&fromx, &fromy);
+    if (!ThingsAlongStay(st, fromx, fromy)) {
+        MoveRefused = 1;
+    } else if (MoveObjectsToCoords(st->EditMode, st->Selected, PointerMapX32(), PointerMapY32(), st->GridScale)) {
+        MoveThingsAlong(st, fromx, fromy);
         st->RedrawMap = 1;
+    }
     if (alone)
         ForgetSelection(&st->Selected);
     if (MoveRefused) {
@@ -143,6 +175,7 @@ void CopyKey(EditorState* st)
         SelectObject(&st->Selected, st->CurObject);
     if (RoomForCopies(st->EditMode, st->Selected)) {
         CopyObjects(st->EditMode, st->Selected);
+        ForgetSelection(&st->DragAlong);
         st->DragObject = 1;
         st->CurObject = st->Selected->objnum;
         SetDragReference(st, st->CurObject);
@@ -311,8 +344,7 @@ static void MakeSectorOfLineDefs(EditorState* st)
     SelectObject(&st->Selected, s);
 }
 
-// The nearest point of the grid; a point inside the map's range stays inside.
-static int32_t SnapToGrid(int32_t c, int16_t grid)
+int32_t SnapToGrid(int32_t c, int16_t grid)
 {
     if (grid <= 0)
         return c;

@@ -134,7 +134,8 @@ static void TranslateButtons(EditorState* st)
         return;
     switch (st->buttons) {
     case 1:
-        st->key = SwapButtons ? CHAR_ENTER : 'M';
+        // A click during a drag drops the dragged objects.
+        st->key = st->DragObject ? 'D' : SwapButtons ? CHAR_ENTER : 'M';
         break;
     case 2:
         if (!st->DragObject)
@@ -401,6 +402,7 @@ void EditorLoop(int16_t mission)
     while (!st.Quit)
         EditorPass(&st);
     ForgetSelection(&st.Selected);
+    ForgetSelection(&st.DragAlong);
     ForgetUndoHistory();
     HidePointerIfUsed();
 }

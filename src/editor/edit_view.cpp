@@ -395,6 +395,7 @@ static void DrawHelpKeys(int16_t objtype, int16_t grid)
     DrawScreenText(-1, -1, "Ins   - Insert a new object");
     DrawScreenText(-1, -1, "Del   - Delete the current object");
     DrawScreenText(-1, -1, "Enter - Edit the current/selected object(s)");
+    DrawScreenText(-1, -1, "Ctrl+C/X/V - Copy, cut, paste objects");
 }
 
 static void DrawHelpButtons()

@@ -49,7 +49,10 @@ constexpr uint16_t KEY_INS = 0x5200;
 constexpr uint16_t KEY_DEL = 0x5300;
 
 // Ctrl+letter: the letter's scan code with the control character.
+constexpr uint16_t KEY_CTRL_C = 0x2E03;
 constexpr uint16_t KEY_CTRL_P = 0x1910;
+constexpr uint16_t KEY_CTRL_V = 0x2F16;
+constexpr uint16_t KEY_CTRL_X = 0x2D18;
 constexpr uint16_t KEY_CTRL_Y = 0x1519;
 constexpr uint16_t KEY_CTRL_Z = 0x2C1A;
 

@@ -52,6 +52,8 @@ extern Bool MoveRefused;
 // Puts the reference point of MoveObjectsToCoords back at (0, 0), where a
 // level opened in the editor starts, so no drag of an earlier level carries over.
 void ResetDragReference();
+// The map position MoveObjectsToCoords last moved the objects to.
+void GetDragReference(int32_t* x, int32_t* y);
 // Things or vertices (objtype): whether every listed one stays inside
 // -32768..32767 when moved by (dx, dy); and the move itself, moved vertices
 // widening the map bounds (the caller has checked the range).

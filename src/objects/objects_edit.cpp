@@ -624,6 +624,12 @@ void ResetDragReference()
     refy = 0;
 }
 
+void GetDragReference(int32_t* x, int32_t* y)
+{
+    *x = refx;
+    *y = refy;
+}
+
 Bool MoveObjectsToCoords(int objtype, SelPtr obj, int32_t newx, int32_t newy, int16_t grid)
 {
     MoveRefused = 0;

@@ -157,6 +157,39 @@ bool IsDirectory(const char* name)
     return stat(Resolved(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool MakeDirectories(const char* path)
+{
+    const std::string whole = Resolved(path);
+    for (size_t i = 1; i <= whole.size(); i++) {
+        if (i < whole.size() && whole[i] != '/')
+            continue;
+        const std::string part = whole.substr(0, i);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            LastFileError = errno;
+            return false;
+        }
+    }
+    if (IsDirectory(whole.c_str()))
+        return true;
+    LastFileError = ENOTDIR;
+    return false;
+}
+
+bool UserFolder(const char* var, const char* fallback, const char* sub, char* out, size_t size)
+{
+    const char* base = getenv(var);
+    int n = 0;
+    if (base != nullptr && base[0] == '/') {
+        n = snprintf(out, size, "%s/%s", base, sub);
+    } else {
+        const char* home = getenv("HOME");
+        if (home == nullptr || home[0] == '\0')
+            return false;
+        n = snprintf(out, size, "%s/%s/%s", home, fallback, sub);
+    }
+    return n > 0 && static_cast<size_t>(n) < size;
+}
+
 bool MakeTempFileName(const char* prefix, char* out, size_t size)
 {
     std::string path = TempTemplate(prefix);

@@ -23,6 +23,14 @@ bool MakeTempDir(const char* prefix, char* out, size_t size);
 bool RemoveDirTree(const char* path);
 // Whether the name leads to an existing directory.
 bool IsDirectory(const char* name);
+// Creates the directory and every missing directory above it, each new one for
+// this user only; true when the directory exists afterwards.
+bool MakeDirectories(const char* path);
+// A folder of the user's own files: the absolute path in the environment
+// variable `var` (an unset, empty or relative value counts as none, else
+// $HOME/`fallback`), then "/" and `sub`. False when there is no home or the
+// name does not fit.
+bool UserFolder(const char* var, const char* fallback, const char* sub, char* out, size_t size);
 // The current directory as an absolute path.
 bool GetCurrentDir(char* out, size_t size);
 bool ChangeDir(const char* path);
