@@ -63,8 +63,12 @@ Bool CreateNodes(NPtr* node_r, int16_t* ssector_r, SEPtr seglist);
 void ForgetNodes(NPtr node);
 // Releases every seg, sub-sector and node of a build and sets the counts to 0.
 void ForgetNodeBuild();
-// The partition seg of the list, or none when no seg has segs on both sides.
+// The partition seg of the list, or none when no seg has segs on both sides: the
+// first seg in list order of the least cost. Long lists are searched on the
+// worker threads (workers.h); the choice is the same on any number of them.
 SEPtr FindNodeLine(SEPtr seglist);
+// How many searches so far shared their candidates among threads, for the tests.
+extern int32_t SharedSearches;
 // The intersection of the lines through both segs, rounded to the nearest whole
 // coordinates (halves away from zero); false when the lines are parallel.
 Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2);

@@ -19,6 +19,7 @@
 #include "nodes.h"
 #include "swapmem.h"
 #include "wads.h"
+#include "workers.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ protected:
         Level = nullptr;
         SplitFactor = savedSplitFactor;
         Expert = savedExpert;
+        SetWorkerThreads(0);
     }
 
     // Releases what CreateNodes built when a test calls it directly.
@@ -354,6 +356,56 @@ TEST_F(NodesTest, ALargerGeneratedLevelMatchesTheReference)
     ExpectSameAsReference("12 by 12 rooms");
 }
 
+// `rooms` rooms of 400 units from x = `x0`, `step` apart, each with a slanted
+// two-sided line across it.
+void BuildRoomsInARow(int16_t rooms, int16_t x0, int16_t step)
+{
+    ClearLevel();
+    for (int16_t n = 0; n < rooms; n++) {
+        auto x = static_cast<int16_t>(x0 + n * step);
+        int16_t sector = AddSector(static_cast<int16_t>(n % 64), 200);
+        AddRoom(x, static_cast<int16_t>(n % 7 * 30), static_cast<int16_t>(x + 400), static_cast<int16_t>(400 + n % 5 * 20), sector);
+        int16_t a = AddVertex(static_cast<int16_t>(x + 3), 150);
+        int16_t b = AddVertex(static_cast<int16_t>(x + 397), static_cast<int16_t>(250 + n % 3 * 40));
+        AddLineDef(a, b, AddSideDef(sector), AddSideDef(sector));
+    }
+}
+
+// The partition search shares the candidates of long lists among threads: the
+// bytes are the reference's with any count, on the grouped path (split factors 8
+// and 0), the ordered path (a level wider than 32767 units) and with a negative
+// split factor, which is searched on one thread whatever the count.
+TEST_F(NodesTest, EveryThreadCountGivesTheReferenceBytes)
+{
+    struct Case {
+        const char* what;
+        int16_t splitfactor;
+        bool wide;
+        bool shared;  // whether long lists are searched on several threads
+    };
+    const Case cases[] = {
+        {"grouped, SplitFactor 8", 8, false, true},
+        {"grouped, SplitFactor 0", 0, false, true},
+        {"ordered, SplitFactor 8", 8, true, true},
+        {"SplitFactor -2", -2, false, false},
+    };
+    for (const Case& c : cases) {
+        for (int32_t threads : {1, 2, 3, 8}) {
+            if (c.wide) {
+                BuildRoomsInARow(60, -17000, 570);
+            } else {
+                BuildRandomLevel(9, 300, 12);
+            }
+            SplitFactor = c.splitfactor;
+            SetWorkerThreads(threads);
+            int32_t before = SharedSearches;
+            ExpectSameAsReference(std::string(c.what) + ", " + std::to_string(threads) + " threads");
+            EXPECT_EQ(SharedSearches > before, c.shared && threads > 1) << c.what << ", " << threads << " threads";
+            CloseWadFiles();
+        }
+    }
+}
+
 // A map wider than 32767 units, where the search takes its ordered path.
 TEST_F(NodesTest, ALevelWiderThanHalfTheCoordinateRangeMatchesTheReference)
 {
@@ -462,6 +514,19 @@ TEST_F(FreedoomNodesTest, SmallLevelsMatchTheReference)
         ReadLevelData(map);
         ExpectSameAsReference("MAP" + std::to_string(map));
         ForgetLevelData();
+    }
+}
+
+// A real level searched on one thread and on several gives the reference's bytes.
+TEST_F(FreedoomNodesTest, ALevelMatchesTheReferenceWithAnyThreadCount)
+{
+    for (int32_t threads : {1, 4}) {
+        SetWorkerThreads(threads);
+        int32_t before = SharedSearches;
+        ReadLevelData(7);
+        ExpectSameAsReference("MAP07, " + std::to_string(threads) + " threads");
+        ForgetLevelData();
+        EXPECT_EQ(SharedSearches > before, threads > 1);
     }
 }
 
