@@ -1,7 +1,11 @@
 // The worker threads: started when a batch first needs them, kept waiting for
 // the next batch, stopped and joined when the program ends. The node builder
 // runs many short batches one after another, so a thread that has just finished
-// one looks for the next for a moment before it sleeps.
+// one looks for the next for a moment before it sleeps. A batch does not wait
+// for threads that come late: once the caller has finished its part (and so the
+// jobs are all taken), the batch closes, and only the threads inside it are
+// waited for. On a busy machine a batch therefore never waits for a thread the
+// system has not run yet.
 #include "workers.h"
 
 #include <atomic>
@@ -28,16 +32,16 @@ int32_t WorkerThreads()
 // How often a thread looks for the next batch before it sleeps.
 constexpr int32_t WaitingLooks = 4000;
 
-// The waiting threads and the batch they run: each batch has a new number, and
-// a thread runs it when its index is below the batch's count of helpers.
+// The waiting threads and the batch they run: each batch has a new number.
 struct WorkerPool {
     std::mutex lock;
     std::condition_variable started;
     std::vector<std::thread> threads;
-    const std::function<void(int32_t)>* work = nullptr;
-    int32_t wanted = 0;                 // threads of the batch besides the caller
+    std::atomic<const std::function<void(int32_t)>*> work{nullptr};
+    std::atomic<int32_t> wanted{0};   // threads of the batch besides the caller
     std::atomic<uint64_t> batch{0};
-    std::atomic<int32_t> running{0};    // helpers of the batch not finished yet
+    std::atomic<bool> open{false};    // whether threads may still enter the batch
+    std::atomic<int32_t> inside{0};   // threads running the batch's work
     std::atomic<bool> stopping{false};
 
     ~WorkerPool()
@@ -54,33 +58,41 @@ struct WorkerPool {
 
 static WorkerPool Pool;
 
-// Waits for a batch after `seen` that wants this thread; false when the pool stops.
-static bool NextBatch(int32_t index, uint64_t* seen)
+static bool BatchFor(int32_t index, uint64_t seen)
 {
-    auto wanted = [&] { return Pool.batch.load(std::memory_order_acquire) != *seen && index < Pool.wanted; };
+    return Pool.batch.load() != seen && index < Pool.wanted.load() && Pool.open.load();
+}
+
+// Waits for an open batch after `seen` that wants this thread; false when the pool stops.
+static bool NextBatch(int32_t index, uint64_t seen)
+{
     for (int32_t look = 0; look < WaitingLooks; look++) {
-        if (Pool.stopping.load(std::memory_order_relaxed))
+        if (Pool.stopping.load())
             return false;
-        if (Pool.batch.load(std::memory_order_acquire) != *seen) {
-            std::lock_guard<std::mutex> guard(Pool.lock);
-            if (wanted())
-                break;
-            *seen = Pool.batch.load();  // a batch that does not want this thread
-        }
+        if (BatchFor(index, seen))
+            return true;
         std::this_thread::yield();
     }
     std::unique_lock<std::mutex> guard(Pool.lock);
-    Pool.started.wait(guard, [&] { return Pool.stopping || wanted(); });
-    *seen = Pool.batch.load();
-    return !Pool.stopping;
+    Pool.started.wait(guard, [&] { return Pool.stopping.load() || BatchFor(index, seen); });
+    return !Pool.stopping.load();
+}
+
+// Enters batch `number` and runs its work, unless it has closed meanwhile.
+static void EnterBatch(int32_t index, uint64_t number)
+{
+    Pool.inside.fetch_add(1);
+    if (Pool.open.load() && Pool.batch.load() == number)
+        (*Pool.work.load())(index + 1);
+    Pool.inside.fetch_sub(1);
 }
 
 static void WorkerLoop(int32_t index)
 {
     uint64_t seen = 0;
-    while (NextBatch(index, &seen)) {
-        (*Pool.work)(index + 1);
-        Pool.running.fetch_sub(1, std::memory_order_acq_rel);
+    while (NextBatch(index, seen)) {
+        seen = Pool.batch.load();
+        EnterBatch(index, seen);
     }
 }
 
@@ -95,13 +107,14 @@ void RunOnWorkers(int32_t threads, const std::function<void(int32_t)>& work)
         std::lock_guard<std::mutex> guard(Pool.lock);
         while (static_cast<int32_t>(Pool.threads.size()) < helpers)
             Pool.threads.emplace_back(WorkerLoop, static_cast<int32_t>(Pool.threads.size()));
-        Pool.work = &work;
-        Pool.wanted = helpers;
-        Pool.running.store(helpers);
-        Pool.batch.fetch_add(1, std::memory_order_release);
+        Pool.work.store(&work);
+        Pool.wanted.store(helpers);
+        Pool.batch.fetch_add(1);
+        Pool.open.store(true);
     }
     Pool.started.notify_all();
     work(0);
-    while (Pool.running.load(std::memory_order_acquire) > 0)
+    Pool.open.store(false);
+    while (Pool.inside.load() > 0)
         std::this_thread::yield();
 }
