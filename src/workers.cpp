@@ -21,12 +21,19 @@ void SetWorkerThreads(int32_t threads)
     RequestedThreads = threads > 0 ? threads : 0;
 }
 
+// The machine's cores, asked once: the system reads a file each time.
+static int32_t Cores()
+{
+    static const int32_t cores = [] {
+        auto count = static_cast<int32_t>(std::thread::hardware_concurrency());
+        return count > 0 ? count : 1;
+    }();
+    return cores;
+}
+
 int32_t WorkerThreads()
 {
-    if (RequestedThreads > 0)
-        return RequestedThreads;
-    auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
-    return cores > 0 ? cores : 1;
+    return RequestedThreads > 0 ? RequestedThreads : Cores();
 }
 
 // How often a thread looks for the next batch before it sleeps.
