@@ -19,6 +19,7 @@
 
 static SEPtr LastNodeLine = nullptr;  // what the previous search returned
 int32_t SharedSearches = 0;
+int32_t SearchesAheadUsed = 0;
 
 void ForgetLastNodeLine()
 {
@@ -686,17 +687,100 @@ static int32_t ParallelSearch(const SegColumns& cols, const int32_t* candidates,
     return found == BestKey(32767, 0) ? -1 : static_cast<int32_t>(found & 0xFFFFFFFF);
 }
 
+// A search made ready on the calling thread: the list's columns and candidates.
+struct PreparedSearch {
+    SegColumns cols;
+    int32_t* candidates;
+    int32_t count;
+};
+
+static PreparedSearch PrepareSearch(SEPtr seglist)
+{
+    PreparedSearch search;
+    search.cols = GatherColumns(seglist);
+    search.candidates =
+        static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(search.cols.count > 0 ? search.cols.count : 1) * 4));
+    search.count = ListCandidates(search.cols, search.candidates);
+    return search;
+}
+
+static SEPtr ChosenSeg(const PreparedSearch& search, int32_t chosen)
+{
+    return chosen >= 0 ? search.cols.seg[search.candidates[chosen]] : nullptr;
+}
+
+static void ReleaseSearch(const PreparedSearch& search)
+{
+    FreeFarMemory(search.candidates);
+    ReleaseColumns(search.cols);
+}
+
 SEPtr FindNodeLine(SEPtr seglist)
 {
-    SegColumns cols = GatherColumns(seglist);
-    auto* candidates = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(cols.count > 0 ? cols.count : 1) * 4));
-    int32_t count = ListCandidates(cols, candidates);
-    int32_t threads = std::min(WorkerThreads(), RunCount(count, CandidateBatch));
+    PreparedSearch search = PrepareSearch(seglist);
+    const SegColumns& cols = search.cols;
+    int32_t threads = std::min(WorkerThreads(), RunCount(search.count, CandidateBatch));
     bool parallel = SplitFactor >= 0 && threads > 1 && cols.count >= ParallelListSize;
-    int32_t chosen = parallel ? ParallelSearch(cols, candidates, count, threads) : SerialSearch(cols, candidates, count);
-    SEPtr bestseg = chosen >= 0 ? cols.seg[candidates[chosen]] : nullptr;
-    FreeFarMemory(candidates);
-    ReleaseColumns(cols);
+    int32_t chosen = parallel ? ParallelSearch(cols, search.candidates, search.count, threads)
+                              : SerialSearch(cols, search.candidates, search.count);
+    SEPtr bestseg = ChosenSeg(search, chosen);
+    ReleaseSearch(search);
+    LastNodeLine = bestseg;
+    return bestseg;
+}
+
+// Searches ahead: the list's search runs on a worker thread while the build goes
+// on elsewhere, on columns gathered beforehand, so that it reads nothing the
+// build changes meanwhile. It excludes the seg the search just before it would
+// exclude when that search found no partition (the last search of a subtree
+// finds none): when it did, the search ahead is not used.
+struct SearchAhead {
+    WorkerJob job;
+    PreparedSearch search;
+    SEPtr excluded;  // LastNodeLine as the search ahead took it
+    int32_t chosen;
+};
+
+// Lists shorter than this are searched when they come: queueing costs more. Long
+// lists are too, on all threads at once.
+constexpr int32_t AheadListSize = 24;
+
+static void RunSearchAhead(void* data)
+{
+    auto* ahead = static_cast<SearchAhead*>(data);
+    ahead->chosen = SerialSearch(ahead->search.cols, ahead->search.candidates, ahead->search.count);
+}
+
+SearchAhead* StartSearchAhead(SEPtr seglist)
+{
+    int32_t count = CountSegs(seglist);
+    if (WorkerThreads() < 2 || count < AheadListSize || (SplitFactor >= 0 && count >= ParallelListSize))
+        return nullptr;
+    auto* ahead = new SearchAhead;
+    SEPtr last = LastNodeLine;
+    LastNodeLine = nullptr;
+    ahead->search = PrepareSearch(seglist);
+    LastNodeLine = last;
+    ahead->excluded = nullptr;
+    ahead->chosen = -1;
+    ahead->job.run = RunSearchAhead;
+    ahead->job.data = ahead;
+    QueueJob(&ahead->job);
+    return ahead;
+}
+
+SEPtr FinishSearchAhead(SearchAhead* ahead, SEPtr seglist)
+{
+    FinishJob(&ahead->job);
+    bool usable = seglist != nullptr && LastNodeLine == ahead->excluded;
+    SEPtr bestseg = usable ? ChosenSeg(ahead->search, ahead->chosen) : nullptr;
+    ReleaseSearch(ahead->search);
+    delete ahead;
+    if (seglist == nullptr)
+        return nullptr;
+    if (!usable)
+        return FindNodeLine(seglist);
+    SearchesAheadUsed++;
     LastNodeLine = bestseg;
     return bestseg;
 }

@@ -5,7 +5,8 @@
 // for threads that come late: once the caller has finished its part (and so the
 // jobs are all taken), the batch closes, and only the threads inside it are
 // waited for. On a busy machine a batch therefore never waits for a thread the
-// system has not run yet.
+// system has not run yet. A thread without a batch takes the queued job that was
+// queued last.
 #include "workers.h"
 
 #include <atomic>
@@ -50,6 +51,8 @@ struct WorkerPool {
     std::atomic<bool> open{false};    // whether threads may still enter the batch
     std::atomic<int32_t> inside{0};   // threads running the batch's work
     std::atomic<bool> stopping{false};
+    std::vector<WorkerJob*> jobs;      // queued, not taken yet; under `lock`
+    std::atomic<int32_t> queued{0};    // jobs.size(), to look at without the lock
 
     ~WorkerPool()
     {
@@ -65,24 +68,47 @@ struct WorkerPool {
 
 static WorkerPool Pool;
 
+enum JobState : int32_t { JOB_QUEUED, JOB_RUNNING, JOB_DONE };
+
 static bool BatchFor(int32_t index, uint64_t seen)
 {
     return Pool.batch.load() != seen && index < Pool.wanted.load() && Pool.open.load();
 }
 
-// Waits for an open batch after `seen` that wants this thread; false when the pool stops.
-static bool NextBatch(int32_t index, uint64_t seen)
+static bool SomethingFor(int32_t index, uint64_t seen)
+{
+    return Pool.stopping.load() || BatchFor(index, seen) || Pool.queued.load() > 0;
+}
+
+// Waits for a stop, an open batch after `seen` that wants this thread, or a job.
+static void WaitForSomething(int32_t index, uint64_t seen)
 {
     for (int32_t look = 0; look < WaitingLooks; look++) {
-        if (Pool.stopping.load())
-            return false;
-        if (BatchFor(index, seen))
-            return true;
+        if (SomethingFor(index, seen))
+            return;
         std::this_thread::yield();
     }
     std::unique_lock<std::mutex> guard(Pool.lock);
-    Pool.started.wait(guard, [&] { return Pool.stopping.load() || BatchFor(index, seen); });
-    return !Pool.stopping.load();
+    Pool.started.wait(guard, [&] { return SomethingFor(index, seen); });
+}
+
+// Takes the job queued last, under the lock; none when the queue is empty.
+static WorkerJob* TakeJob()
+{
+    std::lock_guard<std::mutex> guard(Pool.lock);
+    if (Pool.jobs.empty())
+        return nullptr;
+    WorkerJob* job = Pool.jobs.back();
+    Pool.jobs.pop_back();
+    Pool.queued.store(static_cast<int32_t>(Pool.jobs.size()));
+    job->state.store(JOB_RUNNING);
+    return job;
+}
+
+static void RunJob(WorkerJob* job)
+{
+    job->run(job->data);
+    job->state.store(JOB_DONE, std::memory_order_release);
 }
 
 // Enters batch `number` and runs its work, unless it has closed meanwhile.
@@ -97,9 +123,62 @@ static void EnterBatch(int32_t index, uint64_t number)
 static void WorkerLoop(int32_t index)
 {
     uint64_t seen = 0;
-    while (NextBatch(index, seen)) {
-        seen = Pool.batch.load();
-        EnterBatch(index, seen);
+    for (;;) {
+        WaitForSomething(index, seen);
+        if (Pool.stopping.load())
+            return;
+        if (BatchFor(index, seen)) {
+            seen = Pool.batch.load();
+            EnterBatch(index, seen);
+        } else if (WorkerJob* job = TakeJob()) {
+            RunJob(job);
+        }
+    }
+}
+
+// Starts worker threads up to `helpers`; under the lock.
+static void StartThreads(int32_t helpers)
+{
+    while (static_cast<int32_t>(Pool.threads.size()) < helpers)
+        Pool.threads.emplace_back(WorkerLoop, static_cast<int32_t>(Pool.threads.size()));
+}
+
+void QueueJob(WorkerJob* job)
+{
+    {
+        std::lock_guard<std::mutex> guard(Pool.lock);
+        StartThreads(WorkerThreads() - 1);
+        job->state.store(JOB_QUEUED);
+        Pool.jobs.push_back(job);
+        Pool.queued.store(static_cast<int32_t>(Pool.jobs.size()));
+    }
+    Pool.started.notify_one();
+}
+
+void FinishJob(WorkerJob* job)
+{
+    bool mine = false;
+    {
+        std::lock_guard<std::mutex> guard(Pool.lock);
+        for (size_t n = Pool.jobs.size(); n-- > 0;) {
+            if (Pool.jobs[n] == job) {
+                Pool.jobs.erase(Pool.jobs.begin() + static_cast<std::ptrdiff_t>(n));
+                Pool.queued.store(static_cast<int32_t>(Pool.jobs.size()));
+                mine = true;
+                break;
+            }
+        }
+    }
+    if (mine) {
+        RunJob(job);
+        return;
+    }
+    // Meanwhile the jobs queued after it, which are wanted soon after it.
+    while (job->state.load(std::memory_order_acquire) != JOB_DONE) {
+        if (WorkerJob* other = TakeJob())
+            RunJob(other);
+        else
+            std::this_thread::yield();
     }
 }
 
@@ -112,8 +191,7 @@ void RunOnWorkers(int32_t threads, const std::function<void(int32_t)>& work)
     }
     {
         std::lock_guard<std::mutex> guard(Pool.lock);
-        while (static_cast<int32_t>(Pool.threads.size()) < helpers)
-            Pool.threads.emplace_back(WorkerLoop, static_cast<int32_t>(Pool.threads.size()));
+        StartThreads(helpers);
         Pool.work.store(&work);
         Pool.wanted.store(helpers);
         Pool.batch.fetch_add(1);

@@ -371,10 +371,12 @@ void BuildRoomsInARow(int16_t rooms, int16_t x0, int16_t step)
     }
 }
 
-// The partition search shares the candidates of long lists among threads: the
-// bytes are the reference's with any count, on the grouped path (split factors 8
-// and 0), the ordered path (a level wider than 32767 units) and with a negative
-// split factor, which is searched on one thread whatever the count.
+// The partition search shares the candidates of long lists among threads, and
+// the second side's search of a node runs ahead on a worker thread while the
+// first side is built: the bytes are the reference's with any count, on the
+// grouped path (split factors 8 and 0), the ordered path (a level wider than
+// 32767 units) and with a negative split factor, whose long lists are searched
+// on one thread whatever the count.
 TEST_F(NodesTest, EveryThreadCountGivesTheReferenceBytes)
 {
     struct Case {
@@ -398,9 +400,10 @@ TEST_F(NodesTest, EveryThreadCountGivesTheReferenceBytes)
             }
             SplitFactor = c.splitfactor;
             SetWorkerThreads(threads);
-            int32_t before = SharedSearches;
+            int32_t before = SharedSearches, aheadbefore = SearchesAheadUsed;
             ExpectSameAsReference(std::string(c.what) + ", " + std::to_string(threads) + " threads");
             EXPECT_EQ(SharedSearches > before, c.shared && threads > 1) << c.what << ", " << threads << " threads";
+            EXPECT_EQ(SearchesAheadUsed > aheadbefore, threads > 1) << c.what << ", " << threads << " threads";
             CloseWadFiles();
         }
     }
@@ -522,11 +525,12 @@ TEST_F(FreedoomNodesTest, ALevelMatchesTheReferenceWithAnyThreadCount)
 {
     for (int32_t threads : {1, 4}) {
         SetWorkerThreads(threads);
-        int32_t before = SharedSearches;
+        int32_t before = SharedSearches, aheadbefore = SearchesAheadUsed;
         ReadLevelData(7);
         ExpectSameAsReference("MAP07, " + std::to_string(threads) + " threads");
         ForgetLevelData();
         EXPECT_EQ(SharedSearches > before, threads > 1);
+        EXPECT_EQ(SearchesAheadUsed > aheadbefore, threads > 1);
     }
 }
 
