@@ -229,6 +229,10 @@ struct BlockMap {
 };
 BlockMap BuildBlockMap();
 extern char BlockMapRefusal[160];
+// Whether the map bounds give a grid that a BLOCKMAP can have: false (with the
+// reason in BlockMapRefusal) when the header cannot hold its sizes or its
+// offsets alone pass word 32767, which saving checks before the node build.
+Bool BlockMapGridFits();
 // How many linedef-and-block tests the BLOCKMAP builds have made, for the tests.
 extern int64_t BlockMapBoxTests;
 

@@ -291,24 +291,40 @@ static void LayOut(const BlockGrid& grid, const BlockLists& lists, const int32_t
     }
 }
 
-BlockMap BuildBlockMap()
+// Whether the grid can hold a BLOCKMAP at all: the header its sizes, and the
+// offsets (one word per block) the start of the first list; the reason in
+// BlockMapRefusal when not.
+static bool GridFits(const BlockGrid& grid)
 {
-    BlockGrid grid = GridOfMap();
-    BlockMap map = {nullptr, 0};
     if (!GridCanBeStored(grid)) {
         std::snprintf(BlockMapRefusal, sizeof BlockMapRefusal,
                       "BLOCKMAP of %ld columns and %ld rows: the game's header cannot hold them. Not saved.",
                       static_cast<long>(grid.columns), static_cast<long>(grid.rows));
-        return map;
+        return false;
     }
-    int32_t cells = CellCount(grid);
-    if (4 + cells > LastListStart) {
+    if (4 + CellCount(grid) > LastListStart) {
         std::snprintf(BlockMapRefusal, sizeof BlockMapRefusal,
                       "BLOCKMAP too large: %ld columns by %ld rows need %ld offsets, and the game's offsets "
                       "reach word 32767. Not saved.",
-                      static_cast<long>(grid.columns), static_cast<long>(grid.rows), static_cast<long>(cells));
-        return map;
+                      static_cast<long>(grid.columns), static_cast<long>(grid.rows),
+                      static_cast<long>(CellCount(grid)));
+        return false;
     }
+    return true;
+}
+
+Bool BlockMapGridFits()
+{
+    return GridFits(GridOfMap());
+}
+
+BlockMap BuildBlockMap()
+{
+    BlockGrid grid = GridOfMap();
+    BlockMap map = {nullptr, 0};
+    if (!GridFits(grid))
+        return map;
+    int32_t cells = CellCount(grid);
     BlockLists lists = FindBlockLists(grid);
     auto* offsets = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(cells) * 4));
     int32_t count = 0;

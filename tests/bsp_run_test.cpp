@@ -173,6 +173,22 @@ TEST_F(BspRunTest, NoScreenNoFontNoSdl)
     EXPECT_EQ(dynamic.output.find("SDL"), std::string::npos) << dynamic.output;
 }
 
+// A grid whose offsets alone pass word 32767 is known from the map bounds: the
+// level is refused before its nodes are built.
+TEST_F(BspRunTest, AGridNoBlockMapFitsIsRefusedBeforeTheNodes)
+{
+    ClearLevel();
+    AddRoom(-16600, -16600, -16500, -16500, AddSector());
+    AddRoom(16500, 16500, 16600, 16600, AddSector());
+    KroRun run = Rebuild({"-o", dir});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("MAP01 not saved: BLOCKMAP too large: 261 columns by 261 rows need 68121 offsets"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Rebuilding the NODES"), std::string::npos) << run.output;
+    EXPECT_FALSE(Wrote(dir + "/MAP01.WAD"));
+}
+
 // -j sets the threads of the partition search: the file is the same byte for
 // byte with one and with several; a count that is not a number from 1 up is refused.
 TEST_F(BspRunTest, TheThreadCountDoesNotChangeTheFile)
