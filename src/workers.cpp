@@ -6,8 +6,11 @@
 // jobs are all taken), the batch closes, and only the threads inside it are
 // waited for. On a busy machine a batch therefore never waits for a thread the
 // system has not run yet. A thread without a batch takes the queued job that was
-// queued last.
+// queued last. A forked child has none of the threads: it gives the pool up,
+// untouched, and makes another when it needs one.
 #include "workers.h"
+
+#include "platform/system.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -53,6 +56,7 @@ struct WorkerPool {
     std::atomic<bool> stopping{false};
     std::vector<WorkerJob*> jobs;      // queued, not taken yet; under `lock`
     std::atomic<int32_t> queued{0};    // jobs.size(), to look at without the lock
+    struct WorkerPool* previous = nullptr;  // the one given up before, in a forked child
 
     ~WorkerPool()
     {
@@ -66,41 +70,70 @@ struct WorkerPool {
     }
 };
 
-static WorkerPool Pool;
+// The pool of this process, made when first needed and ended with the program;
+// the pools given up in forked children stay reachable from Abandoned.
+static WorkerPool* CurrentPool = nullptr;
+static WorkerPool* Abandoned = nullptr;
+
+static void GiveUpPool()
+{
+    if (CurrentPool == nullptr)
+        return;
+    CurrentPool->previous = Abandoned;
+    Abandoned = CurrentPool;
+    CurrentPool = nullptr;
+}
+
+struct PoolEnd {
+    ~PoolEnd() { delete CurrentPool; }
+};
+static PoolEnd EndPool;
+
+static WorkerPool& ThePool()
+{
+    static bool registered = false;
+    if (!registered) {
+        OnForkInChild(GiveUpPool);
+        registered = true;
+    }
+    if (CurrentPool == nullptr)
+        CurrentPool = new WorkerPool;
+    return *CurrentPool;
+}
 
 enum JobState : int32_t { JOB_QUEUED, JOB_RUNNING, JOB_DONE };
 
-static bool BatchFor(int32_t index, uint64_t seen)
+static bool BatchFor(WorkerPool& pool, int32_t index, uint64_t seen)
 {
-    return Pool.batch.load() != seen && index < Pool.wanted.load() && Pool.open.load();
+    return pool.batch.load() != seen && index < pool.wanted.load() && pool.open.load();
 }
 
-static bool SomethingFor(int32_t index, uint64_t seen)
+static bool SomethingFor(WorkerPool& pool, int32_t index, uint64_t seen)
 {
-    return Pool.stopping.load() || BatchFor(index, seen) || Pool.queued.load() > 0;
+    return pool.stopping.load() || BatchFor(pool, index, seen) || pool.queued.load() > 0;
 }
 
 // Waits for a stop, an open batch after `seen` that wants this thread, or a job.
-static void WaitForSomething(int32_t index, uint64_t seen)
+static void WaitForSomething(WorkerPool& pool, int32_t index, uint64_t seen)
 {
     for (int32_t look = 0; look < WaitingLooks; look++) {
-        if (SomethingFor(index, seen))
+        if (SomethingFor(pool, index, seen))
             return;
         std::this_thread::yield();
     }
-    std::unique_lock<std::mutex> guard(Pool.lock);
-    Pool.started.wait(guard, [&] { return SomethingFor(index, seen); });
+    std::unique_lock<std::mutex> guard(pool.lock);
+    pool.started.wait(guard, [&] { return SomethingFor(pool, index, seen); });
 }
 
 // Takes the job queued last, under the lock; none when the queue is empty.
-static WorkerJob* TakeJob()
+static WorkerJob* TakeJob(WorkerPool& pool)
 {
-    std::lock_guard<std::mutex> guard(Pool.lock);
-    if (Pool.jobs.empty())
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (pool.jobs.empty())
         return nullptr;
-    WorkerJob* job = Pool.jobs.back();
-    Pool.jobs.pop_back();
-    Pool.queued.store(static_cast<int32_t>(Pool.jobs.size()));
+    WorkerJob* job = pool.jobs.back();
+    pool.jobs.pop_back();
+    pool.queued.store(static_cast<int32_t>(pool.jobs.size()));
     job->state.store(JOB_RUNNING);
     return job;
 }
@@ -112,58 +145,61 @@ static void RunJob(WorkerJob* job)
 }
 
 // Enters batch `number` and runs its work, unless it has closed meanwhile.
-static void EnterBatch(int32_t index, uint64_t number)
+static void EnterBatch(WorkerPool& pool, int32_t index, uint64_t number)
 {
-    Pool.inside.fetch_add(1);
-    if (Pool.open.load() && Pool.batch.load() == number)
-        (*Pool.work.load())(index + 1);
-    Pool.inside.fetch_sub(1);
+    pool.inside.fetch_add(1);
+    if (pool.open.load() && pool.batch.load() == number)
+        (*pool.work.load())(index + 1);
+    pool.inside.fetch_sub(1);
 }
 
-static void WorkerLoop(int32_t index)
+static void WorkerLoop(WorkerPool* owner, int32_t index)
 {
+    WorkerPool& pool = *owner;
     uint64_t seen = 0;
     for (;;) {
-        WaitForSomething(index, seen);
-        if (Pool.stopping.load())
+        WaitForSomething(pool, index, seen);
+        if (pool.stopping.load())
             return;
-        if (BatchFor(index, seen)) {
-            seen = Pool.batch.load();
-            EnterBatch(index, seen);
-        } else if (WorkerJob* job = TakeJob()) {
+        if (BatchFor(pool, index, seen)) {
+            seen = pool.batch.load();
+            EnterBatch(pool, index, seen);
+        } else if (WorkerJob* job = TakeJob(pool)) {
             RunJob(job);
         }
     }
 }
 
 // Starts worker threads up to `helpers`; under the lock.
-static void StartThreads(int32_t helpers)
+static void StartThreads(WorkerPool& pool, int32_t helpers)
 {
-    while (static_cast<int32_t>(Pool.threads.size()) < helpers)
-        Pool.threads.emplace_back(WorkerLoop, static_cast<int32_t>(Pool.threads.size()));
+    while (static_cast<int32_t>(pool.threads.size()) < helpers)
+        pool.threads.emplace_back(WorkerLoop, &pool, static_cast<int32_t>(pool.threads.size()));
 }
 
 void QueueJob(WorkerJob* job)
 {
+    WorkerPool& pool = ThePool();
     {
-        std::lock_guard<std::mutex> guard(Pool.lock);
-        StartThreads(WorkerThreads() - 1);
+        std::lock_guard<std::mutex> guard(pool.lock);
+        StartThreads(pool, WorkerThreads() - 1);
         job->state.store(JOB_QUEUED);
-        Pool.jobs.push_back(job);
-        Pool.queued.store(static_cast<int32_t>(Pool.jobs.size()));
+        pool.jobs.push_back(job);
+        pool.queued.store(static_cast<int32_t>(pool.jobs.size()));
     }
-    Pool.started.notify_one();
+    pool.started.notify_one();
 }
 
 void FinishJob(WorkerJob* job)
 {
+    WorkerPool& pool = ThePool();
     bool mine = false;
     {
-        std::lock_guard<std::mutex> guard(Pool.lock);
-        for (size_t n = Pool.jobs.size(); n-- > 0;) {
-            if (Pool.jobs[n] == job) {
-                Pool.jobs.erase(Pool.jobs.begin() + static_cast<std::ptrdiff_t>(n));
-                Pool.queued.store(static_cast<int32_t>(Pool.jobs.size()));
+        std::lock_guard<std::mutex> guard(pool.lock);
+        for (size_t n = pool.jobs.size(); n-- > 0;) {
+            if (pool.jobs[n] == job) {
+                pool.jobs.erase(pool.jobs.begin() + static_cast<std::ptrdiff_t>(n));
+                pool.queued.store(static_cast<int32_t>(pool.jobs.size()));
                 mine = true;
                 break;
             }
@@ -175,7 +211,7 @@ void FinishJob(WorkerJob* job)
     }
     // Meanwhile the jobs queued after it, which are wanted soon after it.
     while (job->state.load(std::memory_order_acquire) != JOB_DONE) {
-        if (WorkerJob* other = TakeJob())
+        if (WorkerJob* other = TakeJob(pool))
             RunJob(other);
         else
             std::this_thread::yield();
@@ -189,17 +225,18 @@ void RunOnWorkers(int32_t threads, const std::function<void(int32_t)>& work)
         work(0);
         return;
     }
+    WorkerPool& pool = ThePool();
     {
-        std::lock_guard<std::mutex> guard(Pool.lock);
-        StartThreads(helpers);
-        Pool.work.store(&work);
-        Pool.wanted.store(helpers);
-        Pool.batch.fetch_add(1);
-        Pool.open.store(true);
+        std::lock_guard<std::mutex> guard(pool.lock);
+        StartThreads(pool, helpers);
+        pool.work.store(&work);
+        pool.wanted.store(helpers);
+        pool.batch.fetch_add(1);
+        pool.open.store(true);
     }
-    Pool.started.notify_all();
+    pool.started.notify_all();
     work(0);
-    Pool.open.store(false);
-    while (Pool.inside.load() > 0)
+    pool.open.store(false);
+    while (pool.inside.load() > 0)
         std::this_thread::yield();
 }

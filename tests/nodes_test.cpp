@@ -2,8 +2,12 @@
 // saved node data, REJECT and BLOCKMAP compared byte for byte with the literal
 // reference rebuild on generated levels and on freedoom2 levels.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -407,6 +411,42 @@ TEST_F(NodesTest, EveryThreadCountGivesTheReferenceBytes)
             CloseWadFiles();
         }
     }
+}
+
+// A forked child has only the thread that forked: its node build makes threads
+// of its own instead of waiting for the parent's, saves the same bytes, and its
+// end does not wait for the parent's threads either.
+TEST_F(NodesTest, AForkedChildBuildsNodesOnThreadsOfItsOwn)
+{
+    BuildRandomLevel(9, 300, 12);
+    SetWorkerThreads(4);
+    DerivedLumps parent = DerivedOf(Save());
+    ASSERT_GT(SearchesAheadUsed, 0);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        BuildRandomLevel(9, 300, 12);
+        std::string path = dir + "/CHILD.WAD";
+        Expert = 1;
+        MadeChanges = MadeMapChanges = 1;
+        bool same = SaveLevelData(path.c_str()) == 1 && DerivedOf(ReadSavedLevel(path)).nodes == parent.nodes;
+        std::exit(same ? 0 : 1);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int tries = 0; tries < 600 && ended == 0; tries++) {  // a hang is given a minute
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended == 0)
+            usleep(100000);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the child's node build did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child saved other nodes, or could not save";
 }
 
 // A map wider than 32767 units, where the search takes its ordered path.
