@@ -144,11 +144,12 @@ static void RunJob(WorkerJob* job)
     job->state.store(JOB_DONE, std::memory_order_release);
 }
 
-// Enters batch `number` and runs its work, unless it has closed meanwhile.
+// Enters batch `number` and runs its work, unless it has closed meanwhile or
+// does not want this thread (the batch seen may be an earlier one).
 static void EnterBatch(WorkerPool& pool, int32_t index, uint64_t number)
 {
     pool.inside.fetch_add(1);
-    if (pool.open.load() && pool.batch.load() == number)
+    if (pool.open.load() && pool.batch.load() == number && index < pool.wanted.load())
         (*pool.work.load())(index + 1);
     pool.inside.fetch_sub(1);
 }
