@@ -1,7 +1,8 @@
 // kro-bsp: rebuilds the node data, REJECT and BLOCKMAP of every level (or one)
 // with the editor's own loading and saving, without the editor.
-//   kro-bsp [kro's options] [-m MAPxx] [-o DIR]
-// Each level is saved as DIR/MAPxx.WAD; one line per level tells its counts,
+//   kro-bsp [kro's options] [-m MAPxx] [-o DIR] [-j N]
+// -j sets the threads of the partition search (default: one per core); the
+// output is the same with any number. Each level is saved as DIR/MAPxx.WAD; one line per level tells its counts,
 // after indented lines for the steps of loading and saving it. No screen opens.
 #include <chrono>
 #include <cstdio>
@@ -15,17 +16,19 @@
 #include "platform/system.h"
 #include "talk.h"
 #include "wads.h"
+#include "workers.h"
 
 struct BspArgs {
     int16_t mission;  // 0: every level
     const char* outdir;
+    int32_t threads;  // 0: one per core
     std::vector<char*> kroargs;
 };
 
 [[noreturn]] static void UsageError(const char* message)
 {
     std::fprintf(stderr, "kro-bsp: %s\n", message);
-    std::fprintf(stderr, "Usage: kro-bsp [kro's options] [-m MAPxx] [-o DIR]\n");
+    std::fprintf(stderr, "Usage: kro-bsp [kro's options] [-m MAPxx] [-o DIR] [-j N]\n");
     std::exit(2);
 }
 
@@ -41,18 +44,34 @@ static int16_t LevelNumber(const char* word)
     return static_cast<int16_t>(number);
 }
 
-// Takes -m and -o out; the other words are kro's options.
+// "4": a thread count from 1 to 256, else 0.
+static int32_t ThreadCount(const char* word)
+{
+    char* end = nullptr;
+    long number = std::strtol(word, &end, 10);
+    if (end == word || *end != '\0' || number < 1 || number > 256)
+        return 0;
+    return static_cast<int32_t>(number);
+}
+
+// Takes -m, -o and -j out; the other words are kro's options.
 static BspArgs SplitArguments(int argc, char* argv[])
 {
-    BspArgs args = {0, ".", {}};
+    BspArgs args = {0, ".", 0, {}};
     for (int i = 1; i < argc; i++) {
-        bool ours = std::strcmp(argv[i], "-m") == 0 || std::strcmp(argv[i], "-o") == 0;
+        bool ours = std::strcmp(argv[i], "-m") == 0 || std::strcmp(argv[i], "-o") == 0 || std::strcmp(argv[i], "-j") == 0;
         if (!ours) {
             args.kroargs.push_back(argv[i]);
             continue;
         }
         if (i + 1 >= argc)
-            UsageError("missing argument after -m or -o");
+            UsageError("missing argument after -m, -o or -j");
+        if (argv[i][1] == 'j') {
+            args.threads = ThreadCount(argv[++i]);
+            if (args.threads == 0)
+                UsageError("-j takes a number of threads from 1 to 256");
+            continue;
+        }
         if (argv[i][1] == 'o') {
             args.outdir = argv[++i];
             // An empty folder would put the files at the root of the file system.
@@ -183,6 +202,7 @@ int main(int argc, char* argv[])
     SetOffscreenMode(true);  // tones are recorded, not played
     Talk = BspTalk;
     BspArgs args = SplitArguments(argc, argv);
+    SetWorkerThreads(args.threads);
     ReadOptionsAndOpenWads(static_cast<int>(args.kroargs.size()), args.kroargs.data());
     int16_t first = args.mission > 0 ? args.mission : 1;
     int16_t last = args.mission > 0 ? args.mission : 32;

@@ -1,7 +1,9 @@
 // kro-bsp on small levels built in the test: what the game's formats cannot hold
 // is refused with a message naming it and a non-zero exit, and nothing is
-// written; the target option's COMPLVL lump; one sector and linedefs of no length are saved; a level at the end of the coordinate range gets a BLOCKMAP whose grid
-// covers it; an empty output folder is refused before anything is read.
+// written; the target option's COMPLVL lump; one sector and linedefs of no
+// length are saved; a level at the end of the coordinate range gets a BLOCKMAP
+// whose grid covers it; an empty output folder is refused before anything is
+// read; the thread count leaves the file as it is.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -187,6 +189,44 @@ TEST_F(BspRunTest, NoScreenNoFontNoSdl)
     ASSERT_EQ(dynamic.exitCode, 0) << dynamic.output;
     EXPECT_NE(dynamic.output.find("libc.so"), std::string::npos) << dynamic.output;
     EXPECT_EQ(dynamic.output.find("SDL"), std::string::npos) << dynamic.output;
+}
+
+// A grid whose offsets alone pass word 32767 is known from the map bounds: the
+// level is refused before its nodes are built.
+TEST_F(BspRunTest, AGridNoBlockMapFitsIsRefusedBeforeTheNodes)
+{
+    ClearLevel();
+    AddRoom(-16600, -16600, -16500, -16500, AddSector());
+    AddRoom(16500, 16500, 16600, 16600, AddSector());
+    KroRun run = Rebuild({"-o", dir});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("MAP01 not saved: BLOCKMAP too large: 261 columns by 261 rows need 68121 offsets"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Rebuilding the NODES"), std::string::npos) << run.output;
+    EXPECT_FALSE(Wrote(dir + "/MAP01.WAD"));
+}
+
+// -j sets the threads of the partition search: the file is the same byte for
+// byte with one and with several; a count that is not a number from 1 up is refused.
+TEST_F(BspRunTest, TheThreadCountDoesNotChangeTheFile)
+{
+    BuildGridOfLines(22, 64, 3);  // 264 segs: long enough to be searched on several threads
+    std::string files[2];
+    const char* counts[2] = {"1", "4"};
+    for (int n = 0; n < 2; n++) {
+        KroRun run = Rebuild({"-o", dir, "-j", counts[n]});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        files[n] = ReadFileBytes(dir + "/MAP01.WAD");
+        ASSERT_GT(files[n].size(), 0u);
+    }
+    EXPECT_TRUE(files[0] == files[1]) << "-j 1 and -j 4 wrote different files";
+    for (const char* bad : {"0", "-3", "two", ""}) {
+        KroRun run = Rebuild({"-o", dir, "-j", bad});
+        EXPECT_EQ(run.exitCode, 2) << bad << "\n" << run.output;
+        EXPECT_NE(run.output.find("kro-bsp: -j takes a number of threads from 1 to 256"), std::string::npos)
+            << bad << "\n" << run.output;
+    }
 }
 
 // With an empty output folder the files would go to the root of the file system.

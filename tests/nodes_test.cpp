@@ -2,8 +2,12 @@
 // saved node data, REJECT and BLOCKMAP compared byte for byte with the literal
 // reference rebuild on generated levels and on freedoom2 levels.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -19,6 +23,7 @@
 #include "nodes.h"
 #include "swapmem.h"
 #include "wads.h"
+#include "workers.h"
 
 namespace {
 
@@ -43,6 +48,7 @@ protected:
         Level = nullptr;
         SplitFactor = savedSplitFactor;
         Expert = savedExpert;
+        SetWorkerThreads(0);
     }
 
     // Releases what CreateNodes built when a test calls it directly.
@@ -354,6 +360,95 @@ TEST_F(NodesTest, ALargerGeneratedLevelMatchesTheReference)
     ExpectSameAsReference("12 by 12 rooms");
 }
 
+// `rooms` rooms of 400 units from x = `x0`, `step` apart, each with a slanted
+// two-sided line across it.
+void BuildRoomsInARow(int16_t rooms, int16_t x0, int16_t step)
+{
+    ClearLevel();
+    for (int16_t n = 0; n < rooms; n++) {
+        auto x = static_cast<int16_t>(x0 + n * step);
+        int16_t sector = AddSector(static_cast<int16_t>(n % 64), 200);
+        AddRoom(x, static_cast<int16_t>(n % 7 * 30), static_cast<int16_t>(x + 400), static_cast<int16_t>(400 + n % 5 * 20), sector);
+        int16_t a = AddVertex(static_cast<int16_t>(x + 3), 150);
+        int16_t b = AddVertex(static_cast<int16_t>(x + 397), static_cast<int16_t>(250 + n % 3 * 40));
+        AddLineDef(a, b, AddSideDef(sector), AddSideDef(sector));
+    }
+}
+
+// The partition search shares the candidates of long lists among threads, and
+// the second side's search of a node runs ahead on a worker thread while the
+// first side is built: the bytes are the reference's with any count, on the
+// grouped path (split factors 8 and 0), the ordered path (a level wider than
+// 32767 units) and with a negative split factor, whose long lists are searched
+// on one thread whatever the count.
+TEST_F(NodesTest, EveryThreadCountGivesTheReferenceBytes)
+{
+    struct Case {
+        const char* what;
+        int16_t splitfactor;
+        bool wide;
+        bool shared;  // whether long lists are searched on several threads
+    };
+    const Case cases[] = {
+        {"grouped, SplitFactor 8", 8, false, true},
+        {"grouped, SplitFactor 0", 0, false, true},
+        {"ordered, SplitFactor 8", 8, true, true},
+        {"SplitFactor -2", -2, false, false},
+    };
+    for (const Case& c : cases) {
+        for (int32_t threads : {1, 2, 3, 8}) {
+            if (c.wide) {
+                BuildRoomsInARow(60, -17000, 570);
+            } else {
+                BuildRandomLevel(9, 300, 12);
+            }
+            SplitFactor = c.splitfactor;
+            SetWorkerThreads(threads);
+            int32_t before = SharedSearches, aheadbefore = SearchesAheadUsed;
+            ExpectSameAsReference(std::string(c.what) + ", " + std::to_string(threads) + " threads");
+            EXPECT_EQ(SharedSearches > before, c.shared && threads > 1) << c.what << ", " << threads << " threads";
+            EXPECT_EQ(SearchesAheadUsed > aheadbefore, threads > 1) << c.what << ", " << threads << " threads";
+            CloseWadFiles();
+        }
+    }
+}
+
+// A forked child has only the thread that forked: its node build makes threads
+// of its own instead of waiting for the parent's, saves the same bytes, and its
+// end does not wait for the parent's threads either.
+TEST_F(NodesTest, AForkedChildBuildsNodesOnThreadsOfItsOwn)
+{
+    BuildRandomLevel(9, 300, 12);
+    SetWorkerThreads(4);
+    DerivedLumps parent = DerivedOf(Save());
+    ASSERT_GT(SearchesAheadUsed, 0);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        BuildRandomLevel(9, 300, 12);
+        std::string path = dir + "/CHILD.WAD";
+        Expert = 1;
+        MadeChanges = MadeMapChanges = 1;
+        bool same = SaveLevelData(path.c_str()) == 1 && DerivedOf(ReadSavedLevel(path)).nodes == parent.nodes;
+        std::exit(same ? 0 : 1);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int tries = 0; tries < 600 && ended == 0; tries++) {  // a hang is given a minute
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended == 0)
+            usleep(100000);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the child's node build did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child saved other nodes, or could not save";
+}
+
 // A map wider than 32767 units, where the search takes its ordered path.
 TEST_F(NodesTest, ALevelWiderThanHalfTheCoordinateRangeMatchesTheReference)
 {
@@ -462,6 +557,20 @@ TEST_F(FreedoomNodesTest, SmallLevelsMatchTheReference)
         ReadLevelData(map);
         ExpectSameAsReference("MAP" + std::to_string(map));
         ForgetLevelData();
+    }
+}
+
+// A real level searched on one thread and on several gives the reference's bytes.
+TEST_F(FreedoomNodesTest, ALevelMatchesTheReferenceWithAnyThreadCount)
+{
+    for (int32_t threads : {1, 4}) {
+        SetWorkerThreads(threads);
+        int32_t before = SharedSearches, aheadbefore = SearchesAheadUsed;
+        ReadLevelData(7);
+        ExpectSameAsReference("MAP07, " + std::to_string(threads) + " threads");
+        ForgetLevelData();
+        EXPECT_EQ(SharedSearches > before, threads > 1);
+        EXPECT_EQ(SearchesAheadUsed > aheadbefore, threads > 1);
     }
 }
 

@@ -220,13 +220,21 @@ void SaveNodes(FILE* file, Node* node);
 // 16-bit words from GetFarMemory; none (with the reason in BlockMapRefusal)
 // when no layout lets the game's signed word offsets reach every list; `count`
 // is then the size the shared layout would have had (0 when the grid's size
-// itself does not fit the header).
+// itself does not fit the header, or when its offsets alone pass word 32767:
+// that is refused before any list is built). Each linedef is tested against the
+// blocks along it only.
 struct BlockMap {
     int16_t* words;
     int32_t count;
 };
 BlockMap BuildBlockMap();
 extern char BlockMapRefusal[160];
+// Whether the map bounds give a grid that a BLOCKMAP can have: false (with the
+// reason in BlockMapRefusal) when the header cannot hold its sizes or its
+// offsets alone pass word 32767, which saving checks before the node build.
+Bool BlockMapGridFits();
+// How many linedef-and-block tests the BLOCKMAP builds have made, for the tests.
+extern int64_t BlockMapBoxTests;
 
 // Recovery files (levels_recover.cpp). While the editor holds a level, its
 // unsaved changes are written to KRO-RECOVER-<level>.WAD in the current

@@ -1,7 +1,11 @@
 // The BLOCKMAP lump built in memory: the grid of 128-unit blocks over the map,
-// the linedefs touching each block, and the layout of offsets and lists the game
-// reads with signed 16-bit word offsets.
+// the linedefs touching each block (each linedef tested against the blocks
+// along it, row by row), and the layout of offsets and lists the game reads with
+// signed 16-bit word offsets. A grid whose offsets alone pass the last word
+// those reach is refused before anything else is done.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 
@@ -101,22 +105,9 @@ static int32_t Clamp(int32_t value, int32_t low, int32_t high)
     return value < low ? low : value > high ? high : value;
 }
 
-// Whether every product of the box test stays within 32 bits (no linedef spans
-// more than 32767 units); then a linedef can only touch the blocks that its
-// bounding box overlaps.
-static bool GridIsSmall()
+// The block range [*lo, *hi] between two coordinates along one axis.
+static void BlockRange(int32_t a, int32_t b, int32_t orig, int32_t count, int32_t* lo, int32_t* hi)
 {
-    return MapMaxX - MapMinX <= 32767 && MapMaxY - MapMinY <= 32767;
-}
-
-// The block range [*lo, *hi] that linedef n may touch along one axis.
-static void BlockRange(int16_t a, int16_t b, int32_t orig, int32_t count, bool all, int32_t* lo, int32_t* hi)
-{
-    if (all) {
-        *lo = 0;
-        *hi = count - 1;
-        return;
-    }
     int32_t low = a < b ? a : b, high = a < b ? b : a;
     *lo = Clamp(FloorDiv128(low - orig), 0, count - 1);
     *hi = Clamp(FloorDiv128(high - orig), 0, count - 1);
@@ -137,25 +128,84 @@ static bool BlockBox(const BlockGrid& grid, int32_t i, int32_t r, int16_t box[4]
     return true;
 }
 
+int64_t BlockMapBoxTests = 0;
+
+// Tests the blocks (c0..c1, r) against linedef n and adds those it touches.
+static void TestBlocks(const BlockGrid& grid, int16_t n, int32_t r, int32_t c0, int32_t c1, Touches* t)
+{
+    for (int32_t i = c0; i <= c1; i++) {
+        int16_t box[4];
+        if (!BlockBox(grid, i, r, box))
+            continue;
+        BlockMapBoxTests++;
+        if (IsLineDefInside(n, box[0], box[1], box[2], box[3]))
+            AddTouch(t, r * grid.columns + i, n);
+    }
+}
+
+// Where the line from s to e is at ordinate y (s.y != e.y), rounded down (or up).
+static int32_t LineAt(const Vertex& s, const Vertex& e, int32_t y, bool up)
+{
+    int64_t num = static_cast<int64_t>(e.x - s.x) * (y - s.y);
+    int64_t den = e.y - s.y;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    int64_t q = num / den;
+    if (num % den != 0 && (num < 0) != up)
+        q += up ? 1 : -1;
+    return static_cast<int32_t>(s.x + q);
+}
+
+// The blocks linedef n may touch in row r (block ordinates y0..y1) when it spans
+// at most 32767 units along both axes: IsLineDefInside then finds its end points
+// and its crossings of the box's sides within a unit of the line, so the
+// candidates are the columns of the line's part within two units of the row.
+static void RowCandidates(const BlockGrid& grid, const Vertex& s, const Vertex& e, int32_t y0, int32_t y1,
+                          int32_t* c0, int32_t* c1)
+{
+    if (s.y == e.y) {
+        BlockRange(s.x, e.x, grid.xorig, grid.columns, c0, c1);
+        return;
+    }
+    int32_t low = std::max<int32_t>(y0 - 2, std::min(s.y, e.y));
+    int32_t high = std::min<int32_t>(y1 + 2, std::max(s.y, e.y));
+    int32_t xa = LineAt(s, e, low, false), xb = LineAt(s, e, high, false);
+    int32_t xc = LineAt(s, e, low, true), xd = LineAt(s, e, high, true);
+    int32_t from = std::max<int32_t>(std::min({xa, xb, xc, xd}) - 2, std::min(s.x, e.x));
+    int32_t to = std::min<int32_t>(std::max({xa, xb, xc, xd}) + 2, std::max(s.x, e.x));
+    BlockRange(from, to, grid.xorig, grid.columns, c0, c1);
+}
+
+// The blocks of linedef n: row by row along it, the few columns it can touch in
+// each, so that the tests grow with the blocks it crosses. A linedef spanning
+// more than 32767 units (which saving refuses before) is tested against every block.
+static void FindTouchesOf(const BlockGrid& grid, int16_t n, Touches* t)
+{
+    Vertex s = Vertexes[LineDefs[n].start];
+    Vertex e = Vertexes[LineDefs[n].end];
+    if (std::abs(e.x - s.x) > 32767 || std::abs(e.y - s.y) > 32767) {
+        for (int32_t r = 0; r < grid.rows; r++)
+            TestBlocks(grid, n, r, 0, grid.columns - 1, t);
+        return;
+    }
+    int32_t r0, r1;
+    BlockRange(s.y, e.y, grid.yorig, grid.rows, &r0, &r1);
+    for (int32_t r = r0; r <= r1; r++) {
+        int32_t y0 = grid.yorig + 128 * r;
+        int32_t c0, c1;
+        RowCandidates(grid, s, e, y0, std::min(y0 + 127, 32767), &c0, &c1);
+        TestBlocks(grid, n, r, c0, c1, t);
+    }
+}
+
 // The pairs grow as they are found: the linedefs and vertices stay in place meanwhile.
 static void FindTouches(const BlockGrid& grid, Touches* t)
 {
     LevelArraysPinned pin{OBJTYPE_LINEDEF, OBJTYPE_VERTEX};
-    bool all = !GridIsSmall();
-    for (int16_t n = 0; n < NumLineDefs; n++) {
-        Vertex s = Vertexes[LineDefs[n].start];
-        Vertex e = Vertexes[LineDefs[n].end];
-        int32_t c0, c1, r0, r1;
-        BlockRange(s.x, e.x, grid.xorig, grid.columns, all, &c0, &c1);
-        BlockRange(s.y, e.y, grid.yorig, grid.rows, all, &r0, &r1);
-        for (int32_t r = r0; r <= r1; r++) {
-            for (int32_t i = c0; i <= c1; i++) {
-                int16_t box[4];
-                if (BlockBox(grid, i, r, box) && IsLineDefInside(n, box[0], box[1], box[2], box[3]))
-                    AddTouch(t, r * grid.columns + i, n);
-            }
-        }
-    }
+    for (int16_t n = 0; n < NumLineDefs; n++)
+        FindTouchesOf(grid, n, t);
 }
 
 // Sorts the pairs by block, keeping linedef order within a block.
@@ -255,16 +305,39 @@ static void LayOut(const BlockGrid& grid, const BlockLists& lists, const int32_t
     }
 }
 
-BlockMap BuildBlockMap()
+// Whether the grid can hold a BLOCKMAP at all: the header its sizes, and the
+// offsets (one word per block) the start of the first list; the reason in
+// BlockMapRefusal when not.
+static bool GridFits(const BlockGrid& grid)
 {
-    BlockGrid grid = GridOfMap();
-    BlockMap map = {nullptr, 0};
     if (!GridCanBeStored(grid)) {
         std::snprintf(BlockMapRefusal, sizeof BlockMapRefusal,
                       "BLOCKMAP of %ld columns and %ld rows: the game's header cannot hold them. Not saved.",
                       static_cast<long>(grid.columns), static_cast<long>(grid.rows));
-        return map;
+        return false;
     }
+    if (4 + CellCount(grid) > LastListStart) {
+        std::snprintf(BlockMapRefusal, sizeof BlockMapRefusal,
+                      "BLOCKMAP too large: %ld columns by %ld rows need %ld offsets, and the game's offsets "
+                      "reach word 32767. Not saved.",
+                      static_cast<long>(grid.columns), static_cast<long>(grid.rows),
+                      static_cast<long>(CellCount(grid)));
+        return false;
+    }
+    return true;
+}
+
+Bool BlockMapGridFits()
+{
+    return GridFits(GridOfMap());
+}
+
+BlockMap BuildBlockMap()
+{
+    BlockGrid grid = GridOfMap();
+    BlockMap map = {nullptr, 0};
+    if (!GridFits(grid))
+        return map;
     int32_t cells = CellCount(grid);
     BlockLists lists = FindBlockLists(grid);
     auto* offsets = static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(cells) * 4));

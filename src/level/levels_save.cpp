@@ -576,11 +576,16 @@ static void ForgetDerivedLumps(DerivedData* derived)
 }
 
 // Builds what is rebuilt; false when the level is refused (the reason in
-// SaveRefusal), with nothing of the build kept.
+// SaveRefusal), with nothing of the build kept. A grid that no BLOCKMAP fits is
+// known from the map bounds alone, so it is refused before the node build.
 static bool BuildDerivedLumps(DerivedData* derived)
 {
     if (!derived->newnodes)
         return true;
+    if (!BlockMapGridFits()) {
+        SaveRefusal = BlockMapRefusal;
+        return false;
+    }
     if (!BuildNodes())
         return false;
     BuildReject(derived);

@@ -442,12 +442,22 @@ static Bool RefuseDivision(NPtr node, SEPtr part, const SegLists& lists, NPtr* n
     return MakeLeaf(node_r, ssector_r, lists.right != nullptr ? lists.right : lists.left);
 }
 
+// The partition of the list, from the search started ahead for it if there is one.
+static SEPtr PartitionOf(SEPtr seglist, SearchAhead* ahead)
+{
+    if (ahead == nullptr)
+        return BuildRefused() ? nullptr : FindNodeLine(seglist);
+    return FinishSearchAhead(ahead, BuildRefused() ? nullptr : seglist);
+}
+
 // The vertices stay in memory through the whole build: every step reads them,
-// and the splits and the lists allocate.
-Bool CreateNodes(NPtr* node_r, int32_t* ssector_r, SEPtr seglist)
+// and the splits and the lists allocate. The second side's search runs ahead
+// while the first side is built: it reads only the second side's segs, which
+// that build leaves alone.
+static Bool CreateNodesWith(NPtr* node_r, int32_t* ssector_r, SEPtr seglist, SearchAhead* ahead)
 {
     LevelArraysPinned pin{OBJTYPE_VERTEX};
-    SEPtr part = BuildRefused() ? nullptr : FindNodeLine(seglist);
+    SEPtr part = PartitionOf(seglist, ahead);
     if (part == nullptr)
         return MakeLeaf(node_r, ssector_r, seglist);
     SegEnds p = EndsOf(part);
@@ -461,12 +471,18 @@ Bool CreateNodes(NPtr* node_r, int32_t* ssector_r, SEPtr seglist)
     if (lists.right == nullptr || lists.left == nullptr)
         return RefuseDivision(node, part, lists, node_r, ssector_r);
     ComputeBoundingBox(lists.right, &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
-    CreateNodes(&node->node1, &node->child1, lists.right);
+    SearchAhead* leftahead = StartSearchAhead(lists.left);
+    CreateNodesWith(&node->node1, &node->child1, lists.right, nullptr);
     ComputeBoundingBox(lists.left, &node->minx2, &node->maxx2, &node->miny2, &node->maxy2);
-    CreateNodes(&node->node2, &node->child2, lists.left);
+    CreateNodesWith(&node->node2, &node->child2, lists.left, leftahead);
     *node_r = node;
     *ssector_r = 0;
     return 1;
+}
+
+Bool CreateNodes(NPtr* node_r, int32_t* ssector_r, SEPtr seglist)
+{
+    return CreateNodesWith(node_r, ssector_r, seglist, nullptr);
 }
 
 // The share of the segs made so far: every sidedef gives one and every split

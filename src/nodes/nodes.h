@@ -81,8 +81,21 @@ void ForgetNodes(NPtr node);
 // Releases every seg, sub-sector and node of a build, and the split vertices
 // past the level's, and sets the counts to 0.
 void ForgetNodeBuild();
-// The partition seg of the list, or none when no seg has segs on both sides.
+// The partition seg of the list, or none when no seg has segs on both sides: the
+// first seg in list order of the least cost. Long lists are searched on the
+// worker threads (workers.h); the choice is the same on any number of them.
 SEPtr FindNodeLine(SEPtr seglist);
+// How many searches so far shared their candidates among threads, and how many
+// were made ahead of their turn and used, for the tests.
+extern int32_t SharedSearches;
+extern int32_t SearchesAheadUsed;
+// The search of a list started ahead of its turn on a worker thread (none when
+// there is one thread or the list is short); the list and its vertices must not
+// change until FinishSearchAhead. FinishSearchAhead returns what FindNodeLine
+// would return for the list at that point; with no list it only releases the search.
+struct SearchAhead;
+SearchAhead* StartSearchAhead(SEPtr seglist);
+SEPtr FinishSearchAhead(SearchAhead* ahead, SEPtr seglist);
 // The intersection of the lines through both segs, rounded to the nearest whole
 // coordinates (halves away from zero); false when the lines are parallel.
 Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2);

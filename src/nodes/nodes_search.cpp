@@ -4,8 +4,9 @@
 // and into spatial groups and super groups whose bounding boxes settle whole
 // groups at once when they lie on one side of the candidate's line; a seg with
 // the end points of the one tried just before it is not tried again. None of
-// this changes which seg is chosen.
+// this changes which seg is chosen, nor does sharing the candidates among threads.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -14,8 +15,11 @@
 #include "memory.h"
 #include "nodes.h"
 #include "swapmem.h"
+#include "workers.h"
 
 static SEPtr LastNodeLine = nullptr;  // what the previous search returned
+int32_t SharedSearches = 0;
+int32_t SearchesAheadUsed = 0;
 
 void ForgetLastNodeLine()
 {
@@ -573,16 +577,15 @@ static int32_t CandidateCost(const SegColumns& cols, int32_t i, int32_t best)
     return OrderedCandidateCost(cols, i, best);
 }
 
-// The seg the previous search returned is not a candidate: the pieces of a split
-// seg can make it the best choice again for a list it already divided. A seg
-// with the same end points as the one before it in the list (both sides of a
-// two-sided linedef stay next to each other) cannot beat that one, which was
-// tried first and wins ties, so it is only tried when that one was not.
-SEPtr FindNodeLine(SEPtr seglist)
+// The positions of the candidates in list order. The seg the previous search
+// returned is not one: the pieces of a split seg can make it the best choice
+// again for a list it already divided. A seg with the same end points as the one
+// before it in the list (both sides of a two-sided linedef stay next to each
+// other) cannot beat that one, which was tried first and wins ties, so it is only
+// tried when that one was not.
+static int32_t ListCandidates(const SegColumns& cols, int32_t* candidates)
 {
-    SegColumns cols = GatherColumns(seglist);
-    int32_t best = 32767;
-    SEPtr bestseg = nullptr;
+    int32_t count = 0;
     bool tried = false;  // whether a seg with the previous seg's end points was tried
     for (int32_t k = 0; k < cols.count; k++) {
         int32_t i = cols.listpos[k];
@@ -593,13 +596,192 @@ SEPtr FindNodeLine(SEPtr seglist)
         if (cols.seg[i] == LastNodeLine)
             continue;
         tried = true;
-        int32_t cost = CandidateCost(cols, i, best);
+        candidates[count++] = i;
+    }
+    return count;
+}
+
+// The first candidate of the least cost below 32767, or -1: each candidate in
+// turn, given up once it cannot beat the best so far.
+static int32_t SerialSearch(const SegColumns& cols, const int32_t* candidates, int32_t count)
+{
+    int32_t best = 32767;
+    int32_t chosen = -1;
+    for (int32_t n = 0; n < count; n++) {
+        int32_t cost = CandidateCost(cols, candidates[n], best);
         if (cost != NoCost) {
             best = cost;
-            bestseg = cols.seg[i];
+            chosen = n;
         }
     }
-    ReleaseColumns(cols);
+    return chosen;
+}
+
+// Lists shorter than this are searched on one thread: waking the others costs more.
+constexpr int32_t ParallelListSize = 256;
+// Candidates a thread takes at a time.
+constexpr int32_t CandidateBatch = 8;
+
+// The best so far as one number that orders as the choice does: the cost, then
+// the candidate's place in list order.
+static uint64_t BestKey(int32_t cost, int32_t n)
+{
+    return static_cast<uint64_t>(cost) << 32 | static_cast<uint32_t>(n);
+}
+
+static void LowerBest(std::atomic<uint64_t>* best, uint64_t key)
+{
+    uint64_t now = best->load(std::memory_order_relaxed);
+    while (key < now && !best->compare_exchange_weak(now, key, std::memory_order_relaxed))
+        ;
+}
+
+// The columns as one thread sees them: shared coordinates and boxes, and its own
+// marks of crossings and of one-sided boxes.
+static SegColumns ThreadColumns(const SegColumns& cols, uint8_t* scratch)
+{
+    SegColumns own = cols;
+    own.crossing = scratch;
+    own.groups.side = scratch + BlockSize + 8;
+    own.supers.side = own.groups.side + cols.groups.count;
+    std::memset(own.crossing, 0, BlockSize + 8);
+    return own;
+}
+
+// Candidate n's cost when it would be chosen over the best so far, else NoCost:
+// an earlier candidate wins a tie.
+static int32_t CostAgainst(const SegColumns& cols, const int32_t* candidates, int32_t n, uint64_t best)
+{
+    auto bestcost = static_cast<int32_t>(best >> 32);
+    auto bestn = static_cast<int32_t>(best & 0xFFFFFFFF);
+    int32_t bound = n < bestn ? bestcost + 1 : bestcost;  // the cost must be below it
+    return CandidateCost(cols, candidates[n], bound);
+}
+
+// The same choice as SerialSearch, with the candidates shared among threads: each
+// is costed against the best found by any thread so far, and the least cost wins,
+// ties to the earliest candidate. Without a negative split factor a candidate's
+// cost does not depend on when it is tried, only whether it is given up.
+static int32_t ParallelSearch(const SegColumns& cols, const int32_t* candidates, int32_t count, int32_t threads)
+{
+    std::atomic<uint64_t> best{BestKey(32767, 0)};
+    std::atomic<int32_t> next{0};
+    size_t scratchsize = BlockSize + 8 + static_cast<size_t>(cols.groups.count + cols.supers.count);
+    auto* scratch = static_cast<uint8_t*>(GetFarMemory(static_cast<uint32_t>(scratchsize * threads)));
+    RunOnWorkers(threads, [&](int32_t thread) {
+        SegColumns own = ThreadColumns(cols, scratch + scratchsize * static_cast<size_t>(thread));
+        for (;;) {
+            int32_t from = next.fetch_add(CandidateBatch, std::memory_order_relaxed);
+            if (from >= count)
+                return;
+            int32_t to = std::min(from + CandidateBatch, count);
+            for (int32_t n = from; n < to; n++) {
+                int32_t cost = CostAgainst(own, candidates, n, best.load(std::memory_order_relaxed));
+                if (cost != NoCost)
+                    LowerBest(&best, BestKey(cost, n));
+            }
+        }
+    });
+    FreeFarMemory(scratch);
+    SharedSearches++;
+    uint64_t found = best.load();
+    return found == BestKey(32767, 0) ? -1 : static_cast<int32_t>(found & 0xFFFFFFFF);
+}
+
+// A search made ready on the calling thread: the list's columns and candidates.
+struct PreparedSearch {
+    SegColumns cols;
+    int32_t* candidates;
+    int32_t count;
+};
+
+static PreparedSearch PrepareSearch(SEPtr seglist)
+{
+    PreparedSearch search;
+    search.cols = GatherColumns(seglist);
+    search.candidates =
+        static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(search.cols.count > 0 ? search.cols.count : 1) * 4));
+    search.count = ListCandidates(search.cols, search.candidates);
+    return search;
+}
+
+static SEPtr ChosenSeg(const PreparedSearch& search, int32_t chosen)
+{
+    return chosen >= 0 ? search.cols.seg[search.candidates[chosen]] : nullptr;
+}
+
+static void ReleaseSearch(const PreparedSearch& search)
+{
+    FreeFarMemory(search.candidates);
+    ReleaseColumns(search.cols);
+}
+
+SEPtr FindNodeLine(SEPtr seglist)
+{
+    PreparedSearch search = PrepareSearch(seglist);
+    const SegColumns& cols = search.cols;
+    int32_t threads = std::min(WorkerThreads(), RunCount(search.count, CandidateBatch));
+    bool parallel = SplitFactor >= 0 && threads > 1 && cols.count >= ParallelListSize;
+    int32_t chosen = parallel ? ParallelSearch(cols, search.candidates, search.count, threads)
+                              : SerialSearch(cols, search.candidates, search.count);
+    SEPtr bestseg = ChosenSeg(search, chosen);
+    ReleaseSearch(search);
+    LastNodeLine = bestseg;
+    return bestseg;
+}
+
+// Searches ahead: the list's search runs on a worker thread while the build goes
+// on elsewhere, on columns gathered beforehand, so that it reads nothing the
+// build changes meanwhile. It excludes the seg the search just before it would
+// exclude when that search found no partition (the last search of a subtree
+// finds none): when it did, the search ahead is not used.
+struct SearchAhead {
+    WorkerJob job;
+    PreparedSearch search;
+    SEPtr excluded;  // LastNodeLine as the search ahead took it
+    int32_t chosen;
+};
+
+// Lists shorter than this are searched when they come: queueing costs more. Long
+// lists are too, on all threads at once.
+constexpr int32_t AheadListSize = 24;
+
+static void RunSearchAhead(void* data)
+{
+    auto* ahead = static_cast<SearchAhead*>(data);
+    ahead->chosen = SerialSearch(ahead->search.cols, ahead->search.candidates, ahead->search.count);
+}
+
+SearchAhead* StartSearchAhead(SEPtr seglist)
+{
+    int32_t count = CountSegs(seglist);
+    if (WorkerThreads() < 2 || count < AheadListSize || (SplitFactor >= 0 && count >= ParallelListSize))
+        return nullptr;
+    auto* ahead = new SearchAhead;
+    SEPtr last = LastNodeLine;
+    LastNodeLine = nullptr;
+    ahead->search = PrepareSearch(seglist);
+    LastNodeLine = last;
+    ahead->excluded = nullptr;
+    ahead->chosen = -1;
+    ahead->job.run = RunSearchAhead;
+    ahead->job.data = ahead;
+    QueueJob(&ahead->job);
+    return ahead;
+}
+
+SEPtr FinishSearchAhead(SearchAhead* ahead, SEPtr seglist)
+{
+    FinishJob(&ahead->job);
+    bool usable = seglist != nullptr && LastNodeLine == ahead->excluded;
+    SEPtr bestseg = usable ? ChosenSeg(ahead->search, ahead->chosen) : nullptr;
+    ReleaseSearch(ahead->search);
+    delete ahead;
+    if (seglist == nullptr)
+        return nullptr;
+    if (!usable)
+        return FindNodeLine(seglist);
+    SearchesAheadUsed++;
     LastNodeLine = bestseg;
     return bestseg;
 }

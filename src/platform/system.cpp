@@ -2,6 +2,7 @@
 // system's free memory and the fatal way out.
 #include "platform/system.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -218,4 +219,9 @@ void ActOnTermination()
     signal(signum, SIG_DFL);
     raise(signum);
     _exit(128 + signum);
+}
+
+void OnForkInChild(void (*handler)())
+{
+    pthread_atfork(nullptr, nullptr, handler);
 }

@@ -42,3 +42,7 @@ void DeferTermination(bool on);
 // After a signal: runs the handler (clean-up and the last message), then ends
 // the process by that signal. Does nothing when none came.
 void ActOnTermination();
+
+// Runs `handler` in the child process after every fork. Only the thread that
+// forked goes on there, so what other threads held must be given up.
+void OnForkInChild(void (*handler)());
