@@ -271,3 +271,71 @@ void DisplayFloorTexture(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const c
         DrawCross(x0, y0, x1, y1);
     FreeEntry(data);
 }
+
+// ---------------------------------------------------------------------------
+// Pixels for the 3D preview.
+
+// Pastes the posts of one patch column into column x of a composed texture,
+// cut at the texture's top and bottom.
+static void PasteColumn(const EntryData& data, int32_t o, int32_t x, int32_t yorig, WallPixels* out)
+{
+    int32_t n = o;
+    while (n < data.size && data.bytes[n] != EndOfColumn && n + 1 < data.size) {
+        int32_t rowstart = data.bytes[n];
+        int32_t count = data.bytes[n + 1];
+        for (int32_t i = 0; i < count && n + 3 + i < data.size; i++) {
+            int32_t y = yorig + rowstart + i;
+            if (y >= 0 && y < out->height) {
+                out->pixels[static_cast<size_t>(x) * out->height + y] = data.bytes[n + 3 + i];
+                out->opaque[static_cast<size_t>(x) * out->height + y] = 1;
+            }
+        }
+        n += count + 4;
+    }
+}
+
+static void PastePatch(const EntryData& data, int32_t xorig, int32_t yorig, WallPixels* out)
+{
+    int32_t width = Word(data, 0);
+    for (int32_t c = 0; c < width; c++)
+        if (xorig + c >= 0 && xorig + c < out->width)
+            PasteColumn(data, Long(data, PicHeaderSize + c * 4), xorig + c, yorig, out);
+}
+
+bool ComposeWallTexture(const char* texname, WallPixels* out)
+{
+    TextureData t = ReadTexture(texname);
+    int32_t width = t.record < 0 ? 0 : static_cast<int16_t>(Word(t.tex1, t.record + 12));
+    int32_t height = t.record < 0 ? 0 : static_cast<int16_t>(Word(t.tex1, t.record + 14));
+    if (width < 1 || height < 1) {
+        FreeTexture(t);
+        return false;
+    }
+    out->width = width;
+    out->height = height;
+    out->pixels.assign(static_cast<size_t>(width) * height, 0);
+    out->opaque.assign(static_cast<size_t>(width) * height, 0);
+    int32_t patches = Word(t.tex1, t.record + 20);
+    for (int32_t p = 0; p < patches; p++) {
+        int32_t o = t.record + TexRecordSize + p * PlacementSize;
+        char name[NameSize + 1];
+        if (!PatchName(t.pnames, Word(t.tex1, o + 4), name))
+            continue;
+        EntryData patch = ReadNamedEntry(name);
+        if (IsPicture(patch))
+            PastePatch(patch, static_cast<int16_t>(Word(t.tex1, o)), static_cast<int16_t>(Word(t.tex1, o + 2)), out);
+        FreeEntry(patch);
+    }
+    FreeTexture(t);
+    return true;
+}
+
+bool ReadEntryBytes(const char* name, int32_t size, uint8_t* bytes)
+{
+    EntryData data = ReadNamedEntry(name);
+    bool whole = Holds(data, 0, size);
+    if (whole)
+        std::memcpy(bytes, data.bytes, static_cast<size_t>(size));
+    FreeEntry(data);
+    return whole;
+}
