@@ -5,6 +5,7 @@
 #include "textures.h"
 
 #include <cstring>
+#include <vector>
 
 #include "gfx.h"
 #include "memory.h"
@@ -294,12 +295,40 @@ static void PasteColumn(const EntryData& data, int32_t o, int32_t x, int32_t yor
     }
 }
 
-static void PastePatch(const EntryData& data, int32_t xorig, int32_t yorig, WallPixels* out)
+// How many patches cover each column of the texture.
+static void CountCover(const EntryData& data, int32_t xorig, std::vector<int32_t>* cover)
 {
     int32_t width = Word(data, 0);
     for (int32_t c = 0; c < width; c++)
-        if (xorig + c >= 0 && xorig + c < out->width)
-            PasteColumn(data, Long(data, PicHeaderSize + c * 4), xorig + c, yorig, out);
+        if (xorig + c >= 0 && xorig + c < static_cast<int32_t>(cover->size()))
+            (*cover)[static_cast<size_t>(xorig + c)]++;
+}
+
+// A column only one patch covers is that patch's column as the game reads it:
+// the bytes from its first post's pixels on, whatever the patch's placement
+// in height.
+static void CopyRawColumn(const EntryData& data, int32_t o, int32_t x, WallPixels* out)
+{
+    for (int32_t y = 0; y < out->height && o + 3 + y < data.size; y++) {
+        out->pixels[static_cast<size_t>(x) * out->height + y] = data.bytes[o + 3 + y];
+        out->opaque[static_cast<size_t>(x) * out->height + y] = 1;
+    }
+}
+
+static void PastePatch(const EntryData& data, int32_t xorig, int32_t yorig, const std::vector<int32_t>& cover,
+                       WallPixels* out)
+{
+    int32_t width = Word(data, 0);
+    for (int32_t c = 0; c < width; c++) {
+        int32_t x = xorig + c;
+        if (x < 0 || x >= out->width)
+            continue;
+        int32_t o = Long(data, PicHeaderSize + c * 4);
+        if (cover[static_cast<size_t>(x)] == 1)
+            CopyRawColumn(data, o, x, out);
+        else
+            PasteColumn(data, o, x, yorig, out);
+    }
 }
 
 bool ComposeWallTexture(const char* texname, WallPixels* out)
@@ -315,17 +344,22 @@ bool ComposeWallTexture(const char* texname, WallPixels* out)
     out->height = height;
     out->pixels.assign(static_cast<size_t>(width) * height, 0);
     out->opaque.assign(static_cast<size_t>(width) * height, 0);
+    std::vector<int32_t> cover(static_cast<size_t>(width), 0);
     int32_t patches = Word(t.tex1, t.record + 20);
-    for (int32_t p = 0; p < patches; p++) {
-        int32_t o = t.record + TexRecordSize + p * PlacementSize;
-        char name[NameSize + 1];
-        if (!PatchName(t.pnames, Word(t.tex1, o + 4), name))
-            continue;
-        EntryData patch = ReadNamedEntry(name);
-        if (IsPicture(patch))
-            PastePatch(patch, static_cast<int16_t>(Word(t.tex1, o)), static_cast<int16_t>(Word(t.tex1, o + 2)), out);
-        FreeEntry(patch);
-    }
+    for (int32_t pass = 0; pass < 2; pass++)
+        for (int32_t p = 0; p < patches; p++) {
+            int32_t o = t.record + TexRecordSize + p * PlacementSize;
+            char name[NameSize + 1];
+            if (!PatchName(t.pnames, Word(t.tex1, o + 4), name))
+                continue;
+            EntryData patch = ReadNamedEntry(name);
+            int32_t xorig = static_cast<int16_t>(Word(t.tex1, o));
+            if (IsPicture(patch) && pass == 0)
+                CountCover(patch, xorig, &cover);
+            else if (IsPicture(patch))
+                PastePatch(patch, xorig, static_cast<int16_t>(Word(t.tex1, o + 2)), cover, out);
+            FreeEntry(patch);
+        }
     FreeTexture(t);
     return true;
 }
