@@ -196,6 +196,17 @@ static int16_t SectorOfSide(int16_t sidedef)
     return sidedef >= 0 && sidedef < NumSideDefs ? SideDefs[sidedef].sector : -1;
 }
 
+// The direction from v1 to v2 in 65536 steps per turn, rounded, as the SEGS
+// lump holds it (the build's own figure can be a step off along the axes).
+static uint32_t SegAngle(const Vertex& v1, const Vertex& v2)
+{
+    constexpr double Pi = 3.14159265358979323846;
+    double turns = std::atan2(static_cast<double>(v2.y - v1.y), static_cast<double>(v2.x - v1.x)) / (2 * Pi);
+    if (turns < 0)
+        turns += 1.0;
+    return static_cast<uint32_t>(std::lround(turns * 65536.0) & 0xFFFF) << 16;
+}
+
 static PreviewSeg CopySeg(const Seg& seg)
 {
     const LineDef& ld = LineDefs[seg.linedef];
@@ -207,7 +218,7 @@ static PreviewSeg CopySeg(const Seg& seg)
             v1.y * 65536,
             v2.x * 65536,
             v2.y * 65536,
-            static_cast<uint32_t>(seg.angle) << 16,
+            SegAngle(v1, v2),
             static_cast<int32_t>(seg.dist) * 65536,
             seg.linedef,
             side,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "preview_data.h"
 
@@ -230,32 +231,76 @@ static void DrawColumn(int32_t x, int32_t yl, int32_t yh, const PreviewTexture* 
     }
 }
 
-// Rows top..bottom of column x on the plane of height `height` with flat
-// `flat` (the sky when it is the sky flat) and `light`.
+// The floors and ceilings seen, by height, flat and light, and which of them
+// covers each pixel; they are drawn in spans along the rows after the walls.
+struct FramePlane {
+    int32_t height;
+    const PreviewFlat* flat;
+    int16_t light;
+};
+static std::vector<FramePlane> Planes;
+static int16_t PlaneOf[PreviewWidth * PreviewHeight];
+
+static int16_t FindPlane(int32_t height, const PreviewFlat* flat, int16_t light)
+{
+    for (size_t i = 0; i < Planes.size(); i++)
+        if (Planes[i].height == height && Planes[i].flat == flat && Planes[i].light == light)
+            return static_cast<int16_t>(i);
+    Planes.push_back({height, flat, light});
+    return static_cast<int16_t>(Planes.size() - 1);
+}
+
+// Rows top..bottom of column x: the sky drawn at once, a floor or ceiling
+// marked for the spans.
 static void DrawPlaneColumn(int32_t x, int32_t top, int32_t bottom, int32_t height, const PreviewFlat* flat,
                             bool sky, int16_t light)
 {
     if (top > bottom)
         return;
     if (sky) {
-        const PreviewTexture* sky = SkyTexture();
+        const PreviewTexture* skytex = SkyTexture();
         uint32_t angle = (ViewAngle + XToViewAngle[x]) >> 22;
-        DrawColumn(x, top, bottom, sky, static_cast<int32_t>(angle), CenterY * FracUnit,
+        DrawColumn(x, top, bottom, skytex, static_cast<int32_t>(angle), CenterY * FracUnit,
                    static_cast<uint32_t>(FracUnit), LightMap(0));
         return;
     }
-    const int32_t planeheight = std::abs(height - ViewZ);
-    const uint32_t angle = (ViewAngle + XToViewAngle[x]) >> FineShift;
-    const uint8_t* zlight = ZLightRow(light);
-    for (int32_t y = top; y <= bottom; y++) {
-        int32_t distance = FixedMul(planeheight, YSlope[y]);
-        int32_t length = FixedMul(distance, DistScale[x]);
-        int32_t xfrac = ViewX + FixedMul(FineCosine[angle], length);
-        int32_t yfrac = -ViewY - FixedMul(FineSine[angle], length);
+    const int16_t plane = FindPlane(height, flat, light);
+    for (int32_t y = top; y <= bottom; y++)
+        PlaneOf[y * PreviewWidth + x] = plane;
+}
+
+// Columns x1..x2 of row y of a plane, stepped across the row as the game does.
+static void MapPlane(int32_t y, int32_t x1, int32_t x2, const FramePlane& plane)
+{
+    const uint32_t base = (ViewAngle - Ang90) >> FineShift;
+    const int32_t distance = FixedMul(std::abs(plane.height - ViewZ), YSlope[y]);
+    const int32_t xstep = FixedMul(distance, FixedDiv(FineCosine[base], CenterX * FracUnit));
+    const int32_t ystep = FixedMul(distance, -FixedDiv(FineSine[base], CenterX * FracUnit));
+    const int32_t length = FixedMul(distance, DistScale[x1]);
+    const uint32_t angle = (ViewAngle + XToViewAngle[x1]) >> FineShift;
+    int32_t xfrac = ViewX + FixedMul(FineCosine[angle], length);
+    int32_t yfrac = -ViewY - FixedMul(FineSine[angle], length);
+    const uint8_t* colormap = LightMap(ZLightRow(plane.light)[std::min(distance >> LightZShift, 127)]);
+    for (int32_t x = x1; x <= x2; x++) {
         int32_t spot = ((yfrac >> (FracBits - 6)) & (63 * 64)) + ((xfrac >> FracBits) & 63);
-        int32_t index = std::min(distance >> LightZShift, 127);
-        Out[y * PreviewWidth + x] = LightMap(zlight[index])[flat->pixels[spot]];
+        Out[y * PreviewWidth + x] = colormap[plane.flat->pixels[spot]];
+        xfrac += xstep;
+        yfrac += ystep;
     }
+}
+
+static void DrawPlanes()
+{
+    for (int32_t y = 0; y < PreviewHeight; y++)
+        for (int32_t x = 0; x < PreviewWidth;) {
+            const int16_t plane = PlaneOf[y * PreviewWidth + x];
+            int32_t end = x;
+            while (end + 1 < PreviewWidth && PlaneOf[y * PreviewWidth + end + 1] == plane)
+                end++;
+            if (plane >= 0)
+                MapPlane(y, x, end, Planes[static_cast<size_t>(plane)]);
+            x = end + 1;
+        }
 }
 
 static int32_t WallLightLevel(const WallSeg& s)
@@ -560,7 +605,10 @@ void RenderPreview(const PreviewCamera& cam, uint8_t* pixels)
     SolidCount = 0;
     std::fill(std::begin(CeilingClip), std::end(CeilingClip), static_cast<int16_t>(-1));
     std::fill(std::begin(FloorClip), std::end(FloorClip), static_cast<int16_t>(PreviewHeight));
+    std::fill(std::begin(PlaneOf), std::end(PlaneOf), static_cast<int16_t>(-1));
+    Planes.clear();
     BeginPreviewFrame();
     if (PreviewRoot != NoPreviewRoot)
         RenderNode(PreviewRoot);
+    DrawPlanes();
 }
