@@ -372,17 +372,18 @@ bool PlayerStartCamera(PreviewCamera* cam)
     return CameraAt(t.xpos, t.ypos, t.angle / 45 * 45, cam);
 }
 
-const char* SavePreviewPicture(const char* path, int16_t levelnum, const PreviewCamera* cam)
+const char* SavePreviewPicture(const char* path, int16_t levelnum, const PreviewSpot* spot)
 {
     if (const char* refusal = OpenPreview(); refusal != nullptr)
         return refusal;
     SetPreviewSky(levelnum);
     PreviewCamera view{};
-    if (cam != nullptr)
-        view = *cam;
-    else if (!PlayerStartCamera(&view)) {
+    if (spot != nullptr ? !CameraAt(spot->x, spot->y, spot->degrees, &view) : !PlayerStartCamera(&view)) {
         ClosePreview();
-        std::snprintf(Refusal, sizeof Refusal, "The level has no player 1 start inside a sector.");
+        if (spot != nullptr)
+            std::snprintf(Refusal, sizeof Refusal, "The point (%d, %d) is outside any Sector.", spot->x, spot->y);
+        else
+            std::snprintf(Refusal, sizeof Refusal, "The level has no player 1 start inside a Sector.");
         return Refusal;
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(PreviewWidth) * PreviewHeight);

@@ -39,6 +39,11 @@ bool PlayerStartCamera(PreviewCamera* cam);
 void RenderPreview(const PreviewCamera& cam, uint8_t* pixels);
 // The game's palette as 256 RGB triples of 8 bits (after OpenPreview).
 const uint8_t* PreviewPalette();
+// Where a picture is taken from: a map point and the degrees faced.
+struct PreviewSpot {
+    int16_t x, y;
+    double degrees;
+};
 // Opens the preview, renders one view and writes it as a PNG; the reason
-// when it cannot, else nullptr. `cam` null: from player 1's start.
-const char* SavePreviewPicture(const char* path, int16_t levelnum, const PreviewCamera* cam);
+// when it cannot, else nullptr. `spot` null: from player 1's start.
+const char* SavePreviewPicture(const char* path, int16_t levelnum, const PreviewSpot* spot);

@@ -40,6 +40,9 @@ static const char* const HelpLines[] = {
     "X[tract] <DirEntry> <RawFile>     -- to save (extract) one object to a raw file\n",
     "T[est] <WadFile> <LevelNum>       -- to test a level in doom2\n",
     "P[icture] <LevelNum> <PngFile>    -- to save a picture of a level's map\n",
+    "P[icture] <LevelNum> <PngFile> 3D [X Y ANGLE]\n",
+    "                                  -- to save the 3D view from player 1's start\n",
+    "                                          or from X Y facing ANGLE degrees\n",
 };
 
 // The words of one command line, split at runs of spaces.
@@ -469,18 +472,11 @@ static void PreviewPictureCommand(const Words& words, int16_t mission, const cha
     }
     ConPrintf("Saving a 3D view of %s to \"%s\".\n", marker, name);
     ReadLevelData(mission);
-    PreviewCamera cam{};
-    const PreviewCamera* at = nullptr;
-    if (xs != nullptr) {
-        if (!CameraAt(static_cast<int16_t>(DecimalValue(xs)), static_cast<int16_t>(DecimalValue(ys)),
-                      DecimalValue(as), &cam)) {
-            ConPrintf("[The point (%s, %s) is outside any Sector.]\n", xs, ys);
-            ForgetLevelData();
-            return;
-        }
-        at = &cam;
-    }
-    if (const char* refusal = SavePreviewPicture(name, mission, at); refusal != nullptr)
+    PreviewSpot spot{};
+    if (xs != nullptr)
+        spot = {static_cast<int16_t>(DecimalValue(xs)), static_cast<int16_t>(DecimalValue(ys)),
+                static_cast<double>(DecimalValue(as))};
+    if (const char* refusal = SavePreviewPicture(name, mission, xs != nullptr ? &spot : nullptr); refusal != nullptr)
         ConPrintf("[%s]\n", refusal);
     ForgetLevelData();
 }
