@@ -47,3 +47,10 @@ struct PreviewSpot {
 // Opens the preview, renders one view and writes it as a PNG; the reason
 // when it cannot, else nullptr. `spot` null: from player 1's start.
 const char* SavePreviewPicture(const char* path, int16_t levelnum, const PreviewSpot* spot);
+
+// F7 (at the pointer, facing north) and Shift+F7 (at player 1's start): the
+// preview in the editor until Esc or F7, then the map centred where the
+// camera stood. A level that cannot be viewed, or a point outside any sector,
+// beeps and says why.
+struct EditorState;
+void PreviewKey(EditorState* st, bool fromstart);
