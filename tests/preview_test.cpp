@@ -12,10 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "edit.h"
+#include "editor_screen.h"
+#include "gfx.h"
+#include "keys.h"
 #include "kro_run.h"
 #include "level_builder.h"
 #include "levels.h"
+#include "mouse.h"
+#include "platform/input.h"
+#include "platform/sound.h"
+#include "platform/video.h"
 #include "preview.h"
+#include "test_screen.h"
 #include "wads.h"
 #include "wadwriter.h"
 
@@ -285,6 +294,81 @@ TEST_F(Preview, RefusesLevelsItCannotViewAndPointsOutsideAnySector)
     EXPECT_EQ(cam.z, (0 + EyeHeight) * 65536);
     EXPECT_FALSE(CameraAt(300, 64, 0, &cam)) << "outside the room";
     EXPECT_FALSE(CameraAt(-5, -5, 0, &cam));
+}
+
+// The preview in the editor, on the offscreen 640x480 screen, with the
+// pointer over map point (x, 0) at scale 1 and the view centred on (0, 0).
+class PreviewInEditor : public Preview {
+protected:
+    void SetUp() override
+    {
+        Preview::SetUp();
+        ClearScript();
+        UseMouse = 0;
+        ASSERT_TRUE(OpenTestVga16());
+        ClearRecordedTones();
+        BuildRoom(300, 160);
+        AddThing(0, -32, 1, 90);
+        OrigX = 0;
+        OrigY = 0;
+        Scale = 1;
+        PointerY = ScrCenterY;
+    }
+    void TearDown() override
+    {
+        ClearScript();
+        CloseGraphics();
+        GfxMode = 0;
+        Preview::TearDown();
+    }
+    void PressKeys(int16_t pointerx, bool fromstart, const std::vector<uint16_t>& keys)
+    {
+        PointerX = static_cast<int16_t>(ScrCenterX + pointerx);
+        for (uint16_t key : keys)
+            ScriptKey(key);
+        EditorState st{};
+        PreviewKey(&st, fromstart);
+        EXPECT_EQ(st.RedrawMap, 1) << "the map is drawn again";
+    }
+};
+
+TEST_F(PreviewInEditor, WalkingTurningAndFlyingEndWhereTheCameraStoodWithTheLevelUnchanged)
+{
+    MadeChanges = 0;
+    const LevelCopy before = CopyLevel();
+    // North 32, turn a quarter to the right (east), 16 east, fly, gravity back,
+    // a step to each side, Esc.
+    PressKeys(10, false, {KEY_UP, KEY_UP, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT,
+                          KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT,
+                          KEY_RIGHT, KEY_RIGHT, KEY_UP, KEY_PGUP, 'g', ',', '.', KEY_ESC});
+    EXPECT_EQ(OrigX, 10 + 16);
+    EXPECT_EQ(OrigY, 32);
+    EXPECT_EQ(BeepCount(), 0);
+    EXPECT_TRUE(CopyLevel() == before) << "moving never changes the level";
+    EXPECT_EQ(GfxMode, 2) << "back in the editor's mode";
+    // Walking into the north wall stops at the room's edge; F7 leaves too.
+    std::vector<uint16_t> walk(40, KEY_UP);
+    walk.push_back(KEY_F7);
+    OrigX = 0;
+    OrigY = 0;
+    PressKeys(0, false, walk);
+    EXPECT_EQ(OrigX, 0);
+    EXPECT_GT(OrigY, 300 - 16);
+    EXPECT_LE(OrigY, 300);
+    EXPECT_TRUE(CopyLevel() == before);
+}
+
+TEST_F(PreviewInEditor, ShiftF7StartsAtPlayerOneAndOutsideAnySectorF7Beeps)
+{
+    PressKeys(10, true, {KEY_ESC});
+    EXPECT_EQ(OrigX, 0);
+    EXPECT_EQ(OrigY, -32);
+    EXPECT_EQ(BeepCount(), 0);
+    OrigX = 0;
+    OrigY = 0;
+    PressKeys(1000, false, {' '});  // the notice's key
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_EQ(OrigX, 0) << "the view stays";
 }
 
 TEST(PreviewSky, FollowsTheLevelNumber)
