@@ -47,7 +47,8 @@ std::string Name8(const std::string& name)
     return (name + std::string(8, '\0')).substr(0, 8);
 }
 
-// A picture of w x h whose every column is one post of `pixel(x, y)`.
+// A picture of w x h whose every column is one post of `pixel(x, y)`, or
+// empty where `pixel(x, 0)` is below 0.
 template <typename F>
 std::string Patch(int32_t w, int32_t h, F pixel)
 {
@@ -56,6 +57,10 @@ std::string Patch(int32_t w, int32_t h, F pixel)
     const int32_t tableend = 8 + 4 * w;
     for (int32_t x = 0; x < w; x++) {
         head += Le32(tableend + static_cast<int32_t>(columns.size()));
+        if (pixel(x, 0) < 0) {
+            columns += static_cast<char>(255);
+            continue;
+        }
         columns += std::string{static_cast<char>(0), static_cast<char>(h), static_cast<char>(0)};
         for (int32_t y = 0; y < h; y++)
             columns += static_cast<char>(pixel(x, y));
@@ -102,6 +107,11 @@ int32_t SkyColour(int32_t c, int32_t r)
 {
     return (c & 255) / 64 + 4 * ((r & 31) / 16);
 }
+// The grate: colour 5 in the first, third ... band of 16 columns, nothing between.
+int32_t GrateColour(int32_t u)
+{
+    return ((u & 63) / 16) % 2 == 0 ? 5 : -1;
+}
 // The floor: squares of 16 of colours 1-4.
 int32_t FlatColour(int32_t fx, int32_t fy)
 {
@@ -116,8 +126,10 @@ TestWad PreviewIwad()
     wad.entries.push_back({"COLORMAP", ColorMap()});
     for (TestEntry& entry : LevelEntries(1, 16, 40))
         wad.entries.push_back(entry);
-    wad.entries.push_back({"TEXTURE1", Texture1({{"WALL", 64, 128, 0}, {"SKY1", 256, 128, 1}})});
-    wad.entries.push_back({"PNAMES", Le32(2) + Name8("WALLP") + Name8("SKYP")});
+    wad.entries.push_back(
+        {"TEXTURE1", Texture1({{"WALL", 64, 128, 0}, {"SKY1", 256, 128, 1}, {"GRATE", 64, 32, 2}})});
+    wad.entries.push_back({"PNAMES", Le32(3) + Name8("WALLP") + Name8("SKYP") + Name8("GRATEP")});
+    wad.entries.push_back({"GRATEP", Patch(64, 32, [](int32_t x, int32_t) { return GrateColour(x); })});
     wad.entries.push_back({"WALLP", Patch(64, 128, [](int32_t x, int32_t) { return WallColour(x); })});
     wad.entries.push_back({"SKYP", Patch(256, 128, SkyColour)});
     std::string flat;
@@ -238,6 +250,45 @@ TEST_F(Preview, AWallFloorAndSkyAsTheGameDrawsThem)
         EXPECT_GT(checked, PreviewWidth * PreviewHeight * 6 / 10) << "too few pixels away from rounding steps";
         ClosePreview();
     }
+}
+
+// A two-sided line across the room `near` north of the camera carries the
+// grate as its middle texture, hanging from the ceiling (rows 96 down to 64):
+// its bands cover what lies behind, the room shows between them.
+TEST_F(Preview, ATwoSidedMiddleTextureShowsTheRoomBetweenItsPosts)
+{
+    constexpr int16_t Far = 300, Near = 120, Light = 160;
+    BuildRoom(Far, Light);
+    const int16_t a = AddVertex(-512, Near), b = AddVertex(512, Near);
+    const int16_t front = AddSideDef(0, "GRATE"), back = AddSideDef(0, "-");
+    AddLineDef(a, b, front, back);
+    ASSERT_EQ(OpenPreview(), nullptr);
+    const std::vector<uint8_t> pixels = View(0, 0, 90);
+    const double scale = 160.0 / Near;
+    const double top = 100 - 55 * scale, bottom = 100 - 23 * scale;
+    // The grate's light: a horizontal line of level 10 - 1 at this scale.
+    const int32_t map = (15 - 9) * 4 - std::min(static_cast<int32_t>(scale * 16), 47) / 2;
+    int32_t grate = 0, behind = 0, wrong = 0;
+    std::string first;
+    for (int32_t y = 0; y < PreviewHeight; y++)
+        for (int32_t x = 0; x < PreviewWidth; x++) {
+            const double u = (x - 160) / 160.0 * Near + 512;
+            const bool onrows = y >= std::ceil(top) && y < std::ceil(bottom);
+            if (OffGrid(u, 16) < 0.6 * Near / 160 + 0.1 || OffGrid(top, 1) < 0.01 || OffGrid(bottom, 1) < 0.01)
+                continue;
+            const bool covered = onrows && GrateColour(static_cast<int32_t>(std::floor(u))) >= 0;
+            const int32_t want = covered ? map * 8 + 5 : Expected(x, y, Far, Light, 0, 0);
+            if (want < 0)
+                continue;
+            (covered ? grate : behind)++;
+            const int32_t got = pixels[static_cast<size_t>(y * PreviewWidth + x)];
+            if (got != want && wrong++ == 0)
+                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(got) + ", not " +
+                        std::to_string(want);
+        }
+    EXPECT_EQ(wrong, 0) << first;
+    EXPECT_GT(grate, 320 * 40 / 3) << "the grate's posts";
+    EXPECT_GT(behind, 320 * 200 / 2) << "the room around and behind it";
 }
 
 TEST_F(Preview, AMissingTextureDrawsTheStandInNeverAnythingElse)

@@ -277,8 +277,9 @@ void DisplayFloorTexture(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const c
 // Pixels for the 3D preview.
 
 // Pastes the posts of one patch column into column x of a composed texture,
-// cut at the texture's top and bottom.
-static void PasteColumn(const EntryData& data, int32_t o, int32_t x, int32_t yorig, WallPixels* out)
+// cut at the texture's top and bottom, marking the pixels it covers.
+static void PasteColumn(const EntryData& data, int32_t o, int32_t x, int32_t yorig, int32_t height,
+                        std::vector<uint8_t>* pixels, std::vector<uint8_t>* opaque)
 {
     int32_t n = o;
     while (n < data.size && data.bytes[n] != EndOfColumn && n + 1 < data.size) {
@@ -286,9 +287,10 @@ static void PasteColumn(const EntryData& data, int32_t o, int32_t x, int32_t yor
         int32_t count = data.bytes[n + 1];
         for (int32_t i = 0; i < count && n + 3 + i < data.size; i++) {
             int32_t y = yorig + rowstart + i;
-            if (y >= 0 && y < out->height) {
-                out->pixels[static_cast<size_t>(x) * out->height + y] = data.bytes[n + 3 + i];
-                out->opaque[static_cast<size_t>(x) * out->height + y] = 1;
+            if (y >= 0 && y < height) {
+                (*pixels)[static_cast<size_t>(x) * height + y] = data.bytes[n + 3 + i];
+                if (opaque != nullptr)
+                    (*opaque)[static_cast<size_t>(x) * height + y] = 1;
             }
         }
         n += count + 4;
@@ -304,15 +306,13 @@ static void CountCover(const EntryData& data, int32_t xorig, std::vector<int32_t
             (*cover)[static_cast<size_t>(xorig + c)]++;
 }
 
-// A column only one patch covers is that patch's column as the game reads it:
-// the bytes from its first post's pixels on, whatever the patch's placement
-// in height.
+// A column only one patch covers is that patch's column as the game reads it
+// for a solid wall: the bytes from its first post's pixels on, whatever the
+// patch's placement in height.
 static void CopyRawColumn(const EntryData& data, int32_t o, int32_t x, WallPixels* out)
 {
-    for (int32_t y = 0; y < out->height && o + 3 + y < data.size; y++) {
+    for (int32_t y = 0; y < out->height && o + 3 + y < data.size; y++)
         out->pixels[static_cast<size_t>(x) * out->height + y] = data.bytes[o + 3 + y];
-        out->opaque[static_cast<size_t>(x) * out->height + y] = 1;
-    }
 }
 
 static void PastePatch(const EntryData& data, int32_t xorig, int32_t yorig, const std::vector<int32_t>& cover,
@@ -324,10 +324,11 @@ static void PastePatch(const EntryData& data, int32_t xorig, int32_t yorig, cons
         if (x < 0 || x >= out->width)
             continue;
         int32_t o = Long(data, PicHeaderSize + c * 4);
+        PasteColumn(data, o, x, yorig, out->height, &out->masked, &out->opaque);
         if (cover[static_cast<size_t>(x)] == 1)
             CopyRawColumn(data, o, x, out);
         else
-            PasteColumn(data, o, x, yorig, out);
+            PasteColumn(data, o, x, yorig, out->height, &out->pixels, nullptr);
     }
 }
 
@@ -343,6 +344,7 @@ bool ComposeWallTexture(const char* texname, WallPixels* out)
     out->width = width;
     out->height = height;
     out->pixels.assign(static_cast<size_t>(width) * height, 0);
+    out->masked.assign(static_cast<size_t>(width) * height, 0);
     out->opaque.assign(static_cast<size_t>(width) * height, 0);
     std::vector<int32_t> cover(static_cast<size_t>(width), 0);
     int32_t patches = Word(t.tex1, t.record + 20);

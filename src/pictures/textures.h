@@ -41,11 +41,14 @@ void ChooseSprite(int16_t x0, int16_t y0, const char* prompt, const char* sname)
 // For sorting: the byte-wise comparison of the names two `char*` point at.
 int SortSprites(const void* a, const void* b);
 
-// A wall texture composed from its patches, column by column (x * height + y),
-// with the pixels no patch covers marked as not opaque.
+// A wall texture composed from its patches, column by column (x * height + y):
+// `pixels` as the game reads a solid wall (a column that one patch covers is
+// that patch's column from its first pixel), `masked` with every patch in
+// place and `opaque` marking the pixels some patch covers, for see-through walls.
 struct WallPixels {
     int32_t width = 0, height = 0;
     std::vector<uint8_t> pixels;
+    std::vector<uint8_t> masked;
     std::vector<uint8_t> opaque;
 };
 // False when TEXTURE1 has no usable texture of that name.

@@ -54,11 +54,13 @@ static std::string EntryName(const char* name8)
 // The stand-in for a texture TEXTURE1 lacks: a checkerboard of two colours.
 static std::unique_ptr<PreviewTexture> MissingTexture()
 {
-    auto tex = std::make_unique<PreviewTexture>(PreviewTexture{64, 64, 63, {}});
+    auto tex = std::make_unique<PreviewTexture>(PreviewTexture{64, 64, 63, {}, {}, {}});
     tex->pixels.resize(64 * 64);
+    tex->opaque.assign(64 * 64, 1);
     for (int32_t x = 0; x < 64; x++)
         for (int32_t y = 0; y < 64; y++)
             tex->pixels[static_cast<size_t>(x * 64 + y)] = ((x / 8 + y / 8) & 1) != 0 ? 176 : 0;
+    tex->masked = tex->pixels;
     return tex;
 }
 
@@ -76,7 +78,8 @@ static const PreviewTexture* TextureNamed(const char* name8)
         int32_t mask = 1;
         while (mask * 2 <= wall.width)
             mask *= 2;
-        tex = std::make_unique<PreviewTexture>(PreviewTexture{wall.width, wall.height, mask - 1, std::move(wall.pixels)});
+        tex = std::make_unique<PreviewTexture>(PreviewTexture{wall.width, wall.height, mask - 1, std::move(wall.pixels),
+                                                              std::move(wall.masked), std::move(wall.opaque)});
     } else
         tex = MissingTexture();
     return (Textures[name] = std::move(tex)).get();
@@ -98,6 +101,16 @@ static const PreviewFlat* FlatNamed(const char* name8)
 const uint8_t* TextureColumn(const PreviewTexture* tex, int32_t column)
 {
     return tex->pixels.data() + static_cast<size_t>(column & tex->widthmask) * static_cast<size_t>(tex->height);
+}
+
+const uint8_t* MaskedColumn(const PreviewTexture* tex, int32_t column)
+{
+    return tex->masked.data() + static_cast<size_t>(column & tex->widthmask) * static_cast<size_t>(tex->height);
+}
+
+const uint8_t* OpaqueColumn(const PreviewTexture* tex, int32_t column)
+{
+    return tex->opaque.data() + static_cast<size_t>(column & tex->widthmask) * static_cast<size_t>(tex->height);
 }
 
 const PreviewTexture* SkyTexture()

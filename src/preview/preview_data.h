@@ -11,9 +11,14 @@
 // (the largest power of two not above its width), as in the game.
 struct PreviewTexture {
     int32_t width, height, widthmask;
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> pixels;  // as a solid wall reads them
+    std::vector<uint8_t> masked;  // every patch in place, for see-through walls
+    std::vector<uint8_t> opaque;  // 1 where a patch covers the pixel
 };
 const uint8_t* TextureColumn(const PreviewTexture* tex, int32_t column);
+// The same column of the see-through picture and of its cover.
+const uint8_t* MaskedColumn(const PreviewTexture* tex, int32_t column);
+const uint8_t* OpaqueColumn(const PreviewTexture* tex, int32_t column);
 
 struct PreviewFlat {
     uint8_t pixels[64 * 64];

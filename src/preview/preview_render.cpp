@@ -194,6 +194,7 @@ struct WallColumns {
     const PreviewTexture* mid;
     const PreviewTexture* top;
     const PreviewTexture* bottom;
+    const PreviewTexture* seethrough;  // the middle texture of a two-sided line
     bool markfloor, markceiling, textured;
     const uint8_t* lights;  // light map numbers by scale
 };
@@ -350,15 +351,27 @@ static void SetUpTextures(const WallSeg& s, WallColumns* w)
         }
         w->topmid += s.side->yoff;
         w->bottommid += s.side->yoff;
+        w->seethrough = s.side->mid;
     }
-    w->textured = w->mid != nullptr || w->top != nullptr || w->bottom != nullptr;
+    w->textured = w->mid != nullptr || w->top != nullptr || w->bottom != nullptr || w->seethrough != nullptr;
     if (f.floorh >= ViewZ)
         w->markfloor = false;
     if (f.ceilh <= ViewZ && !f.ceilsky)
         w->markceiling = false;
 }
 
-static void RenderSegLoop(const WallSeg& s, WallColumns& w, int32_t start, int32_t stop)
+// The columns of a two-sided middle texture, drawn after the walls, floors
+// and ceilings from the back to the front between the clip rows its seg left.
+struct SeeThroughRange {
+    WallSeg s;
+    int32_t x1, x2, scale1, scalestep, texturemid;
+    const uint8_t* lights;
+    std::vector<int32_t> columns;  // texture column by x from x1
+    std::vector<int16_t> topclip, bottomclip;
+};
+static std::vector<SeeThroughRange> SeeThrough;
+
+static void RenderSegLoop(const WallSeg& s, WallColumns& w, int32_t start, int32_t stop, SeeThroughRange* range)
 {
     const PreviewSector& f = *s.front;
     for (int32_t x = start; x <= stop; x++) {
@@ -384,6 +397,8 @@ static void RenderSegLoop(const WallSeg& s, WallColumns& w, int32_t start, int32
             column = (w.offset - FixedMul(FineTangent[angle], w.distance)) >> FracBits;
             colormap = LightMap(w.lights[std::min(w.scale >> LightScaleShift, 47)]);
             iscale = 0xffffffffu / static_cast<uint32_t>(w.scale);
+            if (range != nullptr)
+                range->columns[static_cast<size_t>(x - start)] = column;
         }
         if (s.back == nullptr) {
             if (w.mid != nullptr)
@@ -416,6 +431,18 @@ static void RenderSegLoop(const WallSeg& s, WallColumns& w, int32_t start, int32
         w.topfrac += w.topstep;
         w.bottomfrac += w.bottomstep;
     }
+}
+
+// Row 0 of a two-sided middle texture hangs from the lower ceiling, or stands
+// on the higher floor when the line's lower texture is unpegged.
+static int32_t SeeThroughMid(const WallSeg& s, const PreviewTexture* tex)
+{
+    int32_t mid;
+    if (s.flags & LowerUnpegged)
+        mid = std::max(s.front->floorh, s.back->floorh) + tex->height * FracUnit - ViewZ;
+    else
+        mid = std::min(s.front->ceilh, s.back->ceilh) - ViewZ;
+    return mid + s.side->yoff;
 }
 
 static void StoreWallRange(const WallSeg& s, int32_t start, int32_t stop)
@@ -461,7 +488,63 @@ static void StoreWallRange(const WallSeg& s, int32_t start, int32_t stop)
             w.pixlowstep = -FixedMul(w.scalestep, low);
         }
     }
-    RenderSegLoop(s, w, start, stop);
+    if (w.seethrough == nullptr) {
+        RenderSegLoop(s, w, start, stop, nullptr);
+        return;
+    }
+    SeeThroughRange range{s, start, stop, w.scale, w.scalestep, SeeThroughMid(s, w.seethrough), w.lights, {}, {}, {}};
+    range.columns.resize(static_cast<size_t>(stop - start + 1));
+    RenderSegLoop(s, w, start, stop, &range);
+    range.topclip.assign(CeilingClip + start, CeilingClip + stop + 1);
+    range.bottomclip.assign(FloorClip + start, FloorClip + stop + 1);
+    SeeThrough.push_back(std::move(range));
+}
+
+// One column of a see-through texture: each run of covered pixels is drawn
+// as the game draws a post, from its top, between the clip rows.
+static void DrawSeeThroughColumn(const SeeThroughRange& r, int32_t x, int32_t scale)
+{
+    const PreviewTexture* tex = r.s.side->mid;
+    const int32_t column = r.columns[static_cast<size_t>(x - r.x1)];
+    const uint8_t* source = MaskedColumn(tex, column);
+    const uint8_t* opaque = OpaqueColumn(tex, column);
+    const uint8_t* colormap = LightMap(r.lights[std::min(scale >> LightScaleShift, 47)]);
+    const int32_t top0 = CenterY * FracUnit - FixedMul(r.texturemid, scale);
+    const auto iscale = static_cast<int32_t>(0xffffffffu / static_cast<uint32_t>(scale));
+    const int16_t ceilingclip = r.topclip[static_cast<size_t>(x - r.x1)];
+    const int16_t floorclip = r.bottomclip[static_cast<size_t>(x - r.x1)];
+    for (int32_t row = 0; row < tex->height;) {
+        if (opaque[row] == 0) {
+            row++;
+            continue;
+        }
+        const int32_t first = row;
+        while (row < tex->height && opaque[row] != 0)
+            row++;
+        const int64_t topscreen = top0 + static_cast<int64_t>(scale) * first;
+        const int64_t bottomscreen = topscreen + static_cast<int64_t>(scale) * (row - first);
+        int32_t yl = static_cast<int32_t>((topscreen + FracUnit - 1) >> FracBits);
+        int32_t yh = static_cast<int32_t>((bottomscreen - 1) >> FracBits);
+        yl = std::max(yl, ceilingclip + 1);
+        yh = std::min(yh, floorclip - 1);
+        const int32_t mid = r.texturemid - first * FracUnit;
+        for (int32_t y = yl; y <= yh; y++) {
+            int32_t texel = (mid + (y - CenterY) * iscale) >> FracBits;
+            texel = std::clamp(texel, 0, row - first - 1);
+            Out[y * PreviewWidth + x] = colormap[source[first + texel]];
+        }
+    }
+}
+
+static void DrawSeeThrough()
+{
+    for (auto r = SeeThrough.rbegin(); r != SeeThrough.rend(); ++r) {
+        int32_t scale = r->scale1;
+        for (int32_t x = r->x1; x <= r->x2; x++) {
+            DrawSeeThroughColumn(*r, x, scale);
+            scale += r->scalestep;
+        }
+    }
 }
 
 // Draws the open columns of x1..x2, and closes them when the wall is solid.
@@ -607,8 +690,10 @@ void RenderPreview(const PreviewCamera& cam, uint8_t* pixels)
     std::fill(std::begin(FloorClip), std::end(FloorClip), static_cast<int16_t>(PreviewHeight));
     std::fill(std::begin(PlaneOf), std::end(PlaneOf), static_cast<int16_t>(-1));
     Planes.clear();
+    SeeThrough.clear();
     BeginPreviewFrame();
     if (PreviewRoot != NoPreviewRoot)
         RenderNode(PreviewRoot);
     DrawPlanes();
+    DrawSeeThrough();
 }
