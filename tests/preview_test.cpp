@@ -5,9 +5,11 @@
 // P <level> <file> 3D on freedoom2.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -474,6 +476,19 @@ TEST(PreviewShell, PictureCommandWritesTheViewAndRefusesWhatItShould)
     EXPECT_EQ(FilesIn(dir).size(), 3u) << "nothing written for the refusals";
     const KroRun help = RunKro(dir, {"-main", FreedoomPath}, "?\nq\n");
     EXPECT_NE(help.output.find("3D [X Y ANGLE]"), std::string::npos) << help.output;
+}
+
+// Chocolate Doom's own screenshot at the start of MAP01 against P 1 VIEW.PNG 3D.
+TEST(PreviewChocolate, TheViewOfMap01AgreesWithTheGameOutsideTheWeapon)
+{
+    const std::string dir = MakeScratchDir();
+    const std::string command = std::string("bash '") + KRO_SOURCE_DIR + "/tests/preview_chocolate_test.sh' '" +
+                                KRO_BINARY + "' > '" + dir + "/script.out' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string output = ReadFileBytes(dir + "/script.out");
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(output.find("pixels outside the weapon agree"), std::string::npos) << output;
 }
 
 }  // namespace
