@@ -293,6 +293,34 @@ TEST_F(Preview, ATwoSidedMiddleTextureShowsTheRoomBetweenItsPosts)
     EXPECT_GT(behind, 320 * 200 / 2) << "the room around and behind it";
 }
 
+// The crosshair's surface, at the centre of the view: the wall ahead, or the
+// lower texture of a step up that stands above the eye.
+TEST_F(Preview, TheCentreOfTheViewNamesTheSurfaceAimedAt)
+{
+    BuildRoom(300, 160);
+    ASSERT_EQ(OpenPreview(), nullptr);
+    View(0, 0, 90);
+    char text[64];
+    DescribeAim(PreviewAimed(), text, sizeof text);
+    EXPECT_STREQ(text, "LineDef #1 front middle WALL");
+    View(0, 0, 0);
+    DescribeAim(PreviewAimed(), text, sizeof text);
+    EXPECT_STREQ(text, "LineDef #2 front middle WALL") << "facing east";
+    ClosePreview();
+    const int16_t step = AddSector(64, 96);
+    const int16_t a = AddVertex(-512, 100), b = AddVertex(512, 100);
+    const int16_t front = AddSideDef(0, "-"), back = AddSideDef(step, "-");
+    std::memcpy(SideDefs[front].tex2, "WALL\0\0\0\0", 8);
+    const int16_t line = AddLineDef(a, b, front, back);
+    ASSERT_EQ(OpenPreview(), nullptr);
+    View(0, 0, 90);
+    const PreviewAim aim = PreviewAimed();
+    EXPECT_EQ(aim.kind, AIM_WALL);
+    EXPECT_EQ(aim.linedef, line);
+    DescribeAim(aim, text, sizeof text);
+    EXPECT_EQ(std::string(text), "LineDef #" + std::to_string(line) + " front lower WALL");
+}
+
 TEST_F(Preview, AMissingTextureDrawsTheStandInNeverAnythingElse)
 {
     BuildRoom(128, 255, "NOSUCH");
@@ -374,14 +402,18 @@ protected:
         GfxMode = 0;
         Preview::TearDown();
     }
-    void PressKeys(int16_t pointerx, bool fromstart, const std::vector<uint16_t>& keys)
+    EditorState PressKeys(int16_t pointerx, bool fromstart, const std::vector<uint16_t>& keys,
+                          int16_t mode = OBJTYPE_THING)
     {
         PointerX = static_cast<int16_t>(ScrCenterX + pointerx);
         for (uint16_t key : keys)
             ScriptKey(key);
         EditorState st{};
+        st.EditMode = mode;
+        st.CurObject = -1;
         PreviewKey(&st, fromstart);
         EXPECT_EQ(st.RedrawMap, 1) << "the map is drawn again";
+        return st;
     }
 };
 
@@ -409,6 +441,18 @@ TEST_F(PreviewInEditor, WalkingTurningAndFlyingEndWhereTheCameraStoodWithTheLeve
     EXPECT_GT(OrigY, 300 - 16);
     EXPECT_LE(OrigY, 300);
     EXPECT_TRUE(CopyLevel() == before);
+}
+
+TEST_F(PreviewInEditor, TheLineDefAimedAtBecomesCurrentInLineDefsModeOnly)
+{
+    // Facing north at the room's north wall, linedef 1.
+    EXPECT_EQ(PressKeys(0, false, {KEY_ESC}, OBJTYPE_LINEDEF).CurObject, 1);
+    OrigX = 0;
+    OrigY = 0;
+    EXPECT_EQ(PressKeys(0, false, {KEY_ESC}, OBJTYPE_VERTEX).CurObject, -1);
+    OrigX = 0;
+    OrigY = 0;
+    EXPECT_EQ(PressKeys(0, false, {KEY_ESC}, OBJTYPE_SECTOR).CurObject, -1) << "a wall is no sector";
 }
 
 TEST_F(PreviewInEditor, ShiftF7StartsAtPlayerOneAndOutsideAnySectorF7Beeps)

@@ -237,7 +237,8 @@ static PreviewSeg CopySeg(const Seg& seg)
             side,
             SectorOfSide(side),
             (ld.flags & 4) != 0 ? SectorOfSide(other) : static_cast<int16_t>(-1),
-            ld.flags};
+            ld.flags,
+            seg.flip != 0};
 }
 
 static int32_t ChildOf(int16_t child, NPtr node);
@@ -408,4 +409,23 @@ const char* SavePreviewPicture(const char* path, int16_t levelnum, const Preview
         return Refusal;
     }
     return nullptr;
+}
+
+void DescribeAim(const PreviewAim& aim, char* text, int32_t size)
+{
+    text[0] = '\0';
+    if (aim.kind == AIM_WALL && aim.sidedef >= 0 && aim.sidedef < NumSideDefs) {
+        static constexpr const char* Parts[] = {"upper", "middle", "lower"};
+        ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+        const SideDef& sd = SideDefs[aim.sidedef];
+        const char* tex = aim.part == PART_UPPER ? sd.tex1 : aim.part == PART_LOWER ? sd.tex2 : sd.tex3;
+        std::snprintf(text, static_cast<size_t>(size), "LineDef #%d %s %s %.8s", aim.linedef,
+                      aim.back ? "back" : "front", Parts[aim.part], tex);
+    } else if ((aim.kind == AIM_FLOOR || aim.kind == AIM_CEILING) && aim.sector >= 0 && aim.sector < NumSectors) {
+        ObjectsNeeded(OBJTYPE_SECTOR, 0);
+        const Sector& sec = Sectors[aim.sector];
+        const bool floor = aim.kind == AIM_FLOOR;
+        std::snprintf(text, static_cast<size_t>(size), "Sector #%d %s %.8s h %d", aim.sector, floor ? "floor" : "ceiling",
+                      floor ? sec.floort : sec.ceilt, floor ? sec.floorh : sec.ceilh);
+    }
 }

@@ -37,6 +37,21 @@ bool PlayerStartCamera(PreviewCamera* cam);
 
 // Draws the view into PreviewWidth x PreviewHeight palette indices, row by row.
 void RenderPreview(const PreviewCamera& cam, uint8_t* pixels);
+
+// The surface the centre of the last view shows, where the crosshair is.
+enum PreviewAimKind : int16_t { AIM_NOTHING, AIM_WALL, AIM_FLOOR, AIM_CEILING };
+enum PreviewWallPart : int16_t { PART_UPPER, PART_MIDDLE, PART_LOWER };
+struct PreviewAim {
+    PreviewAimKind kind;
+    int16_t linedef, sidedef;  // a wall
+    bool back;                 // the wall is the linedef's second side
+    PreviewWallPart part;
+    int16_t sector;            // a floor or ceiling
+};
+PreviewAim PreviewAimed();
+// The aimed surface in words, as "LineDef #12 front upper STARTAN3" or
+// "Sector #4 floor FLOOR4_8 h 0"; empty when nothing is aimed at.
+void DescribeAim(const PreviewAim& aim, char* text, int32_t size);
 // The game's palette as 256 RGB triples of 8 bits (after OpenPreview).
 const uint8_t* PreviewPalette();
 // Where a picture is taken from: a map point and the degrees faced.

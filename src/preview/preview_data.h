@@ -45,6 +45,7 @@ struct PreviewSeg {
     uint32_t angle;
     int32_t offset;  // from the start of its linedef side, 16.16
     int16_t linedef, sidedef, frontsector, backsector, flags;
+    bool back;  // along the linedef's second side
 };
 struct PreviewSubSector {
     int32_t first, count;

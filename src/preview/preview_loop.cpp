@@ -1,7 +1,9 @@
 // The 3D preview inside the editor: F7 opens it at the pointer, Shift+F7 at
 // player 1's start; the arrows walk and turn, PgUp and PgDn fly, G lets the
-// camera follow the floor or not; Esc or F7 returns to the map centred where
-// the camera stood. Moving never changes the level.
+// camera follow the floor or not; a crosshair marks the surface aimed at and
+// the line below the view names it. Esc or F7 returns to the map centred where
+// the camera stood, with the object aimed at current in its own edit mode.
+// Moving never changes the level.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "edit.h"
 #include "gfx.h"
 #include "keys.h"
+#include "levels.h"
 #include "menus.h"
 #include "mouse.h"
 #include "objects.h"
@@ -75,10 +78,25 @@ static void DrawView(const Walker& w)
     const auto y0 = static_cast<int16_t>((ScrMaxY + 1 - 10 - height) / 2);
     PutImage(x0, y0, static_cast<int16_t>(width), static_cast<int16_t>(height), scaled.data());
     SetColor(WHITE);
-    DrawScreenText(x0, static_cast<int16_t>(y0 + height + 1), "3D Preview  x %d  y %d  z %d  angle %d%s",
-                   MapUnits(w.cam.x), MapUnits(w.cam.y), MapUnits(w.cam.z),
+    const auto cx = static_cast<int16_t>(x0 + width / 2), cy = static_cast<int16_t>(y0 + height / 2);
+    DrawScreenLine(static_cast<int16_t>(cx - 4), cy, static_cast<int16_t>(cx + 4), cy);
+    DrawScreenLine(cx, static_cast<int16_t>(cy - 4), cx, static_cast<int16_t>(cy + 4));
+    char aimed[64];
+    DescribeAim(PreviewAimed(), aimed, sizeof aimed);
+    DrawScreenText(x0, static_cast<int16_t>(y0 + height + 1), "x %d y %d z %d angle %d%s  %s", MapUnits(w.cam.x),
+                   MapUnits(w.cam.y), MapUnits(w.cam.z),
                    static_cast<int>(static_cast<uint64_t>(w.cam.angle) * 360 / 4294967296ull),
-                   w.gravity ? "" : "  (flying)");
+                   w.gravity ? "" : " flying", aimed);
+}
+
+// The object last aimed at becomes the current one when the edit mode is of its kind.
+static void AimedObjectBecomesCurrent(EditorState* st)
+{
+    const PreviewAim aim = PreviewAimed();
+    if (aim.kind == AIM_WALL && st->EditMode == OBJTYPE_LINEDEF)
+        st->CurObject = aim.linedef;
+    else if ((aim.kind == AIM_FLOOR || aim.kind == AIM_CEILING) && st->EditMode == OBJTYPE_SECTOR)
+        st->CurObject = aim.sector;
 }
 
 // One key in the preview; false when it leaves.
@@ -144,6 +162,7 @@ void PreviewKey(EditorState* st, bool fromstart)
     do
         DrawView(w);
     while (PreviewKeyAction(&w, ReadKey(), KeyShiftState()));
+    AimedObjectBecomesCurrent(st);
     SwitchToVGA16();
     ShowPointerIfUsed();
     OrigX = MapUnits(w.cam.x);

@@ -215,11 +215,26 @@ static int32_t ScaleFromGlobalAngle(const WallColumns& w, uint32_t visangle)
 // Draws rows yl..yh of column x of a texture whose row 0 lies `texturemid`
 // above the eye; rows repeat every 128 as in the game (or the texture's
 // height when that is smaller).
+// The surface being drawn, and the one that took the centre pixel.
+static PreviewAim Drawing, Aimed;
+
+static void TakeAim(int32_t x, int32_t yl, int32_t yh)
+{
+    if (x == CenterX && yl <= CenterY && CenterY <= yh)
+        Aimed = Drawing;
+}
+
+PreviewAim PreviewAimed()
+{
+    return Aimed;
+}
+
 static void DrawColumn(int32_t x, int32_t yl, int32_t yh, const PreviewTexture* tex, int32_t column,
                        int32_t texturemid, uint32_t iscale, const uint8_t* colormap)
 {
     if (yl > yh)
         return;
+    TakeAim(x, yl, yh);
     const uint8_t* source = TextureColumn(tex, column);
     int32_t height = tex->height;
     int32_t frac = texturemid + (yl - CenterY) * static_cast<int32_t>(iscale);
@@ -258,6 +273,7 @@ static void DrawPlaneColumn(int32_t x, int32_t top, int32_t bottom, int32_t heig
 {
     if (top > bottom)
         return;
+    TakeAim(x, top, bottom);
     if (sky) {
         const PreviewTexture* skytex = SkyTexture();
         uint32_t angle = (ViewAngle + XToViewAngle[x]) >> 22;
@@ -379,6 +395,7 @@ static void RenderSegLoop(const WallSeg& s, WallColumns& w, int32_t start, int32
         if (yl < CeilingClip[x] + 1)
             yl = CeilingClip[x] + 1;
         if (w.markceiling) {
+            Drawing = {AIM_CEILING, -1, -1, false, PART_MIDDLE, s.seg->frontsector};
             int32_t bottom = std::min(yl - 1, FloorClip[x] - 1);
             DrawPlaneColumn(x, CeilingClip[x] + 1, bottom, f.ceilh, f.ceilflat, f.ceilsky, f.light);
         }
@@ -386,6 +403,7 @@ static void RenderSegLoop(const WallSeg& s, WallColumns& w, int32_t start, int32
         if (yh >= FloorClip[x])
             yh = FloorClip[x] - 1;
         if (w.markfloor) {
+            Drawing = {AIM_FLOOR, -1, -1, false, PART_MIDDLE, s.seg->frontsector};
             int32_t top = std::max(yh + 1, CeilingClip[x] + 1);
             DrawPlaneColumn(x, top, FloorClip[x] - 1, f.floorh, f.floorflat, f.floorsky, f.light);
         }
@@ -400,6 +418,7 @@ static void RenderSegLoop(const WallSeg& s, WallColumns& w, int32_t start, int32
             if (range != nullptr)
                 range->columns[static_cast<size_t>(x - start)] = column;
         }
+        Drawing = {AIM_WALL, s.seg->linedef, s.seg->sidedef, s.seg->back, PART_MIDDLE, s.seg->frontsector};
         if (s.back == nullptr) {
             if (w.mid != nullptr)
                 DrawColumn(x, yl, yh, w.mid, column, w.midmid, iscale, colormap);
@@ -410,6 +429,7 @@ static void RenderSegLoop(const WallSeg& s, WallColumns& w, int32_t start, int32
                 int32_t mid = std::min(w.pixhigh >> HeightBits, FloorClip[x] - 1);
                 w.pixhigh += w.pixhighstep;
                 if (mid >= yl) {
+                    Drawing.part = PART_UPPER;
                     DrawColumn(x, yl, mid, w.top, column, w.topmid, iscale, colormap);
                     CeilingClip[x] = static_cast<int16_t>(mid);
                 } else
@@ -420,6 +440,7 @@ static void RenderSegLoop(const WallSeg& s, WallColumns& w, int32_t start, int32
                 int32_t mid = std::max((w.pixlow + HeightUnit - 1) >> HeightBits, CeilingClip[x] + 1);
                 w.pixlow += w.pixlowstep;
                 if (mid <= yh) {
+                    Drawing.part = PART_LOWER;
                     DrawColumn(x, mid, yh, w.bottom, column, w.bottommid, iscale, colormap);
                     FloorClip[x] = static_cast<int16_t>(mid);
                 } else
@@ -527,6 +548,8 @@ static void DrawSeeThroughColumn(const SeeThroughRange& r, int32_t x, int32_t sc
         int32_t yh = static_cast<int32_t>((bottomscreen - 1) >> FracBits);
         yl = std::max(yl, ceilingclip + 1);
         yh = std::min(yh, floorclip - 1);
+        Drawing = {AIM_WALL, r.s.seg->linedef, r.s.seg->sidedef, r.s.seg->back, PART_MIDDLE, r.s.seg->frontsector};
+        TakeAim(x, yl, yh);
         const int32_t mid = r.texturemid - first * FracUnit;
         for (int32_t y = yl; y <= yh; y++) {
             int32_t texel = (mid + (y - CenterY) * iscale) >> FracBits;
@@ -691,6 +714,7 @@ void RenderPreview(const PreviewCamera& cam, uint8_t* pixels)
     std::fill(std::begin(PlaneOf), std::end(PlaneOf), static_cast<int16_t>(-1));
     Planes.clear();
     SeeThrough.clear();
+    Aimed = {AIM_NOTHING, -1, -1, false, PART_MIDDLE, -1};
     BeginPreviewFrame();
     if (PreviewRoot != NoPreviewRoot)
         RenderNode(PreviewRoot);
