@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "levels.h"
@@ -36,10 +37,13 @@ double FrameSeconds(const PreviewCamera& cam, std::vector<uint8_t>& pixels)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The spot of a 64-point grid over the level, facing one of 8 ways, whose frame takes longest.
+// The spot of a 64-point grid over the level, facing one of 8 ways, whose frame
+// takes longest; a first frame reads every picture of the level before.
 PreviewCamera BusiestSpot(std::vector<uint8_t>& pixels)
 {
     PreviewCamera busiest{};
+    if (PlayerStartCamera(&busiest))
+        RenderPreview(busiest, pixels.data());
     double longest = -1;
     for (int32_t i = 0; i < 8; i++)
         for (int32_t j = 0; j < 8; j++) {
@@ -68,7 +72,9 @@ void BM_PreviewFrameMap12(benchmark::State& state)
         PlayerStartCamera(&cam);
     else
         cam = BusiestSpot(pixels);
-    state.SetLabel(state.range(0) == 0 ? "player 1 start" : "busiest spot");
+    state.SetLabel(state.range(0) == 0 ? "player 1 start"
+                                       : "busiest spot (" + std::to_string(cam.x >> 16) + ", " +
+                                             std::to_string(cam.y >> 16) + ")");
     for (auto _ : state)
         RenderPreview(cam, pixels.data());
     ClosePreview();
