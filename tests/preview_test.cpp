@@ -443,6 +443,19 @@ TEST_F(PreviewInEditor, WalkingTurningAndFlyingEndWhereTheCameraStoodWithTheLeve
     EXPECT_TRUE(CopyLevel() == before);
 }
 
+// The mouse moved 128 pixels to the right of the centre turns the camera a
+// quarter turn clockwise: Up then walks east.
+TEST_F(PreviewInEditor, TheMouseTurnsTheCamera)
+{
+    ScriptMousePresent(true);
+    CheckMouseDriver();
+    ASSERT_EQ(UseMouse, 1);
+    ScriptMouse(static_cast<int16_t>(ScrCenterX + 128), ScrCenterY, 0);
+    PressKeys(0, false, {KEY_UP, KEY_ESC});
+    EXPECT_EQ(OrigX, 16);
+    EXPECT_EQ(OrigY, 0);
+}
+
 TEST_F(PreviewInEditor, TheLineDefAimedAtBecomesCurrentInLineDefsModeOnly)
 {
     // Facing north at the room's north wall, linedef 1.

@@ -1,6 +1,6 @@
 // The 3D preview inside the editor: F7 opens it at the pointer, Shift+F7 at
 // player 1's start; the arrows walk and turn, PgUp and PgDn fly, G lets the
-// camera follow the floor or not; a crosshair marks the surface aimed at and
+// camera follow the floor or not, the mouse turns it; a crosshair marks the surface aimed at and
 // the line below the view names it. Esc or F7 returns to the map centred where
 // the camera stood, with the object aimed at current in its own edit mode.
 // Moving never changes the level.
@@ -25,6 +25,7 @@ static constexpr int32_t WalkStep = 16;   // map units a walking key moves
 static constexpr int32_t FlyStep = 8;     // map units PgUp and PgDn move
 static constexpr uint32_t TurnStep = 0x04000000u;  // 1/64 of a turn
 static constexpr uint16_t ShiftKeys = SHIFT_LEFT | SHIFT_RIGHT;
+static constexpr uint32_t MouseTurnStep = 0x00800000u;  // 1/512 of a turn per pixel
 
 struct Walker {
     PreviewCamera cam;
@@ -132,6 +133,35 @@ static bool PreviewKeyAction(Walker* w, uint16_t key, uint16_t shift)
     return true;
 }
 
+// A mouse moved sideways from the screen's centre turns the camera, and is
+// put back there; false when it has not moved.
+static bool MouseTurns(Walker* w)
+{
+    int16_t x = 0, y = 0, buttons = 0;
+    GetMouseCoords(&x, &y, &buttons);
+    if (!MouseInWindow() || x == ScrCenterX)
+        return false;
+    w->cam.angle -= static_cast<uint32_t>(x - ScrCenterX) * MouseTurnStep;
+    SetMouseCoords(ScrCenterX, ScrCenterY);
+    return true;
+}
+
+// Keys, and the mouse's moves where there is one, until a key leaves.
+static void Walk(Walker* w)
+{
+    if (UseMouse)
+        SetMouseCoords(ScrCenterX, ScrCenterY);
+    DrawView(*w);
+    for (;;) {
+        if (!UseMouse || KeyWaiting()) {
+            if (!PreviewKeyAction(w, ReadKey(), KeyShiftState()))
+                return;
+            DrawView(*w);
+        } else if (MouseTurns(w))
+            DrawView(*w);
+    }
+}
+
 static void RefusePreview(EditorState* st, const char* line1, const char* line2)
 {
     Beep();
@@ -159,9 +189,7 @@ void PreviewKey(EditorState* st, bool fromstart)
     }
     HidePointerIfUsed();
     SwitchToVGA256();
-    do
-        DrawView(w);
-    while (PreviewKeyAction(&w, ReadKey(), KeyShiftState()));
+    Walk(&w);
     AimedObjectBecomesCurrent(st);
     SwitchToVGA16();
     ShowPointerIfUsed();
