@@ -356,6 +356,7 @@ TEST_F(Preview, RefusesLevelsItCannotViewAndPointsOutsideAnySector)
     const Case cases[] = {
         {"no linedefs", [] {}, "The level has no LineDefs: there is nothing to see."},
         {"a linedef too long along x", [] { BuildLineDefLongAlong(true); }, "32767"},
+        {"splits past the vertex limit", [] { BuildGridBehindUnusedVertices(); }, "Vertices"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
