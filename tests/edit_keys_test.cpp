@@ -448,7 +448,7 @@ const MenuCase MenuCases[] = {
       {"  Sectors             S", "S", false},
       {"  Next mode         Tab", "Tab", false},
       {"  Last mode   Shift+Tab", "Shift+Tab", false},
-      {"  3D Preview          3", "3", true}}},
+      {"  3D Preview         F7", "F7", false}}},
     {KEY_ALT_H, OBJTYPE_THING, 444,
      {{"  Keyboard & mouse  F1", "F1", false},
       {"\xFB Info bar           I", "I", false},

@@ -848,8 +848,11 @@ TEST_F(EditorLoopTest, MenuChoicesActAsTheirKeys)
     EXPECT_EQ(st.EditMode, OBJTYPE_VERTEX);
     Menu(0x3200, {'2'});
     EXPECT_EQ(st.EditMode, OBJTYPE_LINEDEF);
-    Menu(0x3200, {KEY_END, KEY_ENTER});  // the greyed "3D Preview" line returns the digit 3
-    EXPECT_FLOAT_EQ(Scale, static_cast<float>(1.0 / 3));
+    ClearRecordedTones();
+    const float scale = Scale;
+    Menu(0x3200, {KEY_END, KEY_ENTER, ' '});  // 3D Preview runs F7: refused, the test's WAD has no palette
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_FLOAT_EQ(Scale, scale) << "no longer the digit 3";
     Menu(0x3200, {'n'});  // Next mode: Tab
     EXPECT_EQ(st.EditMode, OBJTYPE_SECTOR);
     Menu(0x3200, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});  // Last mode: Shift+Tab

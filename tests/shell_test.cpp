@@ -137,7 +137,7 @@ TEST_F(ShellTest, HelpAndInformation)
                               "                                          a patch wad file\n"),
               std::string::npos);
     EXPECT_NE(run.output.find("T[est] <WadFile> <LevelNum>       -- to test a level in doom2\n"), std::string::npos);
-    EXPECT_EQ(CountOccurrences(run.output, "  -- to "), 18) << "17 commands and P[icture]";
+    EXPECT_EQ(CountOccurrences(run.output, "  -- to "), 19) << "17 commands, P[icture] and its 3D view";
     EXPECT_NE(run.output.find("KRO 2 Complete v6.66\xC3\x9F\n"), std::string::npos);
 }
 

@@ -16,6 +16,7 @@
 #include "mouse.h"
 #include "objects.h"
 #include "platform/input.h"
+#include "preview.h"
 
 static constexpr uint16_t SHIFT_EITHER = SHIFT_RIGHT | SHIFT_LEFT;
 static constexpr int16_t MaxGrid = 256;
@@ -86,6 +87,16 @@ static void PlayFromStartKey(EditorState* st)
 static void PlayFromPointerKey(EditorState* st)
 {
     PlayLevel(st, 1);
+}
+
+static void PreviewAtPointerKey(EditorState* st)
+{
+    PreviewKey(st, false);
+}
+
+static void PreviewAtStartKey(EditorState* st)
+{
+    PreviewKey(st, true);
 }
 
 static void HelpKey(EditorState* st)
@@ -601,6 +612,9 @@ static constexpr KeyBinding Bindings[] = {
     {"F12", Scan, ScanOf(KEY_F12), Up, nullptr, PlayFromStartKey, Changes | Waits},
     {"Shift+F12", Scan, ScanOf(KEY_F12), Held, nullptr, PlayFromPointerKey, Changes | Waits},
     {"Shift+F12", Scan, ScanOf(KEY_SHIFT_F12), Either, nullptr, PlayFromPointerKey, Changes | Waits},
+    {"F7", Scan, ScanOf(KEY_F7), Up, nullptr, PreviewAtPointerKey, Waits},
+    {"Shift+F7", Scan, ScanOf(KEY_F7), Held, nullptr, PreviewAtStartKey, Waits},
+    {"Shift+F7", Scan, ScanOf(KEY_SHIFT_F7), Either, nullptr, PreviewAtStartKey, Waits},
     {"F10", Scan, ScanOf(KEY_F10), Either, nullptr, CheckKey, Changes},
     {"Shift+F4", Scan, ScanOf(KEY_SHIFT_F4), Either, nullptr, RepeatLastFind, 0},
     {"Shift+F4", Scan, ScanOf(KEY_F4), Held, nullptr, RepeatLastFind, 0},  // F4 from the window with Shift

@@ -146,7 +146,7 @@ static constexpr MenuLine ModesLines[] = {
     {"  Sectors", 23, "S", 1, 'S', 3},
     {"  Next mode", 23, "Tab", 1, 'N', 3},
     {"  Last mode", 23, "Shift+Tab", 1, 'L', 3},
-    {"  3D Preview", 23, "3", 1, '3', -1},
+    {"  3D Preview", 23, "F7", 1, 'P', 6},
 };
 static constexpr int16_t ModesOfLines[] = {OBJTYPE_THING, OBJTYPE_LINEDEF, OBJTYPE_VERTEX, OBJTYPE_SECTOR};
 

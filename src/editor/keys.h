@@ -31,6 +31,7 @@ constexpr uint16_t KEY_F11 = 0x8500;
 constexpr uint16_t KEY_F12 = 0x8600;
 constexpr uint16_t KEY_SHIFT_F1 = 0x5400;  // Shift+F2 to Shift+F10 follow one apart
 constexpr uint16_t KEY_SHIFT_F4 = 0x5700;
+constexpr uint16_t KEY_SHIFT_F7 = 0x5A00;
 constexpr uint16_t KEY_SHIFT_F11 = 0x8700;
 constexpr uint16_t KEY_SHIFT_F12 = 0x8800;
 constexpr uint16_t KEY_CTRL_F1 = 0x5E00;  // Ctrl+F2 to Ctrl+F10 follow one apart
@@ -47,6 +48,8 @@ constexpr uint16_t KEY_DOWN = 0x5000;
 constexpr uint16_t KEY_PGDN = 0x5100;
 constexpr uint16_t KEY_INS = 0x5200;
 constexpr uint16_t KEY_DEL = 0x5300;
+constexpr uint16_t KEY_ALT_LEFT = 0x9B00;
+constexpr uint16_t KEY_ALT_RIGHT = 0x9D00;
 
 // Ctrl+letter: the letter's scan code with the control character.
 constexpr uint16_t KEY_CTRL_C = 0x2E03;

@@ -316,10 +316,13 @@ static bool GridFits(const BlockGrid& grid)
                       static_cast<long>(grid.columns), static_cast<long>(grid.rows));
         return false;
     }
-    if (4 + CellCount(grid) > LastListStart) {
+    // The offsets table and one list of two words already take this much.
+    if (!LayoutFits(4 + CellCount(grid), 4 + CellCount(grid) + 2)) {
         std::snprintf(BlockMapRefusal, sizeof BlockMapRefusal,
-                      "BLOCKMAP too large: %ld columns by %ld rows need %ld offsets, and the game's offsets "
-                      "reach word 32767. Not saved.",
+                      Target == TARGET_VANILLA
+                          ? "BLOCKMAP too large: %ld columns by %ld rows need %ld offsets, and the game's offsets "
+                            "reach word 32767. Not saved."
+                          : "BLOCKMAP too large: %ld columns by %ld rows need %ld offsets, the ports read 65535.",
                       static_cast<long>(grid.columns), static_cast<long>(grid.rows),
                       static_cast<long>(CellCount(grid)));
         return false;
@@ -327,9 +330,11 @@ static bool GridFits(const BlockGrid& grid)
     return true;
 }
 
+// A port target saves a BLOCKMAP that cannot fit empty (the port builds its
+// own), so only the vanilla target refuses the level for it.
 Bool BlockMapGridFits()
 {
-    return GridFits(GridOfMap());
+    return Target != TARGET_VANILLA || GridFits(GridOfMap());
 }
 
 BlockMap BuildBlockMap()

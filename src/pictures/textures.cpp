@@ -5,6 +5,7 @@
 #include "textures.h"
 
 #include <cstring>
+#include <vector>
 
 #include "gfx.h"
 #include "memory.h"
@@ -270,4 +271,107 @@ void DisplayFloorTexture(int16_t x0, int16_t y0, int16_t x1, int16_t y1, const c
     else
         DrawCross(x0, y0, x1, y1);
     FreeEntry(data);
+}
+
+// ---------------------------------------------------------------------------
+// Pixels for the 3D preview.
+
+// Pastes the posts of one patch column into column x of a composed texture,
+// cut at the texture's top and bottom, marking the pixels it covers.
+static void PasteColumn(const EntryData& data, int32_t o, int32_t x, int32_t yorig, int32_t height,
+                        std::vector<uint8_t>* pixels, std::vector<uint8_t>* opaque)
+{
+    int32_t n = o;
+    while (n < data.size && data.bytes[n] != EndOfColumn && n + 1 < data.size) {
+        int32_t rowstart = data.bytes[n];
+        int32_t count = data.bytes[n + 1];
+        for (int32_t i = 0; i < count && n + 3 + i < data.size; i++) {
+            int32_t y = yorig + rowstart + i;
+            if (y >= 0 && y < height) {
+                (*pixels)[static_cast<size_t>(x) * height + y] = data.bytes[n + 3 + i];
+                if (opaque != nullptr)
+                    (*opaque)[static_cast<size_t>(x) * height + y] = 1;
+            }
+        }
+        n += count + 4;
+    }
+}
+
+// How many patches cover each column of the texture.
+static void CountCover(const EntryData& data, int32_t xorig, std::vector<int32_t>* cover)
+{
+    int32_t width = Word(data, 0);
+    for (int32_t c = 0; c < width; c++)
+        if (xorig + c >= 0 && xorig + c < static_cast<int32_t>(cover->size()))
+            (*cover)[static_cast<size_t>(xorig + c)]++;
+}
+
+// A column only one patch covers is that patch's column as the game reads it
+// for a solid wall: the bytes from its first post's pixels on, whatever the
+// patch's placement in height.
+static void CopyRawColumn(const EntryData& data, int32_t o, int32_t x, WallPixels* out)
+{
+    for (int32_t y = 0; y < out->height && o + 3 + y < data.size; y++)
+        out->pixels[static_cast<size_t>(x) * out->height + y] = data.bytes[o + 3 + y];
+}
+
+static void PastePatch(const EntryData& data, int32_t xorig, int32_t yorig, const std::vector<int32_t>& cover,
+                       WallPixels* out)
+{
+    int32_t width = Word(data, 0);
+    for (int32_t c = 0; c < width; c++) {
+        int32_t x = xorig + c;
+        if (x < 0 || x >= out->width)
+            continue;
+        int32_t o = Long(data, PicHeaderSize + c * 4);
+        PasteColumn(data, o, x, yorig, out->height, &out->masked, &out->opaque);
+        if (cover[static_cast<size_t>(x)] == 1)
+            CopyRawColumn(data, o, x, out);
+        else
+            PasteColumn(data, o, x, yorig, out->height, &out->pixels, nullptr);
+    }
+}
+
+bool ComposeWallTexture(const char* texname, WallPixels* out)
+{
+    TextureData t = ReadTexture(texname);
+    int32_t width = t.record < 0 ? 0 : static_cast<int16_t>(Word(t.tex1, t.record + 12));
+    int32_t height = t.record < 0 ? 0 : static_cast<int16_t>(Word(t.tex1, t.record + 14));
+    if (width < 1 || height < 1) {
+        FreeTexture(t);
+        return false;
+    }
+    out->width = width;
+    out->height = height;
+    out->pixels.assign(static_cast<size_t>(width) * height, 0);
+    out->masked.assign(static_cast<size_t>(width) * height, 0);
+    out->opaque.assign(static_cast<size_t>(width) * height, 0);
+    std::vector<int32_t> cover(static_cast<size_t>(width), 0);
+    int32_t patches = Word(t.tex1, t.record + 20);
+    for (int32_t pass = 0; pass < 2; pass++)
+        for (int32_t p = 0; p < patches; p++) {
+            int32_t o = t.record + TexRecordSize + p * PlacementSize;
+            char name[NameSize + 1];
+            if (!PatchName(t.pnames, Word(t.tex1, o + 4), name))
+                continue;
+            EntryData patch = ReadNamedEntry(name);
+            int32_t xorig = static_cast<int16_t>(Word(t.tex1, o));
+            if (IsPicture(patch) && pass == 0)
+                CountCover(patch, xorig, &cover);
+            else if (IsPicture(patch))
+                PastePatch(patch, xorig, static_cast<int16_t>(Word(t.tex1, o + 2)), cover, out);
+            FreeEntry(patch);
+        }
+    FreeTexture(t);
+    return true;
+}
+
+bool ReadEntryBytes(const char* name, int32_t size, uint8_t* bytes)
+{
+    EntryData data = ReadNamedEntry(name);
+    bool whole = Holds(data, 0, size);
+    if (whole)
+        std::memcpy(bytes, data.bytes, static_cast<size_t>(size));
+    FreeEntry(data);
+    return whole;
 }

@@ -3,6 +3,7 @@
 // them beside a name list in the game's palette.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "kro.h"
 
 // The previews: each draws the picture of one entry name inside the inclusive
@@ -39,3 +40,19 @@ void ChooseFloorPattern(int16_t x0, int16_t y0, const char* prompt, int16_t list
 void ChooseSprite(int16_t x0, int16_t y0, const char* prompt, const char* sname);
 // For sorting: the byte-wise comparison of the names two `char*` point at.
 int SortSprites(const void* a, const void* b);
+
+// A wall texture composed from its patches, column by column (x * height + y):
+// `pixels` as the game reads a solid wall (a column that one patch covers is
+// that patch's column from its first pixel), `masked` with every patch in
+// place and `opaque` marking the pixels some patch covers, for see-through walls.
+struct WallPixels {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> masked;
+    std::vector<uint8_t> opaque;
+};
+// False when TEXTURE1 has no usable texture of that name.
+bool ComposeWallTexture(const char* texname, WallPixels* out);
+// The first `size` bytes of the named entry (a flat, COLORMAP, PLAYPAL); false
+// when there is no such entry or it is shorter.
+bool ReadEntryBytes(const char* name, int32_t size, uint8_t* bytes);

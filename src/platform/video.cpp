@@ -548,6 +548,26 @@ static uint8_t Component8(uint8_t sixBits)
     return static_cast<uint8_t>(sixBits * 255 / 63);
 }
 
+// Writes w x h pixels of 8-bit RGB triples as a PNG; a failed write leaves no file.
+static bool WriteRgbPng(const char* path, int32_t w, int32_t h, const uint8_t* rgb)
+{
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGB;
+    FILE* file = OpenFile(path, "wb");
+    if (file == nullptr)
+        return false;
+    bool written = png_image_write_to_stdio(&image, file, 0, rgb, 0, nullptr) != 0;
+    png_image_free(&image);
+    written = std::fclose(file) == 0 && written;
+    if (!written)
+        RemoveFile(path);
+    return written;
+}
+
 bool SaveScreenPng(const char* path)
 {
     if (Width <= 0 || Height <= 0)
@@ -556,21 +576,18 @@ bool SaveScreenPng(const char* path)
     for (size_t i = 0; i < Screen.size(); i++)
         for (int32_t c = 0; c < 3; c++)
             rgb[i * 3 + c] = Component8(Palette[Screen[i] * 3 + c]);
-    png_image image;
-    memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(Width);
-    image.height = static_cast<png_uint_32>(Height);
-    image.format = PNG_FORMAT_RGB;
-    FILE* file = OpenFile(path, "wb");
-    if (file == nullptr)
+    return WriteRgbPng(path, Width, Height, rgb.data());
+}
+
+bool SaveIndexedPng(const char* path, int32_t w, int32_t h, const uint8_t* pixels, const uint8_t* rgb8)
+{
+    if (w <= 0 || h <= 0)
         return false;
-    bool written = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    written = std::fclose(file) == 0 && written;
-    if (!written)
-        RemoveFile(path);
-    return written;
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0; i < static_cast<size_t>(w) * h; i++)
+        for (int32_t c = 0; c < 3; c++)
+            rgb[i * 3 + c] = rgb8[pixels[i] * 3 + c];
+    return WriteRgbPng(path, w, h, rgb.data());
 }
 
 // The screen set aside while a canvas takes its place.

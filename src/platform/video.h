@@ -66,6 +66,9 @@ void EndCanvas();
 // The framebuffer as a PNG in the current palette, the name found as files are
 // (case-insensitively); false, leaving no file, when it could not be written.
 bool SaveScreenPng(const char* path);
+// w x h palette indices as a PNG through a palette of 256 8-bit RGB triples,
+// independent of the screen; false, leaving no file, when it could not be written.
+bool SaveIndexedPng(const char* path, int32_t w, int32_t h, const uint8_t* pixels, const uint8_t* rgb8);
 // Shows the framebuffer in the window now if it changed (polls and waits do it by themselves).
 void PresentScreen();
 // While another program (the game) has the screen: the window is hidden and

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/keyscript.h"
 #include "platform/process.h"
+#include "preview.h"
 #include "tempfiles.h"
 #include "textures.h"
 #include "wads.h"
@@ -39,6 +40,9 @@ static const char* const HelpLines[] = {
     "X[tract] <DirEntry> <RawFile>     -- to save (extract) one object to a raw file\n",
     "T[est] <WadFile> <LevelNum>       -- to test a level in doom2\n",
     "P[icture] <LevelNum> <PngFile>    -- to save a picture of a level's map\n",
+    "P[icture] <LevelNum> <PngFile> 3D [X Y ANGLE]\n",
+    "                                  -- to save the 3D view from player 1's start\n",
+    "                                          or from X Y facing ANGLE degrees\n",
 };
 
 // The words of one command line, split at runs of spaces.
@@ -465,6 +469,28 @@ static void TestCommand(const Words& words)
         ConPrintf("Swapping In\n");
 }
 
+// P <level> <file> 3D [X Y ANGLE]: the 3D preview's view from player 1's start,
+// or from (X, Y) facing ANGLE degrees, in a PNG file.
+static void PreviewPictureCommand(const Words& words, int16_t mission, const char* marker, const char* name)
+{
+    const char* xs = Arg(words, 4);
+    const char* ys = Arg(words, 5);
+    const char* as = Arg(words, 6);
+    if (xs != nullptr && (ys == nullptr || as == nullptr)) {
+        ConPrintf("[The camera needs X, Y and ANGLE.]\n");
+        return;
+    }
+    ConPrintf("Saving a 3D view of %s to \"%s\".\n", marker, name);
+    ReadLevelData(mission);
+    PreviewSpot spot{};
+    if (xs != nullptr)
+        spot = {static_cast<int16_t>(DecimalValue(xs)), static_cast<int16_t>(DecimalValue(ys)),
+                static_cast<double>(DecimalValue(as))};
+    if (const char* refusal = SavePreviewPicture(name, mission, xs != nullptr ? &spot : nullptr); refusal != nullptr)
+        ConPrintf("[%s]\n", refusal);
+    ForgetLevelData();
+}
+
 // P and PICTURE: the map of a level, as the editor's Things mode draws it, in a PNG file.
 static void PictureCommand(const Words& words)
 {
@@ -489,6 +515,10 @@ static void PictureCommand(const Words& words)
     snprintf(marker, sizeof marker, "MAP%02d", static_cast<int>(mission));
     if (FindMasterDir(MasterDir, marker) == nullptr) {
         ConPrintf("[Level %s is in none of the open wad files.]\n", marker);
+        return;
+    }
+    if (const char* view = Arg(words, 3); view != nullptr && strcmp(view, "3D") == 0) {
+        PreviewPictureCommand(words, static_cast<int16_t>(mission), marker, name);
         return;
     }
     ConPrintf("Saving a picture of %s to \"%s\".\n", marker, name);
