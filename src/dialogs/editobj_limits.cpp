@@ -68,26 +68,13 @@ static void CountNodeBuild(LevelFigures* f)
         std::snprintf(f->noderefusal, sizeof f->noderefusal, "%s", refusal);
         return;
     }
-    const int16_t oldvertexes = NumVertexes;
-    const Bool changes = MadeChanges, mapchanges = MadeMapChanges;
-    SEPtr seglist = MakeInitialSegList();
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    int32_t ssector = 0;
-    if (seglist != nullptr)
-        CreateNodes(&Nodes, &ssector, seglist);
-    f->vertexes = BuildVertexCount();
-    f->segs = NumSegs;
-    f->ssectors = NumSSectors;
-    f->nodes = CountNodes(Nodes);
-    std::snprintf(f->noderefusal, sizeof f->noderefusal, "%s", NodesRefusal);
-    ForgetNodeBuild();
-    if (NumVertexes > oldvertexes) {
-        ObjectsNeeded(OBJTYPE_VERTEX, 0);
-        NumVertexes = oldvertexes;
-        Vertexes = static_cast<VPtr>(ResizeFarMemory(Vertexes, static_cast<uint32_t>(oldvertexes) * sizeof(Vertex)));
-    }
-    MadeChanges = changes;
-    MadeMapChanges = mapchanges;
+    LookAtNodeBuild([f](int32_t) {
+        f->vertexes = BuildVertexCount();
+        f->segs = NumSegs;
+        f->ssectors = NumSSectors;
+        f->nodes = CountNodes(Nodes);
+        std::snprintf(f->noderefusal, sizeof f->noderefusal, "%s", NodesRefusal);
+    });
 }
 
 static int16_t CountDeathmatchStarts()

@@ -531,17 +531,6 @@ static void SetBoundsFromVertexes()
         WidenMapBounds(Vertexes[n].x, Vertexes[n].y);
 }
 
-// Drops the vertices the node builder added, with what is left of the build.
-static void CutVertexesBack(int16_t oldcount)
-{
-    ForgetNodeBuild();
-    if (NumVertexes <= oldcount)
-        return;
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    NumVertexes = oldcount;
-    Vertexes = static_cast<VPtr>(ResizeFarMemory(Vertexes, static_cast<uint32_t>(oldcount) * sizeof(Vertex)));
-}
-
 // The game's copy is rebuilt without asking: a level with stale nodes cannot be played.
 static bool AskRebuild(bool mapchanged, const SaveMode& mode)
 {
@@ -722,7 +711,7 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
     DerivedData derived = {};
     DecideDerivedLumps(&derived, mode);
     if (!BuildDerivedLumps(&derived)) {
-        CutVertexesBack(oldvertexes);
+        ForgetNodeBuildAndSplits(oldvertexes);
         LevelVertexes = -1;
         ObjectsNeeded(0);
         RefuseSave();
@@ -731,7 +720,7 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
     SaveFile out = {OpenSaveTarget(outfile, target), 0, {}, {}, 0, 0};
     if (out.file == nullptr) {
         ForgetDerivedLumps(&derived);
-        CutVertexesBack(oldvertexes);
+        ForgetNodeBuildAndSplits(oldvertexes);
         LevelVertexes = -1;
         ObjectsNeeded(0);
         RefuseSave();
@@ -752,7 +741,7 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
         complete = false;
     }
     SetPartialFile(nullptr);
-    CutVertexesBack(oldvertexes);
+    ForgetNodeBuildAndSplits(oldvertexes);
     LevelVertexes = -1;
     ObjectsNeeded(0);
     if (!complete)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 
 #include "geometry.h"
 #include "levels.h"
@@ -317,6 +318,31 @@ void ForgetNodeBuild()
     Nodes = nullptr;
     NumSegs = NumSSectors = NumNodes = 0;
     ForgetExtraVertexes();
+}
+
+void ForgetNodeBuildAndSplits(int16_t oldvertexes)
+{
+    ForgetNodeBuild();
+    if (NumVertexes <= oldvertexes)
+        return;
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    NumVertexes = oldvertexes;
+    Vertexes = static_cast<VPtr>(ResizeFarMemory(Vertexes, static_cast<uint32_t>(oldvertexes) * sizeof(Vertex)));
+}
+
+void LookAtNodeBuild(const std::function<void(int32_t root)>& look)
+{
+    const int16_t oldvertexes = NumVertexes;
+    const Bool changes = MadeChanges, mapchanges = MadeMapChanges;
+    SEPtr seglist = MakeInitialSegList();
+    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    int32_t root = 0;
+    if (seglist != nullptr)
+        CreateNodes(&Nodes, &root, seglist);
+    look(root);
+    ForgetNodeBuildAndSplits(oldvertexes);
+    MadeChanges = changes;
+    MadeMapChanges = mapchanges;
 }
 
 // The side test of the tree building. The differences from the partition's

@@ -3,6 +3,7 @@
 // NODES lumps need them. Saving (levels_save.cpp) drives it and writes the result.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include "base.h"
 
 // One segment of a linedef side, a singly linked list element.
@@ -81,6 +82,14 @@ void ForgetNodes(NPtr node);
 // Releases every seg, sub-sector and node of a build, and the split vertices
 // past the level's, and sets the counts to 0.
 void ForgetNodeBuild();
+// ForgetNodeBuild, and the vertices the splits appended to the level after its
+// first `oldvertexes` dropped again.
+void ForgetNodeBuildAndSplits(int16_t oldvertexes);
+// Builds the level's nodes in memory, lets `look` read the build (Segs,
+// SSectors, Nodes, NodesRefusal, BuildVertexCount; `root` is the sub-sector
+// marker when the whole level is one sub-sector), then forgets it: the split
+// vertices are dropped and the level is no more changed than it was before.
+void LookAtNodeBuild(const std::function<void(int32_t root)>& look);
 // The partition seg of the list, or none when no seg has segs on both sides: the
 // first seg in list order of the least cost. Long lists are searched on the
 // worker threads (workers.h); the choice is the same on any number of them.

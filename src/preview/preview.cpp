@@ -282,25 +282,12 @@ static void CopyBuild(int32_t root)
 // Builds the tree as the limits check does and puts the level back as it was.
 static void BuildTree()
 {
-    const int16_t oldvertexes = NumVertexes;
-    const Bool changes = MadeChanges, mapchanges = MadeMapChanges;
-    SEPtr seglist = MakeInitialSegList();
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
-    int32_t ssector = 0;
-    if (seglist != nullptr)
-        CreateNodes(&Nodes, &ssector, seglist);
-    if (NodesRefusal[0] != '\0')
-        std::snprintf(Refusal, sizeof Refusal, "%s", NodesRefusal);
-    else
-        CopyBuild(ssector);
-    ForgetNodeBuild();
-    if (NumVertexes > oldvertexes) {
-        ObjectsNeeded(OBJTYPE_VERTEX, 0);
-        NumVertexes = oldvertexes;
-        Vertexes = static_cast<VPtr>(ResizeFarMemory(Vertexes, static_cast<uint32_t>(oldvertexes) * sizeof(Vertex)));
-    }
-    MadeChanges = changes;
-    MadeMapChanges = mapchanges;
+    LookAtNodeBuild([](int32_t root) {
+        if (NodesRefusal[0] != '\0')
+            std::snprintf(Refusal, sizeof Refusal, "%s", NodesRefusal);
+        else
+            CopyBuild(root);
+    });
 }
 
 static int16_t LevelNumber()
