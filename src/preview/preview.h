@@ -63,6 +63,17 @@ struct PreviewSpot {
 // when it cannot, else nullptr. `spot` null: from player 1's start.
 const char* SavePreviewPicture(const char* path, int16_t levelnum, const PreviewSpot* spot);
 
+// Editing what the crosshair is on (preview_edit.cpp). Each change is one undo
+// step and sets MadeChanges only; Ctrl+Z and Ctrl+Y take back and make again
+// the steps of this preview.
+// Starts the preview's count of steps (a change not yet recorded becomes a step first).
+void StartPreviewEdits();
+// Acts on an edit key (the shift state read with it) for the surface of the
+// last view; true when the key is one, also when it was refused with a beep.
+bool PreviewEditKey(uint16_t key, uint16_t shift);
+// Why the last edit key was refused, or what it copied; empty after any other.
+const char* PreviewEditNote();
+
 // F7 (at the pointer, facing north) and Shift+F7 (at player 1's start): the
 // preview in the editor until Esc or F7, then the map centred where the
 // camera stood. A level that cannot be viewed, or a point outside any sector,

@@ -3,10 +3,12 @@
 // camera follow the floor or not, the mouse turns it; a crosshair marks the surface aimed at and
 // the line below the view names it. Esc or F7 returns to the map centred where
 // the camera stood, with the object aimed at current in its own edit mode.
-// Moving never changes the level.
+// Moving never changes the level; the edit keys (preview_edit.cpp) change
+// what the crosshair is on, and the line names a refused edit instead.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -24,7 +26,7 @@
 static constexpr int32_t WalkStep = 16;   // map units a walking key moves
 static constexpr int32_t FlyStep = 8;     // map units PgUp and PgDn move
 static constexpr uint32_t TurnStep = 0x04000000u;  // 1/64 of a turn
-static constexpr uint16_t ShiftKeys = SHIFT_LEFT | SHIFT_RIGHT;
+static constexpr uint16_t RunKeys = SHIFT_LEFT | SHIFT_RIGHT | SHIFT_CAPS_LOCK;
 static constexpr uint32_t MouseTurnStep = 0x00800000u;  // 1/512 of a turn per pixel
 
 struct Walker {
@@ -82,8 +84,11 @@ static void DrawView(const Walker& w)
     const auto cx = static_cast<int16_t>(x0 + width / 2), cy = static_cast<int16_t>(y0 + height / 2);
     DrawScreenLine(static_cast<int16_t>(cx - 4), cy, static_cast<int16_t>(cx + 4), cy);
     DrawScreenLine(cx, static_cast<int16_t>(cy - 4), cx, static_cast<int16_t>(cy + 4));
-    char aimed[64];
-    DescribeAim(PreviewAimed(), aimed, sizeof aimed);
+    char aimed[80];
+    if (PreviewEditNote()[0] != '\0')
+        std::snprintf(aimed, sizeof aimed, "%s", PreviewEditNote());
+    else
+        DescribeAim(PreviewAimed(), aimed, sizeof aimed);
     DrawScreenText(x0, static_cast<int16_t>(y0 + height + 1), "x %d y %d z %d angle %d%s  %s", MapUnits(w.cam.x),
                    MapUnits(w.cam.y), MapUnits(w.cam.z),
                    static_cast<int>(static_cast<uint64_t>(w.cam.angle) * 360 / 4294967296ull),
@@ -103,12 +108,16 @@ static void AimedObjectBecomesCurrent(EditorState* st)
 // One key in the preview; false when it leaves.
 static bool PreviewKeyAction(Walker* w, uint16_t key, uint16_t shift)
 {
-    const int32_t speed = (shift & ShiftKeys) != 0 ? 2 : 1;
+    const int32_t speed = (shift & RunKeys) != 0 ? 2 : 1;
     const bool alt = (shift & SHIFT_ALT) != 0;
     const uint8_t scan = static_cast<uint8_t>(key >> 8);
     const char ch = static_cast<char>(std::toupper(key & 0xFF));
     if ((key & 0xFF) == CHAR_ESC || scan == ScanOf(KEY_F7))
         return false;
+    if (PreviewEditKey(key, shift)) {
+        FollowFloor(w);
+        return true;
+    }
     if (scan == ScanOf(KEY_UP))
         Move(w, WalkStep * speed, 0);
     else if (scan == ScanOf(KEY_DOWN))
@@ -189,6 +198,7 @@ void PreviewKey(EditorState* st, bool fromstart)
     }
     HidePointerIfUsed();
     SwitchToVGA256();
+    StartPreviewEdits();
     Walk(&w);
     AimedObjectBecomesCurrent(st);
     SwitchToVGA16();
