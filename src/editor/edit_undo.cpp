@@ -174,6 +174,8 @@ static Bool ChangesGeometry(int a, const ArrayCopy& before, const ArrayCopy& aft
 
 Bool UndoCheckpoint()
 {
+    if (Current[0] == nullptr)
+        return 0;  // no history started (outside the editor) or forgotten
     NeedAllArrays();
     UndoStep step{};
     Bool changed = 0;

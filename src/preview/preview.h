@@ -38,7 +38,7 @@ bool PlayerStartCamera(PreviewCamera* cam);
 // Draws the view into PreviewWidth x PreviewHeight palette indices, row by row.
 void RenderPreview(const PreviewCamera& cam, uint8_t* pixels);
 
-// The surface the centre of the last view shows, where the crosshair is.
+// The surface the crosshair is on in the last view.
 enum PreviewAimKind : int16_t { AIM_NOTHING, AIM_WALL, AIM_FLOOR, AIM_CEILING };
 enum PreviewWallPart : int16_t { PART_UPPER, PART_MIDDLE, PART_LOWER };
 struct PreviewAim {
@@ -49,6 +49,11 @@ struct PreviewAim {
     int16_t sector;            // a floor or ceiling
 };
 PreviewAim PreviewAimed();
+// The row of the centre column the crosshair is on (PreviewHeight / 2 to
+// start with): the view never tilts, so only a crosshair moved off the
+// horizon reaches a floor or a ceiling beyond a wall's foot. Kept within the view.
+void SetPreviewAimRow(int32_t row);
+int32_t PreviewAimRow();
 // The aimed surface in words, as "LineDef #12 front upper STARTAN3" or
 // "Sector #4 floor FLOOR4_8 h 0"; empty when nothing is aimed at.
 void DescribeAim(const PreviewAim& aim, char* text, int32_t size);

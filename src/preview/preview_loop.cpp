@@ -1,7 +1,8 @@
 // The 3D preview inside the editor: F7 opens it at the pointer, Shift+F7 at
 // player 1's start; the arrows walk and turn, PgUp and PgDn fly, G lets the
-// camera follow the floor or not, the mouse turns it; a crosshair marks the surface aimed at and
-// the line below the view names it. Esc or F7 returns to the map centred where
+// camera follow the floor or not, the mouse turns it; a crosshair marks the
+// surface aimed at (Home and End move it up and down) and the line below the
+// view names it. Esc or F7 returns to the map centred where
 // the camera stood, with the object aimed at current in its own edit mode.
 // Moving never changes the level; the edit keys (preview_edit.cpp) change
 // what the crosshair is on, and the line names a refused edit instead.
@@ -28,6 +29,7 @@ static constexpr int32_t FlyStep = 8;     // map units PgUp and PgDn move
 static constexpr uint32_t TurnStep = 0x04000000u;  // 1/64 of a turn
 static constexpr uint16_t RunKeys = SHIFT_LEFT | SHIFT_RIGHT | SHIFT_CAPS_LOCK;
 static constexpr uint32_t MouseTurnStep = 0x00800000u;  // 1/512 of a turn per pixel
+static constexpr int32_t AimStep = 8;  // rows Home and End move the crosshair
 
 struct Walker {
     PreviewCamera cam;
@@ -81,7 +83,8 @@ static void DrawView(const Walker& w)
     const auto y0 = static_cast<int16_t>((ScrMaxY + 1 - 10 - height) / 2);
     PutImage(x0, y0, static_cast<int16_t>(width), static_cast<int16_t>(height), scaled.data());
     SetColor(WHITE);
-    const auto cx = static_cast<int16_t>(x0 + width / 2), cy = static_cast<int16_t>(y0 + height / 2);
+    const auto cx = static_cast<int16_t>(x0 + width / 2);
+    const auto cy = static_cast<int16_t>(y0 + PreviewAimRow() * factor + factor / 2);
     DrawScreenLine(static_cast<int16_t>(cx - 4), cy, static_cast<int16_t>(cx + 4), cy);
     DrawScreenLine(cx, static_cast<int16_t>(cy - 4), cx, static_cast<int16_t>(cy + 4));
     char aimed[80];
@@ -134,7 +137,9 @@ static bool PreviewKeyAction(Walker* w, uint16_t key, uint16_t shift)
         w->gravity = false;
         w->cam.z += (scan == ScanOf(KEY_PGUP) ? FlyStep : -FlyStep) * speed * 65536;
         w->cam.z = std::clamp(w->cam.z, -32768 * 65536, 32767 * 65536);
-    } else if (ch == 'G') {
+    } else if (scan == ScanOf(KEY_HOME) || scan == ScanOf(KEY_END))
+        SetPreviewAimRow(PreviewAimRow() + (scan == ScanOf(KEY_HOME) ? -AimStep : AimStep));
+    else if (ch == 'G') {
         w->gravity = !w->gravity;
         FollowFloor(w);
     } else
@@ -163,7 +168,8 @@ static void Walk(Walker* w)
     DrawView(*w);
     for (;;) {
         if (!UseMouse || KeyWaiting()) {
-            if (!PreviewKeyAction(w, ReadKey(), KeyShiftState()))
+            const uint16_t key = ReadKey();  // before the shift state it carries
+            if (!PreviewKeyAction(w, key, KeyShiftState()))
                 return;
             DrawView(*w);
         } else if (MouseTurns(w))
@@ -199,7 +205,9 @@ void PreviewKey(EditorState* st, bool fromstart)
     HidePointerIfUsed();
     SwitchToVGA256();
     StartPreviewEdits();
+    SetPreviewAimRow(PreviewHeight / 2);
     Walk(&w);
+    SetPreviewAimRow(PreviewHeight / 2);
     AimedObjectBecomesCurrent(st);
     SwitchToVGA16();
     ShowPointerIfUsed();

@@ -217,16 +217,27 @@ static int32_t ScaleFromGlobalAngle(const WallColumns& w, uint32_t visangle)
 // height when that is smaller).
 // The surface being drawn, and the one that took the centre pixel.
 static PreviewAim Drawing, Aimed;
+static int32_t AimRow = CenterY;  // the crosshair's row, in the centre column
 
 static void TakeAim(int32_t x, int32_t yl, int32_t yh)
 {
-    if (x == CenterX && yl <= CenterY && CenterY <= yh)
+    if (x == CenterX && yl <= AimRow && AimRow <= yh)
         Aimed = Drawing;
 }
 
 PreviewAim PreviewAimed()
 {
     return Aimed;
+}
+
+void SetPreviewAimRow(int32_t row)
+{
+    AimRow = std::clamp(row, 0, PreviewHeight - 1);
+}
+
+int32_t PreviewAimRow()
+{
+    return AimRow;
 }
 
 static void DrawColumn(int32_t x, int32_t yl, int32_t yh, const PreviewTexture* tex, int32_t column,
