@@ -347,6 +347,24 @@ TEST_F(PreviewEdits, AChooserLeftWithEscAndAnEarlierStepStayAsTheyWere)
     EXPECT_TRUE(CopyLevel() == mapstep) << Describe(CopyLevel());
 }
 
+// None of the edits touches what the nodes are built from: taking one back
+// after a save marks the level changed, its nodes still current.
+TEST_F(PreviewEdits, AnEditTakenBackAfterASaveLeavesTheNodesCurrent)
+{
+    for (const Keys& keys : {Keys{{KEY_LEFT, SHIFT_LEFT}}, Typed("U"), Typed("\rWALL2\r"), AtFloor + Typed("+")}) {
+        ClearLevel();
+        BuildRoom(1000);
+        InPreview(keys);
+        ASSERT_EQ(MadeChanges, 1);
+        MadeChanges = 0;  // as a save that kept the nodes leaves the flags
+        EXPECT_FALSE(UndoCheckpoint());
+        ASSERT_TRUE(UndoLevelChange());
+        EXPECT_EQ(MadeChanges, 1);
+        EXPECT_EQ(MadeMapChanges, 0);
+        ForgetUndoHistory();
+    }
+}
+
 // Shift with an arrow edits and never moves the camera; Caps Lock runs.
 TEST_F(PreviewEdits, CapsLockRunsWhereShiftWithAnArrowNudges)
 {
