@@ -328,15 +328,17 @@ TEST_F(PreviewEdits, RefusalsBeepAndChangeNothing)
     }
 }
 
-// The chooser left with Esc changes nothing; Ctrl+Z in the preview never
-// takes back a step made on the map before it.
+// The chooser left with Esc, or the name there chosen again, changes
+// nothing; Ctrl+Z in the preview never takes back a step made on the map
+// before it.
 TEST_F(PreviewEdits, AChooserLeftWithEscAndAnEarlierStepStayAsTheyWere)
 {
     BuildRoom(1000);
     ClearRecordedTones();
     const LevelCopy before = CopyLevel();
-    InPreview(Typed("\rW") + Keys{{KEY_ESC}});
-    EXPECT_TRUE(CopyLevel() == before);
+    InPreview(Typed("\rW") + Keys{{KEY_ESC}} + Typed("\rWALL\r"));
+    EXPECT_TRUE(CopyLevel() == before) << "MadeChanges still clear";
+    EXPECT_FALSE(CanUndo());
     EXPECT_EQ(BeepCount(), 0);
     Sectors[0].light = 32;
     MadeChanges = 1;

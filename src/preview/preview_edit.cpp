@@ -93,11 +93,16 @@ static void Changed()
     }
 }
 
+// A name chosen or pasted; the same name again is no change.
 static void StoreAimedName(const PreviewAim& aim, const char* name)
 {
     LevelArraysPinned pin{OBJTYPE_SIDEDEF, OBJTYPE_SECTOR};
-    StoreTextureName(AimedName(aim), name);
-    Changed();
+    char* field = AimedName(aim);
+    char before[8];
+    std::memcpy(before, field, sizeof before);
+    StoreTextureName(field, name);
+    if (std::memcmp(before, field, sizeof before) != 0)
+        Changed();
 }
 
 // Enter: the wall texture chooser for a wall part, the flat chooser for a
