@@ -46,7 +46,7 @@ struct PreviewAim {
     int16_t linedef, sidedef;  // a wall
     bool back;                 // the wall is the linedef's second side
     PreviewWallPart part;
-    int16_t sector;            // a floor or ceiling
+    int16_t sector;            // a floor or ceiling, or the sector on the camera's side of a wall
 };
 PreviewAim PreviewAimed();
 // The row of the centre column the crosshair is on (PreviewHeight / 2 to
