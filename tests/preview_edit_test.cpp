@@ -231,7 +231,7 @@ void SetName(char field[8], const char* name)
 struct EditCase {
     const char* what;
     Keys keys;  // the aim, then the edit
-    void (*change)(LevelCopy& l);
+    void (*change)(LevelCopy& l) = nullptr;  // null for a refusal
     void (*tweak)() = nullptr;
 };
 
