@@ -367,6 +367,38 @@ TEST_F(PreviewEdits, AnEditTakenBackAfterASaveLeavesTheNodesCurrent)
     }
 }
 
+// Three rooms in a row to the north, y -64 to 200, 200 to 400 and 400 to
+// 1000, floors and flats alike: they are drawn as one plane, and the floor
+// 268 ahead under the lowered crosshair is the middle room's.
+TEST_F(PreviewEdits, TheFloorRaisedIsTheOneUnderTheCrosshair)
+{
+    const int16_t ys[] = {-64, 200, 400, 1000};
+    int16_t west[4], east[4], sectors[3];
+    for (int16_t i = 0; i < 4; i++) {
+        west[i] = AddVertex(-512, ys[i]);
+        east[i] = AddVertex(512, ys[i]);
+    }
+    for (int16_t i = 0; i < 3; i++) {
+        sectors[i] = AddSector(0, 96);
+        std::memcpy(Sectors[sectors[i]].floort, "FLAT\0\0\0\0", 8);
+        std::memcpy(Sectors[sectors[i]].ceilt, "FLAT2\0\0\0", 8);
+        AddLineDef(west[i], west[i + 1], AddSideDef(sectors[i], "WALL"), -1);
+        AddLineDef(east[i + 1], east[i], AddSideDef(sectors[i], "WALL"), -1);
+    }
+    AddLineDef(east[0], west[0], AddSideDef(sectors[0], "WALL"), -1);
+    AddLineDef(west[3], east[3], AddSideDef(sectors[2], "WALL"), -1);
+    for (int16_t i = 1; i < 3; i++) {
+        const int16_t line = AddLineDef(west[i], east[i], AddSideDef(sectors[i - 1], "-"), AddSideDef(sectors[i], "-"));
+        LineDefs[line].flags = 4;
+    }
+    MadeChanges = 0;
+    StartUndoHistory();
+    InPreview(AtFloor + Typed("+"));
+    EXPECT_EQ(Sectors[sectors[0]].floorh, 0);
+    EXPECT_EQ(Sectors[sectors[1]].floorh, 8);
+    EXPECT_EQ(Sectors[sectors[2]].floorh, 0);
+}
+
 // Shift with an arrow edits and never moves the camera; Caps Lock runs.
 TEST_F(PreviewEdits, CapsLockRunsWhereShiftWithAnArrowNudges)
 {

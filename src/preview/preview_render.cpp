@@ -708,6 +708,30 @@ static void RenderNode(int32_t child)
         RenderSubSector(child & ~SubSectorFlag);
 }
 
+// Floors (and ceilings) of one height, flat and light are drawn as one plane,
+// named after the sector whose seg marked the column: the sector really
+// under the crosshair is the one at the map point its row shows, when that
+// one's plane lies at the same height.
+static void AimAtPlanePoint()
+{
+    const PreviewSector* sec = SectorOf(Aimed.sector);
+    if ((Aimed.kind != AIM_FLOOR && Aimed.kind != AIM_CEILING) || sec == nullptr)
+        return;
+    const bool floor = Aimed.kind == AIM_FLOOR;
+    const int32_t height = floor ? sec->floorh : sec->ceilh;
+    const int32_t distance = FixedMul(std::abs(height - ViewZ), YSlope[AimRow]);
+    const int32_t length = FixedMul(distance, DistScale[CenterX]);
+    const uint32_t angle = (ViewAngle + XToViewAngle[CenterX]) >> FineShift;
+    const int32_t x = (ViewX + FixedMul(FineCosine[angle], length)) >> FracBits;
+    const int32_t y = (ViewY + FixedMul(FineSine[angle], length)) >> FracBits;
+    if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX)
+        return;
+    const int16_t at = PreviewSectorAt(x, y);
+    const PreviewSector* there = SectorOf(at);
+    if (there != nullptr && (floor ? there->floorh : there->ceilh) == height)
+        Aimed.sector = at;
+}
+
 void RenderPreview(const PreviewCamera& cam, uint8_t* pixels)
 {
     if (!TablesMade)
@@ -731,4 +755,5 @@ void RenderPreview(const PreviewCamera& cam, uint8_t* pixels)
         RenderNode(PreviewRoot);
     DrawPlanes();
     DrawSeeThrough();
+    AimAtPlanePoint();
 }
