@@ -323,6 +323,7 @@ TEST_F(PreviewEdits, RefusalsBeepAndChangeNothing)
         const LevelCopy before = CopyLevel();
         InPreview(c.keys);
         EXPECT_EQ(BeepCount(), 1);
+        EXPECT_STRNE(PreviewEditNote(), "") << "the line below the view says why";
         EXPECT_TRUE(CopyLevel() == before) << Describe(CopyLevel());
         EXPECT_FALSE(CanUndo());
     }

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -67,7 +66,8 @@ static void Move(Walker* w, int32_t forward, int32_t right)
 }
 
 // The view scaled by the largest whole factor that fits the screen, centred,
-// with the camera's place below it.
+// with the camera's place and the surface aimed at below it, or why the last
+// edit key was refused.
 static void DrawView(const Walker& w)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(PreviewWidth) * PreviewHeight);
@@ -87,12 +87,14 @@ static void DrawView(const Walker& w)
     const auto cy = static_cast<int16_t>(y0 + PreviewAimRow() * factor + factor / 2);
     DrawScreenLine(static_cast<int16_t>(cx - 4), cy, static_cast<int16_t>(cx + 4), cy);
     DrawScreenLine(cx, static_cast<int16_t>(cy - 4), cx, static_cast<int16_t>(cy + 4));
-    char aimed[80];
-    if (PreviewEditNote()[0] != '\0')
-        std::snprintf(aimed, sizeof aimed, "%s", PreviewEditNote());
-    else
-        DescribeAim(PreviewAimed(), aimed, sizeof aimed);
-    DrawScreenText(x0, static_cast<int16_t>(y0 + height + 1), "x %d y %d z %d angle %d%s  %s", MapUnits(w.cam.x),
+    const auto texty = static_cast<int16_t>(y0 + height + 1);
+    if (PreviewEditNote()[0] != '\0') {
+        DrawScreenText(x0, texty, "%s", PreviewEditNote());
+        return;
+    }
+    char aimed[64];
+    DescribeAim(PreviewAimed(), aimed, sizeof aimed);
+    DrawScreenText(x0, texty, "x %d y %d z %d angle %d%s  %s", MapUnits(w.cam.x),
                    MapUnits(w.cam.y), MapUnits(w.cam.z),
                    static_cast<int>(static_cast<uint64_t>(w.cam.angle) * 360 / 4294967296ull),
                    w.gravity ? "" : " flying", aimed);
