@@ -165,7 +165,8 @@ extern uint32_t UndoHistoryLimit;  // bytes of copies kept before the oldest ste
 void StartUndoHistory();
 void ForgetUndoHistory();
 // After an action: a new step when the level differs from the last one (the
-// redo steps are dropped then); true when a step was made.
+// redo steps are dropped then); true when a step was made. Without a history
+// started it does nothing.
 Bool UndoCheckpoint();
 // Back or forward by one step, arrays and flags; false when there is none.
 Bool UndoLevelChange();

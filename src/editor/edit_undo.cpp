@@ -165,15 +165,56 @@ static void NoteSave()
         NoteSavedHere();
 }
 
-// Any change of linedefs, sidedefs or vertices, and sectors added or removed.
+// Record n of a copy.
+template <typename T>
+static T RecordOf(const ArrayCopy& copy, int32_t n)
+{
+    T record;
+    std::memcpy(&record, copy.bytes.data() + static_cast<size_t>(n) * sizeof(T), sizeof(T));
+    return record;
+}
+
+// Whether any record differs in what the nodes, BLOCKMAP and REJECT are built
+// from: a linedef's vertices and sides, a sidedef's sector.
+static bool LineDefsMoved(const ArrayCopy& before, const ArrayCopy& after)
+{
+    for (int32_t n = 0; n < before.count; n++) {
+        const LineDef b = RecordOf<LineDef>(before, n), a = RecordOf<LineDef>(after, n);
+        if (b.start != a.start || b.end != a.end || b.sidedef1 != a.sidedef1 || b.sidedef2 != a.sidedef2)
+            return true;
+    }
+    return false;
+}
+
+static bool SideDefsMoved(const ArrayCopy& before, const ArrayCopy& after)
+{
+    for (int32_t n = 0; n < before.count; n++)
+        if (RecordOf<SideDef>(before, n).sector != RecordOf<SideDef>(after, n).sector)
+            return true;
+    return false;
+}
+
+// Any change of vertices, records added or removed (things aside), and a
+// change of what the derived lumps are built from: textures, offsets, flags,
+// heights and light are none.
 static Bool ChangesGeometry(int a, const ArrayCopy& before, const ArrayCopy& after)
 {
     const int objtype = LevelArrays[a].objtype;
-    return objtype != OBJTYPE_THING && (objtype != OBJTYPE_SECTOR || before.count != after.count);
+    if (objtype == OBJTYPE_THING)
+        return 0;
+    if (before.count != after.count || objtype == OBJTYPE_VERTEX)
+        return 1;
+    if (objtype == OBJTYPE_LINEDEF)
+        return LineDefsMoved(before, after);
+    if (objtype == OBJTYPE_SIDEDEF)
+        return SideDefsMoved(before, after);
+    return 0;
 }
 
 Bool UndoCheckpoint()
 {
+    if (Current[0] == nullptr)
+        return 0;  // no history started (outside the editor) or forgotten
     NeedAllArrays();
     UndoStep step{};
     Bool changed = 0;

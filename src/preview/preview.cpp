@@ -135,7 +135,9 @@ static bool IsSkyFlat(const char* name8)
 
 void BeginPreviewFrame()
 {
-    LevelArraysPinned pin{OBJTYPE_SECTOR, OBJTYPE_SIDEDEF};
+    LevelArraysPinned pin{OBJTYPE_SECTOR, OBJTYPE_SIDEDEF, OBJTYPE_LINEDEF};
+    for (PreviewSeg& seg : PreviewSegs)
+        seg.flags = LineDefs[seg.linedef].flags;  // the unpegged flags change in the view
     FrameSectors.resize(static_cast<size_t>(NumSectors));
     for (int16_t n = 0; n < NumSectors; n++) {
         const Sector& s = Sectors[n];

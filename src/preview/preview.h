@@ -38,7 +38,7 @@ bool PlayerStartCamera(PreviewCamera* cam);
 // Draws the view into PreviewWidth x PreviewHeight palette indices, row by row.
 void RenderPreview(const PreviewCamera& cam, uint8_t* pixels);
 
-// The surface the centre of the last view shows, where the crosshair is.
+// The surface the crosshair is on in the last view.
 enum PreviewAimKind : int16_t { AIM_NOTHING, AIM_WALL, AIM_FLOOR, AIM_CEILING };
 enum PreviewWallPart : int16_t { PART_UPPER, PART_MIDDLE, PART_LOWER };
 struct PreviewAim {
@@ -46,9 +46,14 @@ struct PreviewAim {
     int16_t linedef, sidedef;  // a wall
     bool back;                 // the wall is the linedef's second side
     PreviewWallPart part;
-    int16_t sector;            // a floor or ceiling
+    int16_t sector;            // a floor or ceiling, or the sector on the camera's side of a wall
 };
 PreviewAim PreviewAimed();
+// The row of the centre column the crosshair is on (PreviewHeight / 2 to
+// start with): the view never tilts, so only a crosshair moved off the
+// horizon reaches a floor or a ceiling beyond a wall's foot. Kept within the view.
+void SetPreviewAimRow(int32_t row);
+int32_t PreviewAimRow();
 // The aimed surface in words, as "LineDef #12 front upper STARTAN3" or
 // "Sector #4 floor FLOOR4_8 h 0"; empty when nothing is aimed at.
 void DescribeAim(const PreviewAim& aim, char* text, int32_t size);
@@ -62,6 +67,17 @@ struct PreviewSpot {
 // Opens the preview, renders one view and writes it as a PNG; the reason
 // when it cannot, else nullptr. `spot` null: from player 1's start.
 const char* SavePreviewPicture(const char* path, int16_t levelnum, const PreviewSpot* spot);
+
+// Editing what the crosshair is on (preview_edit.cpp). Each change is one undo
+// step and sets MadeChanges only; Ctrl+Z and Ctrl+Y take back and make again
+// the steps of this preview.
+// Starts the preview's count of steps (a change not yet recorded becomes a step first).
+void StartPreviewEdits();
+// Acts on an edit key (the shift state read with it) for the surface of the
+// last view; true when the key is one, also when it was refused with a beep.
+bool PreviewEditKey(uint16_t key, uint16_t shift);
+// Why the last edit key was refused, or what it copied; empty after any other.
+const char* PreviewEditNote();
 
 // F7 (at the pointer, facing north) and Shift+F7 (at player 1's start): the
 // preview in the editor until Esc or F7, then the map centred where the

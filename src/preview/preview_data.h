@@ -69,7 +69,8 @@ extern int32_t PreviewRoot;
 // 0 for the front side of the node's partition line, 1 for the back.
 int32_t PointOnNodeSide(int32_t x, int32_t y, const PreviewNode& node);
 
-// Looks up the pictures of every sector and sidedef of the level as it is now.
+// Looks up the pictures of every sector and sidedef of the level as it is now,
+// and the flags of the linedefs.
 void BeginPreviewFrame();
 const PreviewSector* SectorOf(int16_t sector);  // null when out of range
 const PreviewSide* SideOf(int16_t sidedef);

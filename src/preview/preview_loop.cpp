@@ -1,9 +1,11 @@
 // The 3D preview inside the editor: F7 opens it at the pointer, Shift+F7 at
 // player 1's start; the arrows walk and turn, PgUp and PgDn fly, G lets the
-// camera follow the floor or not, the mouse turns it; a crosshair marks the surface aimed at and
-// the line below the view names it. Esc or F7 returns to the map centred where
+// camera follow the floor or not, the mouse turns it; a crosshair marks the
+// surface aimed at (Home and End move it up and down) and the line below the
+// view names it. Esc or F7 returns to the map centred where
 // the camera stood, with the object aimed at current in its own edit mode.
-// Moving never changes the level.
+// Moving never changes the level; the edit keys (preview_edit.cpp) change
+// what the crosshair is on, and the line names a refused edit instead.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -24,8 +26,9 @@
 static constexpr int32_t WalkStep = 16;   // map units a walking key moves
 static constexpr int32_t FlyStep = 8;     // map units PgUp and PgDn move
 static constexpr uint32_t TurnStep = 0x04000000u;  // 1/64 of a turn
-static constexpr uint16_t ShiftKeys = SHIFT_LEFT | SHIFT_RIGHT;
+static constexpr uint16_t RunKeys = SHIFT_LEFT | SHIFT_RIGHT | SHIFT_CAPS_LOCK;
 static constexpr uint32_t MouseTurnStep = 0x00800000u;  // 1/512 of a turn per pixel
+static constexpr int32_t AimStep = 8;  // rows Home and End move the crosshair
 
 struct Walker {
     PreviewCamera cam;
@@ -63,7 +66,8 @@ static void Move(Walker* w, int32_t forward, int32_t right)
 }
 
 // The view scaled by the largest whole factor that fits the screen, centred,
-// with the camera's place below it.
+// with the camera's place and the surface aimed at below it, or why the last
+// edit key was refused.
 static void DrawView(const Walker& w)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(PreviewWidth) * PreviewHeight);
@@ -79,12 +83,18 @@ static void DrawView(const Walker& w)
     const auto y0 = static_cast<int16_t>((ScrMaxY + 1 - 10 - height) / 2);
     PutImage(x0, y0, static_cast<int16_t>(width), static_cast<int16_t>(height), scaled.data());
     SetColor(WHITE);
-    const auto cx = static_cast<int16_t>(x0 + width / 2), cy = static_cast<int16_t>(y0 + height / 2);
+    const auto cx = static_cast<int16_t>(x0 + width / 2);
+    const auto cy = static_cast<int16_t>(y0 + PreviewAimRow() * factor + factor / 2);
     DrawScreenLine(static_cast<int16_t>(cx - 4), cy, static_cast<int16_t>(cx + 4), cy);
     DrawScreenLine(cx, static_cast<int16_t>(cy - 4), cx, static_cast<int16_t>(cy + 4));
+    const auto texty = static_cast<int16_t>(y0 + height + 1);
+    if (PreviewEditNote()[0] != '\0') {
+        DrawScreenText(x0, texty, "%s", PreviewEditNote());
+        return;
+    }
     char aimed[64];
     DescribeAim(PreviewAimed(), aimed, sizeof aimed);
-    DrawScreenText(x0, static_cast<int16_t>(y0 + height + 1), "x %d y %d z %d angle %d%s  %s", MapUnits(w.cam.x),
+    DrawScreenText(x0, texty, "x %d y %d z %d angle %d%s  %s", MapUnits(w.cam.x),
                    MapUnits(w.cam.y), MapUnits(w.cam.z),
                    static_cast<int>(static_cast<uint64_t>(w.cam.angle) * 360 / 4294967296ull),
                    w.gravity ? "" : " flying", aimed);
@@ -103,12 +113,16 @@ static void AimedObjectBecomesCurrent(EditorState* st)
 // One key in the preview; false when it leaves.
 static bool PreviewKeyAction(Walker* w, uint16_t key, uint16_t shift)
 {
-    const int32_t speed = (shift & ShiftKeys) != 0 ? 2 : 1;
+    const int32_t speed = (shift & RunKeys) != 0 ? 2 : 1;
     const bool alt = (shift & SHIFT_ALT) != 0;
     const uint8_t scan = static_cast<uint8_t>(key >> 8);
     const char ch = static_cast<char>(std::toupper(key & 0xFF));
     if ((key & 0xFF) == CHAR_ESC || scan == ScanOf(KEY_F7))
         return false;
+    if (PreviewEditKey(key, shift)) {
+        FollowFloor(w);
+        return true;
+    }
     if (scan == ScanOf(KEY_UP))
         Move(w, WalkStep * speed, 0);
     else if (scan == ScanOf(KEY_DOWN))
@@ -125,7 +139,9 @@ static bool PreviewKeyAction(Walker* w, uint16_t key, uint16_t shift)
         w->gravity = false;
         w->cam.z += (scan == ScanOf(KEY_PGUP) ? FlyStep : -FlyStep) * speed * 65536;
         w->cam.z = std::clamp(w->cam.z, -32768 * 65536, 32767 * 65536);
-    } else if (ch == 'G') {
+    } else if (scan == ScanOf(KEY_HOME) || scan == ScanOf(KEY_END))
+        SetPreviewAimRow(PreviewAimRow() + (scan == ScanOf(KEY_HOME) ? -AimStep : AimStep));
+    else if (ch == 'G') {
         w->gravity = !w->gravity;
         FollowFloor(w);
     } else
@@ -154,7 +170,8 @@ static void Walk(Walker* w)
     DrawView(*w);
     for (;;) {
         if (!UseMouse || KeyWaiting()) {
-            if (!PreviewKeyAction(w, ReadKey(), KeyShiftState()))
+            const uint16_t key = ReadKey();  // before the shift state it carries
+            if (!PreviewKeyAction(w, key, KeyShiftState()))
                 return;
             DrawView(*w);
         } else if (MouseTurns(w))
@@ -189,7 +206,10 @@ void PreviewKey(EditorState* st, bool fromstart)
     }
     HidePointerIfUsed();
     SwitchToVGA256();
+    StartPreviewEdits();
+    SetPreviewAimRow(PreviewHeight / 2);
     Walk(&w);
+    SetPreviewAimRow(PreviewHeight / 2);
     AimedObjectBecomesCurrent(st);
     SwitchToVGA16();
     ShowPointerIfUsed();

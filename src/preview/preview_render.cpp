@@ -217,16 +217,27 @@ static int32_t ScaleFromGlobalAngle(const WallColumns& w, uint32_t visangle)
 // height when that is smaller).
 // The surface being drawn, and the one that took the centre pixel.
 static PreviewAim Drawing, Aimed;
+static int32_t AimRow = CenterY;  // the crosshair's row, in the centre column
 
 static void TakeAim(int32_t x, int32_t yl, int32_t yh)
 {
-    if (x == CenterX && yl <= CenterY && CenterY <= yh)
+    if (x == CenterX && yl <= AimRow && AimRow <= yh)
         Aimed = Drawing;
 }
 
 PreviewAim PreviewAimed()
 {
     return Aimed;
+}
+
+void SetPreviewAimRow(int32_t row)
+{
+    AimRow = std::clamp(row, 0, PreviewHeight - 1);
+}
+
+int32_t PreviewAimRow()
+{
+    return AimRow;
 }
 
 static void DrawColumn(int32_t x, int32_t yl, int32_t yh, const PreviewTexture* tex, int32_t column,
@@ -697,6 +708,30 @@ static void RenderNode(int32_t child)
         RenderSubSector(child & ~SubSectorFlag);
 }
 
+// Floors (and ceilings) of one height, flat and light are drawn as one plane,
+// named after the sector whose seg marked the column: the sector really
+// under the crosshair is the one at the map point its row shows, when that
+// one's plane lies at the same height.
+static void AimAtPlanePoint()
+{
+    const PreviewSector* sec = SectorOf(Aimed.sector);
+    if ((Aimed.kind != AIM_FLOOR && Aimed.kind != AIM_CEILING) || sec == nullptr)
+        return;
+    const bool floor = Aimed.kind == AIM_FLOOR;
+    const int32_t height = floor ? sec->floorh : sec->ceilh;
+    const int32_t distance = FixedMul(std::abs(height - ViewZ), YSlope[AimRow]);
+    const int32_t length = FixedMul(distance, DistScale[CenterX]);
+    const uint32_t angle = (ViewAngle + XToViewAngle[CenterX]) >> FineShift;
+    const int32_t x = (ViewX + FixedMul(FineCosine[angle], length)) >> FracBits;
+    const int32_t y = (ViewY + FixedMul(FineSine[angle], length)) >> FracBits;
+    if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX)
+        return;
+    const int16_t at = PreviewSectorAt(x, y);
+    const PreviewSector* there = SectorOf(at);
+    if (there != nullptr && (floor ? there->floorh : there->ceilh) == height)
+        Aimed.sector = at;
+}
+
 void RenderPreview(const PreviewCamera& cam, uint8_t* pixels)
 {
     if (!TablesMade)
@@ -720,4 +755,5 @@ void RenderPreview(const PreviewCamera& cam, uint8_t* pixels)
         RenderNode(PreviewRoot);
     DrawPlanes();
     DrawSeeThrough();
+    AimAtPlanePoint();
 }
