@@ -77,7 +77,7 @@ protected:
     {
         ClipObjects clip;
         char why[ClipTextSize] = "";
-        if (!ReadClipFile(path, &clip, why, sizeof why)) {
+        if (!ReadClipFile(path, "clipboard file", &clip, why, sizeof why)) {
             ADD_FAILURE() << why;
             return false;
         }
@@ -362,7 +362,7 @@ TEST_F(Clipboard, DamagedOrForeignFilesAreRefusedAndNothingIsPasted)
         ClipObjects clip;
         clip.things.resize(3);
         char why[ClipTextSize] = "";
-        EXPECT_FALSE(ReadClipFile(path, &clip, why, sizeof why)) << c.name;
+        EXPECT_FALSE(ReadClipFile(path, "clipboard file", &clip, why, sizeof why)) << c.name;
         EXPECT_EQ(std::string(why), std::string("It is damaged or not a clipboard file: ") + c.reason) << c.name;
         EXPECT_TRUE(clip.things.empty() && clip.linedefs.empty() && clip.vertexes.empty()) << c.name;
         EXPECT_TRUE(CopyLevel() == before) << c.name;
@@ -371,7 +371,7 @@ TEST_F(Clipboard, DamagedOrForeignFilesAreRefusedAndNothingIsPasted)
     WriteWad(path, TestWad{"PWAD", entries()});
     ClipObjects clip;
     char why[ClipTextSize] = "";
-    EXPECT_TRUE(ReadClipFile(path, &clip, why, sizeof why)) << why;
+    EXPECT_TRUE(ReadClipFile(path, "clipboard file", &clip, why, sizeof why)) << why;
     EXPECT_EQ(clip.linedefs.size(), 7u);
     EXPECT_EQ(clip.sectors.size(), 2u);
 }
