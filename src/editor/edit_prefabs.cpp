@@ -61,7 +61,13 @@ void SavePrefab(EditorState* st)
     InputCheckedName(-1, -1, "Save the marked objects as the prefab named:", PrefabNameLength, name,
                      PrefabNameFault);
     char path[ClipTextSize];
-    if (name[0] == '\0' || !PrefabPath(name, path, sizeof path) || !MayWritePrefab(name, path))
+    if (name[0] == '\0')
+        return;
+    if (!PrefabPath(name, path, sizeof path)) {
+        Tell("The prefab's file name would be too long", nullptr);
+        return;
+    }
+    if (!MayWritePrefab(name, path))
         return;
     char why[ClipTextSize];
     if (!WriteClipFile(path, clip, why, sizeof why))
