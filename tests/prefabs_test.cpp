@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -381,6 +382,8 @@ TEST_F(Prefabs, TheListIsSortedAndTheChosenOneIsInserted)
             marked.push_back(AddThing(static_cast<int16_t>(32 * t), 0, static_cast<int16_t>(3001 + k)));
         SaveAs(OBJTYPE_THING, marked, -500, -500, false, names[k] + std::string("{Enter}"));
     }
+    // A prefab put into the folder by hand may be named in lower case.
+    ASSERT_EQ(std::rename(PathOf("ZED").c_str(), (folder + "/zed.wad").c_str()), 0);
     ASSERT_EQ(ListPrefabs(), (std::vector<std::string>{"ARCH", "MID", "ZED"}));
     struct Case {
         const char* keys;
@@ -642,10 +645,11 @@ TEST_F(Prefabs, APrefabSavedInOneRunIsInsertedIntoAnotherLevelInTheNextRun)
     WriteWad(dir + "/ROOMS.WAD", TestWad{"PWAD", entries});
     const std::vector<std::string> env = {"KRO_KEYSCRIPT=keys.txt", "XDG_DATA_HOME=" + dir + "/data"};
 
-    // Sectors mode, a jump to sector 0 puts the pointer in it and makes it
-    // current; F9, its sixth line, the name, then Esc.
-    WriteFileBytes(dir + "/keys.txt", "m 320 240 0\n" + TextLines("sJ0") + KeyLine(KEY_ENTER) + KeyLine(KEY_F9) + TextLines("6hall") +
-                                          KeyLine(KEY_ENTER) + KeyLine(KEY_ESC));
+    // The mouse at the screen's centre; Sectors mode, a jump to sector 0
+    // centres it under the pointer and makes it current; F9, its sixth line,
+    // the name, then Esc.
+    WriteFileBytes(dir + "/keys.txt", "m 320 240 0\n" + TextLines("sJ0") + KeyLine(KEY_ENTER) + KeyLine(KEY_F9) +
+                                          TextLines("6hall") + KeyLine(KEY_ENTER) + KeyLine(KEY_ESC));
     const KroRun first = RunKro(dir, {"-file", "ROOMS.WAD"}, "e 1\nq\n", env);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const std::string prefab = dir + "/data/kro/prefabs/HALL.WAD";

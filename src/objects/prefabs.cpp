@@ -50,8 +50,9 @@ std::vector<std::string> ListPrefabs()
         return names;
     for (const std::string& file : FilesInDir(folder)) {
         const std::string upper = UpperCase(file);
-        if (upper.size() > ExtensionLength && upper.compare(upper.size() - ExtensionLength, ExtensionLength, Extension) == 0)
-            names.push_back(upper.substr(0, upper.size() - ExtensionLength));
+        const size_t stem = upper.size() - std::min(upper.size(), ExtensionLength);
+        if (stem > 0 && upper.compare(stem, ExtensionLength, Extension) == 0)
+            names.push_back(upper.substr(0, stem));
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
