@@ -510,6 +510,15 @@ TEST_F(Prefabs, NamesTheFileSystemCannotTakeAreRefusedInTheDialog)
     SaveAs(OBJTYPE_THING, {0}, 32, 32, false, "C\\D{Enter} {Esc}");
     EXPECT_EQ(ScriptEventsLeft(), 0);
     EXPECT_EQ(FilesInDir(folder.c_str()), std::vector<std::string>{"A.WAD"});
+    // A name the file system refuses (a folder of that name is in the way):
+    // the reason is told and the name asked again.
+    ASSERT_TRUE(MakeDirectories(PathOf("STAIRS").c_str()));
+    Notices.clear();
+    SaveAs(OBJTYPE_THING, {0}, 32, 32, false, "STAIRS{Enter}STEPS{Enter}");
+    EXPECT_EQ(Notices, std::vector<std::string>{"Cannot save the prefab into " + PathOf("STAIRS") +
+                                                " | Cannot write beside " + PathOf("STAIRS")});
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    EXPECT_TRUE(IsRegularFile(PathOf("STEPS").c_str()));
     // The longest name a file may have, with ".WAD", is taken; one more
     // character is refused as it is typed.
     const std::string longest(251, 'L');
@@ -615,10 +624,11 @@ TEST_F(Prefabs, WhatCannotBeSavedOrInsertedIsTold)
     const std::string data = folder.substr(0, folder.rfind('/'));
     RemoveDirTree(data.c_str());
     WriteFileBytes(data, "a file where the folder should be");
-    SaveAs(OBJTYPE_THING, {0}, 64, 64, true, "ROOM{Enter}");
+    SaveAs(OBJTYPE_THING, {0}, 64, 64, true, "ROOM{Enter}{Esc}");
     EXPECT_EQ(Notices, std::vector<std::string>{"Cannot save the prefab into " + PathOf("ROOM") +
                                                 " | Cannot create the folder " + folder + " (" +
                                                 std::strerror(ENOTDIR) + ")"});
+    EXPECT_EQ(ScriptEventsLeft(), 0) << "the name is asked again, Esc leaves";
     std::remove(data.c_str());
 }
 

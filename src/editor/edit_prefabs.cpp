@@ -47,6 +47,30 @@ static Bool MayWritePrefab(const char* name, const char* path)
     return Confirm(-1, -1, question.c_str(), "Do you want to replace it?");
 }
 
+// Asks the name and writes the prefab; a name the file system refuses is told
+// and asked again, until the prefab is written or the dialog is left.
+static void WritePrefab(const ClipObjects& clip)
+{
+    char name[PrefabNameLength + 1] = "";
+    for (;;) {
+        InputCheckedName(-1, -1, "Save the marked objects as the prefab named:", PrefabNameLength, name,
+                         PrefabNameFault);
+        char path[ClipTextSize];
+        if (name[0] == '\0')
+            return;
+        if (!PrefabPath(name, path, sizeof path)) {
+            Tell("The prefab's file name would be too long", nullptr);
+            continue;
+        }
+        if (!MayWritePrefab(name, path))
+            return;
+        char why[ClipTextSize];
+        if (WriteClipFile(path, clip, why, sizeof why))
+            return;
+        Tell(std::string("Cannot save the prefab into ") + path, why);
+    }
+}
+
 void SavePrefab(EditorState* st)
 {
     ClipObjects clip;
@@ -55,23 +79,8 @@ void SavePrefab(EditorState* st)
         Tell("There are no marked objects to save", nullptr);
         return;
     }
-    if (NoPrefabFolder())
-        return;
-    char name[PrefabNameLength + 1] = "";
-    InputCheckedName(-1, -1, "Save the marked objects as the prefab named:", PrefabNameLength, name,
-                     PrefabNameFault);
-    char path[ClipTextSize];
-    if (name[0] == '\0')
-        return;
-    if (!PrefabPath(name, path, sizeof path)) {
-        Tell("The prefab's file name would be too long", nullptr);
-        return;
-    }
-    if (!MayWritePrefab(name, path))
-        return;
-    char why[ClipTextSize];
-    if (!WriteClipFile(path, clip, why, sizeof why))
-        Tell(std::string("Cannot save the prefab into ") + path, why);
+    if (!NoPrefabFolder())
+        WritePrefab(clip);
 }
 
 // ---------------------------------------------------------------------------
