@@ -2,7 +2,7 @@
 // menu that save the marked objects as a prefab (asking before one is
 // replaced) and insert one into another level, dragged as Ctrl+V drags; the
 // names, files and insertions that are refused; a prefab saved in one run of
-// the program and inserted in the next.
+// the program and inserted in the next, the level then played by the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "edit.h"
 #include "editobj.h"
 #include "editor_screen.h"
+#include "engine_run.h"
 #include "gfx.h"
 #include "keys.h"
 #include "kro_run.h"
@@ -694,6 +695,13 @@ TEST_F(Prefabs, APrefabSavedInOneRunIsInsertedIntoAnotherLevelInTheNextRun)
     }
     EXPECT_EQ(LevelProblem(), "");
     ExpectSectorsClosed("the level with the prefab");
+
+    // The game plays the level through a short demo.
+    WriteFileBytes(dir + "/WALK.LMP", WalkDemo(2, 105));
+    const KroRun game = PlayDemo("/usr/games/dsda-doom", "-fastdemo", dir, dir + "/INSERTED.WAD", dir + "/WALK.LMP");
+    EXPECT_EQ(game.exitCode, 0) << game.output;
+    EXPECT_NE(game.output.find("Timed 105 gametics"), std::string::npos) << game.output;
+    ExpectNoTrouble(game.output);
     RemoveDirTree(dir.c_str());
 }
 
