@@ -19,7 +19,9 @@
 #include "mouse.h"
 #include "objects.h"
 #include "wads.h"
+#include "platform/files.h"
 #include "platform/input.h"
+#include "prefabs.h"
 #include "swapmem.h"
 #include "target.h"
 #include "platform/video.h"
@@ -160,6 +162,9 @@ TEST_F(EditorPictures, AGeneralizedTypeBuiltOnMap01)
 // prefab dragged east of the level.
 TEST_F(EditorPictures, APrefabSavedAndInsertedOnMap01)
 {
+    char folder[4096] = "";
+    ASSERT_TRUE(PrefabFolder(folder, sizeof folder));
+    RemoveDirTree(folder);  // HALL alone in the list
     Key('S');
     ForgetSelection(&st.Selected);
     st.Selected = SelectionOf({27, 28, 29, 30, 31, 32, 33});
@@ -193,6 +198,7 @@ TEST_F(EditorPictures, APrefabSavedAndInsertedOnMap01)
     EXPECT_GT(NumLineDefs, before);
     SaveDocsPicture("prefab-inserted.png");
     Key('D');
+    RemoveDirTree(folder);
 }
 
 TEST_F(EditorPictures, RealWindowShowsTheOffscreenPictures)
