@@ -72,7 +72,8 @@ void BM_Paste500LineDefs(benchmark::State& state)
     for (auto _ : state) {
         ClipObjects clip;
         PastedObjects first{};
-        if (!ReadClipFile(clipboard.path, &clip, why, sizeof why) || !PasteClipObjects(clip, x, y, &first))
+        if (!ReadClipFile(clipboard.path, "clipboard file", &clip, why, sizeof why) ||
+            !PasteClipObjects(clip, x, y, &first))
             state.SkipWithError("the paste was refused");
         pasted = clip.linedefs.size();
         state.PauseTiming();

@@ -77,7 +77,7 @@ protected:
     {
         ClipObjects clip;
         char why[ClipTextSize] = "";
-        if (!ReadClipFile(path, &clip, why, sizeof why)) {
+        if (!ReadClipFile(path, "clipboard file", &clip, why, sizeof why)) {
             ADD_FAILURE() << why;
             return false;
         }
@@ -362,7 +362,7 @@ TEST_F(Clipboard, DamagedOrForeignFilesAreRefusedAndNothingIsPasted)
         ClipObjects clip;
         clip.things.resize(3);
         char why[ClipTextSize] = "";
-        EXPECT_FALSE(ReadClipFile(path, &clip, why, sizeof why)) << c.name;
+        EXPECT_FALSE(ReadClipFile(path, "clipboard file", &clip, why, sizeof why)) << c.name;
         EXPECT_EQ(std::string(why), std::string("It is damaged or not a clipboard file: ") + c.reason) << c.name;
         EXPECT_TRUE(clip.things.empty() && clip.linedefs.empty() && clip.vertexes.empty()) << c.name;
         EXPECT_TRUE(CopyLevel() == before) << c.name;
@@ -371,7 +371,7 @@ TEST_F(Clipboard, DamagedOrForeignFilesAreRefusedAndNothingIsPasted)
     WriteWad(path, TestWad{"PWAD", entries()});
     ClipObjects clip;
     char why[ClipTextSize] = "";
-    EXPECT_TRUE(ReadClipFile(path, &clip, why, sizeof why)) << why;
+    EXPECT_TRUE(ReadClipFile(path, "clipboard file", &clip, why, sizeof why)) << why;
     EXPECT_EQ(clip.linedefs.size(), 7u);
     EXPECT_EQ(clip.sectors.size(), 2u);
 }
@@ -682,29 +682,6 @@ TEST_F(ClipboardKeys, ADamagedClipboardIsNamedAndNothingIsPasted)
 
 // ---------------------------------------------------------------------------
 // Two runs of the program: a copy in the first, the paste in the second.
-
-// The saved level's five record lumps, loaded into the level arrays.
-void LoadSavedLevel(const SavedLevel& saved)
-{
-    ClearLevel();
-    for (const LevelArray& a : LevelArrays) {
-        const std::string& lump = saved.lumps[a.lump + 1];
-        for (size_t at = 0; at + a.recsize <= lump.size(); at += a.recsize) {
-            uint8_t record[MaxRecordSize];
-            DecodeRecord(a, reinterpret_cast<const uint8_t*>(lump.data() + at), record);
-            int16_t n = 0;
-            switch (a.objtype) {
-            case OBJTYPE_THING: n = AddThing(0, 0); break;
-            case OBJTYPE_LINEDEF: n = AddLineDef(0, 0, -1, -1); break;
-            case OBJTYPE_SIDEDEF: n = AddSideDef(0); break;
-            case OBJTYPE_VERTEX: n = AddVertex(0, 0); break;
-            default: n = AddSector(); break;
-            }
-            ObjectsNeeded(a.objtype, 0);
-            std::memcpy(static_cast<uint8_t*>(a.block()) + static_cast<size_t>(n) * a.recsize, record, a.recsize);
-        }
-    }
-}
 
 TEST_F(Clipboard, ACopyInOneRunPastesIntoAnotherLevelInTheNextRun)
 {

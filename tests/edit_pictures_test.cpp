@@ -19,7 +19,9 @@
 #include "mouse.h"
 #include "objects.h"
 #include "wads.h"
+#include "platform/files.h"
 #include "platform/input.h"
+#include "prefabs.h"
 #include "swapmem.h"
 #include "target.h"
 #include "platform/video.h"
@@ -153,6 +155,50 @@ TEST_F(EditorPictures, AGeneralizedTypeBuiltOnMap01)
     EXPECT_EQ(LineDefs[379].type, 0x60A9);
     EditorPass(&st);  // draws the map again, with the LineDef panel
     EXPECT_TRUE(ScreenShowsText("Type: 24745 Floor WR", TranslateToDoomColor(BLACK), TranslateToDoomColor(LIGHTGRAY)));
+}
+
+// Sectors of MAP01 saved as a prefab from F9 and chosen from its list: the
+// picture shows the list with the prefab's outline beside it, then the
+// prefab dragged east of the level.
+TEST_F(EditorPictures, APrefabSavedAndInsertedOnMap01)
+{
+    char folder[4096] = "";
+    ASSERT_TRUE(PrefabFolder(folder, sizeof folder));
+    RemoveDirTree(folder);  // HALL alone in the list
+    Key('S');
+    ForgetSelection(&st.Selected);
+    st.Selected = SelectionOf({27, 28, 29, 30, 31, 32, 33});
+    auto menu = [this](char outside, char inside) {
+        const int16_t x = ScreenToMapX(PointerX), y = ScreenToMapY(PointerY);
+        return GetCurObject(OBJTYPE_SECTOR, x, y, x, y) < 0 ? outside : inside;
+    };
+    ScriptKeys(std::string("{F9}") + menu('4', '6') + "hall{Enter}");
+    EditorPass(&st);
+    EXPECT_EQ(ScriptEventsLeft(), 0);
+    ScriptKeys("LJ379{Enter}");  // the east edge of the level
+    for (int k = 0; k < 8; k++)
+        ScriptKeys("{Right}");
+    while (ScriptEventsLeft() > 0)
+        EditorPass(&st);
+    EditorPass(&st);
+    ScriptKeys(std::string("{F9}") + menu('3', '5') + "{Esc}");
+    EditorPass(&st);
+    EXPECT_TRUE(ScreenShowsText("Insert which prefab?", TranslateToDoomColor(WHITE), TranslateToDoomColor(LIGHTGRAY)));
+    EXPECT_GT(CountPixels(0, 0, ScrMaxX, ScrMaxY, TranslateToDoomColor(WHITE)), 0);
+    SaveDocsPicture("insert-prefab.png");
+    const int16_t before = NumLineDefs;
+    ScriptKeys(std::string("{F9}") + menu('3', '5') + "{Enter}");
+    EditorPass(&st);
+    ASSERT_EQ(st.DragObject, 1);
+    for (int k = 0; k < 3; k++)
+        ScriptKeys("{Down}");
+    while (ScriptEventsLeft() > 0)
+        EditorPass(&st);
+    EditorPass(&st);
+    EXPECT_GT(NumLineDefs, before);
+    SaveDocsPicture("prefab-inserted.png");
+    Key('D');
+    RemoveDirTree(folder);
 }
 
 TEST_F(EditorPictures, RealWindowShowsTheOffscreenPictures)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "bsp_reference.h"
 #include "kro_run.h"
 #include "wads.h"
 #include "wadwriter.h"
@@ -453,4 +454,27 @@ std::string ReloadProblem()
         return "the level does not load again:\n" + run.output;
     const std::string loaded = run.output.substr(at + 6);
     return loaded == expected ? "" : "the level loads differently:\n" + loaded + "instead of\n" + expected;
+}
+
+// The saved level's five record lumps, loaded into the level arrays.
+void LoadSavedLevel(const SavedLevel& saved)
+{
+    ClearLevel();
+    for (const LevelArray& a : LevelArrays) {
+        const std::string& lump = saved.lumps[a.lump + 1];
+        for (size_t at = 0; at + a.recsize <= lump.size(); at += a.recsize) {
+            uint8_t record[MaxRecordSize];
+            DecodeRecord(a, reinterpret_cast<const uint8_t*>(lump.data() + at), record);
+            int16_t n = 0;
+            switch (a.objtype) {
+            case OBJTYPE_THING: n = AddThing(0, 0); break;
+            case OBJTYPE_LINEDEF: n = AddLineDef(0, 0, -1, -1); break;
+            case OBJTYPE_SIDEDEF: n = AddSideDef(0); break;
+            case OBJTYPE_VERTEX: n = AddVertex(0, 0); break;
+            default: n = AddSector(); break;
+            }
+            ObjectsNeeded(a.objtype, 0);
+            std::memcpy(static_cast<uint8_t*>(a.block()) + static_cast<size_t>(n) * a.recsize, record, a.recsize);
+        }
+    }
 }

@@ -70,6 +70,10 @@ struct LevelCopy {
     Bool changes, mapchanges;
 };
 LevelCopy CopyLevel();
+// The five record lumps of a level saved and read back, loaded into the level
+// arrays in place of what they held.
+struct SavedLevel;
+void LoadSavedLevel(const SavedLevel& saved);
 bool operator==(const LevelCopy& a, const LevelCopy& b);
 // One line per record, for failure messages.
 std::string Describe(const LevelCopy& level);

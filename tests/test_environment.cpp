@@ -2,8 +2,8 @@
 // no window, and tones are recorded instead of played. As at the program's
 // start-up, the clean-ups of a fatal end are registered and saving and the
 // object operations talk to the user through the editor's screen. The user's
-// state folder is a private one, so the clipboard of a test never touches the
-// real one.
+// state and data folders are private ones, so the clipboard and the prefabs
+// of a test never touch the real ones.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +23,8 @@ public:
     {
         ASSERT_TRUE(MakeTempDir("kro-test-state", stateHome, sizeof stateHome));
         setenv("XDG_STATE_HOME", stateHome, 1);
+        ASSERT_TRUE(MakeTempDir("kro-test-data", dataHome, sizeof dataHome));
+        setenv("XDG_DATA_HOME", dataHome, 1);
         SetOffscreenMode(true);
         InitTempFiles();
         InitRecovery();
@@ -32,10 +34,12 @@ public:
     void TearDown() override
     {
         RemoveDirTree(stateHome);
+        RemoveDirTree(dataHome);
     }
 
 private:
     char stateHome[4096] = "";
+    char dataHome[4096] = "";
 };
 
 const testing::Environment* const offscreen = testing::AddGlobalTestEnvironment(new OffscreenEnvironment);

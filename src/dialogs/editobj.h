@@ -37,7 +37,9 @@ int16_t BuildBoomSectorType(int16_t x0, int16_t y0, int16_t current);
 // A rectangle or a regular polygon around the map point (xpos, ypos): a new room
 // outside every sector, a pillar inside the sector there. Shapes that would leave
 // the map's range or whose corners would meet on the grid of 8 are refused.
-void InsertStandardObject(int16_t x0, int16_t y0, int16_t xpos, int16_t ypos);
+// The menu's two last lines are the prefabs', which the caller carries out.
+enum StandardChoice : int16_t { STANDARD_SHAPE, STANDARD_INSERT_PREFAB, STANDARD_SAVE_PREFAB };
+StandardChoice InsertStandardObject(int16_t x0, int16_t y0, int16_t xpos, int16_t ypos);
 // The operations of the edit mode on the selection *list, each after checking
 // that the selection fits it; an operation may change or empty the list.
 void MiscOperations(int16_t x0, int16_t y0, int16_t objtype, SelPtr* list);

@@ -130,7 +130,14 @@ static void BuildShape(const Shape& shape, int16_t xpos, int16_t ypos, int16_t s
     }
 }
 
-void InsertStandardObject(int16_t x0, int16_t y0, int16_t xpos, int16_t ypos)
+static constexpr char InsertPrefabLine[] = "Insert prefab...";
+static constexpr char SavePrefabLine[] = "Save marked objects as prefab...";
+
+// The prefab lines' numbers in each form of the menu: after the shapes.
+static constexpr int16_t OutsideShapes = 2;
+static constexpr int16_t InsideShapes = 4;
+
+StandardChoice InsertStandardObject(int16_t x0, int16_t y0, int16_t xpos, int16_t ypos)
 {
     HidePointerIfUsed();
     DrawPointer(1);
@@ -140,16 +147,23 @@ void InsertStandardObject(int16_t x0, int16_t y0, int16_t xpos, int16_t ypos)
     int16_t choice = 0;
     if (sector < 0)
         choice = DisplayMenu(x0, y0, titled ? "Insert a pre-defined object (outside)" : nullptr, "Rectangle",
-                             "Polygon (N sides)", nullptr);
+                             "Polygon (N sides)", InsertPrefabLine, SavePrefabLine, nullptr);
     else
         choice = DisplayMenu(x0, y0, titled ? "Insert a pre-defined object (inside a Sector)" : nullptr,
-                             "Rectangle", "Polygon (N sides)", "Stairs", "Hidden stairs", nullptr);
+                             "Rectangle", "Polygon (N sides)", "Stairs", "Hidden stairs", InsertPrefabLine,
+                             SavePrefabLine, nullptr);
+    const int16_t shapes = sector < 0 ? OutsideShapes : InsideShapes;
+    if (choice == shapes + 1)
+        return STANDARD_INSERT_PREFAB;
+    if (choice == shapes + 2)
+        return STANDARD_SAVE_PREFAB;
     Shape shape{};
     if (choice == 3 || choice == 4)
         NotImplemented();
     else if ((choice == 1 && AskRectangle(xpos, ypos, &shape)) || (choice == 2 && AskPolygon(xpos, ypos, &shape)))
         if (ShapeFits(shape, sector < 0))
             BuildShape(shape, xpos, ypos, sector);
+    return STANDARD_SHAPE;
 }
 
 // ---------------------------------------------------------------------------

@@ -691,11 +691,11 @@ static uint16_t PromptBox(int16_t x0, int16_t y0, const char* const prompts[], i
 // File names.
 
 // The field shows the end of a name that is too long, after a doubled "<".
-static void DrawFileNameField(int16_t x0, int16_t y0, int16_t boxlen, const char* filename)
+static void DrawFileNameField(int16_t x0, int16_t y0, int16_t boxlen, const char* filename, NameFaultFunc fault)
 {
     SetColor(BLACK);
     DrawScreenBox(x0 + 11, y0 + 29, x0 + boxlen * 8 + 14, y0 + 40);
-    SetColor(FileNameAcceptable(filename) ? WHITE : LIGHTGRAY);
+    SetColor(fault(filename) == nullptr ? WHITE : LIGHTGRAY);
     int16_t len = Length(filename);
     if (len > boxlen) {
         DrawScreenText(x0 + 11, y0 + 31, "<");
@@ -736,7 +736,7 @@ static void RefuseFileName(const char* why, const char* second)
     Notify(-1, -1, why, second);
 }
 
-void InputFileName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, char* filename)
+void InputCheckedName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, char* filename, NameFaultFunc fault)
 {
     ClearTail(filename, maxlen);
     int16_t boxlen = maxlen < 20 ? maxlen : 20;
@@ -749,7 +749,7 @@ void InputFileName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, c
     DrawFileNameBox(x0, y0, textlen, boxlen, prompt);
     bool first = true;
     for (;;) {
-        DrawFileNameField(x0, y0, boxlen, filename);
+        DrawFileNameField(x0, y0, boxlen, filename, fault);
         uint16_t key = ReadKey();
         uint8_t ch = KeyChar(key);
         if (first && ch >= ' ' && ch != 0x7F)
@@ -760,7 +760,7 @@ void InputFileName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, c
             continue;
         if (ch == CHAR_BACKSPACE && RemoveLast(filename))
             continue;
-        if (ch == CHAR_ENTER && FileNameAcceptable(filename))
+        if (ch == CHAR_ENTER && fault(filename) == nullptr)
             break;
         if (ch == CHAR_ESC) {
             filename[0] = '\0';
@@ -769,13 +769,18 @@ void InputFileName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, c
         if (full || ch == CHAR_ENTER) {
             char limit[64];
             std::snprintf(limit, sizeof limit, "A file name here is at most %d characters long.", maxlen);
-            RefuseFileName(full ? limit : FileNameFault(filename), full ? "The character was not added." : nullptr);
+            RefuseFileName(full ? limit : fault(filename), full ? "The character was not added." : nullptr);
             DrawFileNameBox(x0, y0, textlen, boxlen, prompt);
             continue;
         }
         Beep();
     }
     ShowPointerIfUsed();
+}
+
+void InputFileName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, char* filename)
+{
+    InputCheckedName(x0, y0, prompt, maxlen, filename, FileNameFault);
 }
 
 uint16_t ConfirmKey(int16_t x0, int16_t y0, const char* prompt1, const char* prompt2)

@@ -47,6 +47,12 @@ void InputNameFromList(int16_t x0, int16_t y0, const char* prompt, int16_t lists
                        char* name);
 // `filename` holds `maxlen` + 1 characters; left empty when cancelled.
 void InputFileName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, char* filename);
+// Why a typed name cannot be taken, in one sentence; null when it can (an
+// empty name, which cancels, always can).
+using NameFaultFunc = const char* (*)(const char* name);
+// The file name field with its own rule for names: Enter on a name that
+// `fault` refuses shows the reason and keeps the dialog open.
+void InputCheckedName(int16_t x0, int16_t y0, const char* prompt, int16_t maxlen, char* filename, NameFaultFunc fault);
 
 // True when the user pressed Y; the prompts are shown as they are, the second
 // may be null.

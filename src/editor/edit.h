@@ -8,6 +8,8 @@
 #include "kro.h"
 #include "objects.h"
 
+struct ClipObjects;
+
 extern int16_t MoveSpeed;  // pointer and scroll step in pixels: 20, or 1 after Space
 
 // How saving, the node builder and the object operations talk to the user in
@@ -211,6 +213,23 @@ Bool RefusedOutsideMap(int32_t x, int32_t y);
 void CopyToClipboardKey(EditorState* st);
 void CutToClipboardKey(EditorState* st);
 void PasteKey(EditorState* st);
+// What Ctrl+C copies: the marked objects of the mode, or the current one.
+void GatherMarked(const EditorState* st, ClipObjects* clip);
+// Reads a file of copied objects, called `kind` in the reason of a refusal; a
+// damaged or foreign file is refused with a message naming it.
+Bool ReadObjectsToPaste(const char* path, const char* kind, ClipObjects* clip);
+// Pastes the objects as Ctrl+V does: their centre at the pointer on the grid,
+// marked and dragged until dropped; refused whole with a message when they
+// would not fit the level.
+void PasteAtPointer(EditorState* st, const ClipObjects& clip);
+
+// The prefabs (edit_prefabs.cpp), the two last lines of the F9 menu; a prefab
+// is a file of the clipboard's form in the prefab folder. Saving writes the
+// marked objects (or the current one) under a name asked for, asking before it
+// replaces a prefab of that name. Inserting lists the prefabs by name with the
+// chosen one's outline beside the list, and pastes it as Ctrl+V does.
+void SavePrefab(EditorState* st);
+void InsertPrefab(EditorState* st);
 
 // The construction keys (edit_construct.cpp). F5: the preferences. F8, and
 // Alt+I under Misc on the menu bar: the miscellaneous operations on the

@@ -27,6 +27,15 @@ static Bool NoClipboardPath(char* path, size_t size)
     return 1;
 }
 
+void GatherMarked(const EditorState* st, ClipObjects* clip)
+{
+    SelPtr single = nullptr;
+    if (st->Selected == nullptr && st->CurObject >= 0)
+        SelectObject(&single, st->CurObject);
+    GatherClipObjects(st->EditMode, st->Selected != nullptr ? st->Selected : single, clip);
+    ForgetSelection(&single);
+}
+
 // Writes the marked objects (or the current one) into the clipboard file;
 // true when it was written.
 static Bool CopyToClipboard(const EditorState* st)
@@ -34,12 +43,8 @@ static Bool CopyToClipboard(const EditorState* st)
     char path[ClipTextSize];
     if (NoClipboardPath(path, sizeof path))
         return 0;
-    SelPtr single = nullptr;
-    if (st->Selected == nullptr)
-        SelectObject(&single, st->CurObject);
     ClipObjects clip;
-    GatherClipObjects(st->EditMode, st->Selected != nullptr ? st->Selected : single, &clip);
-    ForgetSelection(&single);
+    GatherMarked(st, &clip);
     char why[ClipTextSize];
     if (WriteClipFile(path, clip, why, sizeof why))
         return 1;
@@ -103,6 +108,24 @@ static void DragPasted(EditorState* st, int16_t mode, const ClipObjects& clip, c
     MoveObjectsToCoords(mode, nullptr, PointerMapX32(), PointerMapY32(), st->GridScale);
 }
 
+Bool ReadObjectsToPaste(const char* path, const char* kind, ClipObjects* clip)
+{
+    char why[ClipTextSize];
+    if (ReadClipFile(path, kind, clip, why, sizeof why))
+        return 1;
+    TellAboutFile("Cannot paste from ", path, why);
+    return 0;
+}
+
+void PasteAtPointer(EditorState* st, const ClipObjects& clip)
+{
+    const int32_t x = SnapToGrid(PointerMapX32(), st->GridScale);
+    const int32_t y = SnapToGrid(PointerMapY32(), st->GridScale);
+    PastedObjects first{};
+    if (PasteClipObjects(clip, x, y, &first))
+        DragPasted(st, PasteMode(st, clip), clip, first);
+}
+
 void PasteKey(EditorState* st)
 {
     st->StretchSelBox = 0;
@@ -116,19 +139,12 @@ void PasteKey(EditorState* st)
         return;
     }
     ClipObjects clip;
-    char why[ClipTextSize];
-    if (!ReadClipFile(path, &clip, why, sizeof why)) {
-        TellAboutFile("Cannot paste from ", path, why);
+    if (!ReadObjectsToPaste(path, "clipboard file", &clip))
         return;
-    }
     if (clip.things.empty() && clip.vertexes.empty()) {
         Beep();
         Talk.notify("The clipboard is empty", nullptr);
         return;
     }
-    const int32_t x = SnapToGrid(PointerMapX32(), st->GridScale);
-    const int32_t y = SnapToGrid(PointerMapY32(), st->GridScale);
-    PastedObjects first{};
-    if (PasteClipObjects(clip, x, y, &first))
-        DragPasted(st, PasteMode(st, clip), clip, first);
+    PasteAtPointer(st, clip);
 }

@@ -1,6 +1,7 @@
 // The editor's keys for the construction menus: F5 the preferences, F8 and Alt+I
 // the miscellaneous operations on the selection (or the current object), F9 and
-// Alt+O the standard shapes at the pointer, whose new linedefs become the selection.
+// Alt+O the standard shapes at the pointer, whose new linedefs become the selection,
+// and the prefabs.
 #include "edit.h"
 #include "editobj.h"
 #include "gfx.h"
@@ -47,8 +48,12 @@ static void StandardObjectAt(EditorState* st, int16_t x0, int16_t y0)
     if (RefusedOutsideMap(PointerMapX32(), PointerMapY32()))
         return;
     const int16_t before = NumLineDefs;
-    InsertStandardObject(x0, y0, ScreenToMapX(PointerX), ScreenToMapY(PointerY));
-    if (NumLineDefs > before)
+    const StandardChoice choice = InsertStandardObject(x0, y0, ScreenToMapX(PointerX), ScreenToMapY(PointerY));
+    if (choice == STANDARD_INSERT_PREFAB)
+        InsertPrefab(st);
+    else if (choice == STANDARD_SAVE_PREFAB)
+        SavePrefab(st);
+    else if (NumLineDefs > before)
         SelectNewLineDefs(st, before);
 }
 

@@ -396,16 +396,17 @@ static void DrawHelpKeys(int16_t objtype, int16_t grid)
     DrawScreenText(-1, -1, "Del   - Delete the current object");
     DrawScreenText(-1, -1, "Enter - Edit the current/selected object(s)");
     DrawScreenText(-1, -1, "Ctrl+C/X/V - Copy, cut, paste objects");
+    DrawScreenText(-1, -1, "F9    - Shapes; insert, save prefabs");
 }
 
 static void DrawHelpButtons()
 {
-    DrawScreenText(147, 315, "Mouse buttons:");
+    DrawScreenText(147, 330, "Mouse buttons:");
     if (SwapButtons) {
-        DrawScreenText(147, 330, "Left  - Edit the current/selected object(s)");
+        DrawScreenText(147, 345, "Left  - Edit the current/selected object(s)");
         DrawScreenText(-1, -1, "Middle- Mark/unmark the current object.");
     } else {
-        DrawScreenText(147, 330, "Left  - Mark/unmark the current object");
+        DrawScreenText(147, 345, "Left  - Mark/unmark the current object");
         DrawScreenText(-1, -1, "Middle- Edit the current/selected object(s)");
     }
     DrawScreenText(-1, -1, "Right - Drag the current/selected object(s)");
@@ -414,7 +415,7 @@ static void DrawHelpButtons()
 void DisplayHelp(int16_t objtype, int16_t grid)
 {
     HidePointerIfUsed();
-    DrawScreenBox3D(137, 50, 501, 405);
+    DrawScreenBox3D(137, 50, 501, 415);
     SetColor(LIGHTCYAN);
     DrawScreenText(237, 70, "KRO");
     const char* modename = GetEditModeName(objtype);
@@ -427,9 +428,9 @@ void DisplayHelp(int16_t objtype, int16_t grid)
     DrawScreenText(147, 150, "Other useful keys are:");
     DrawHelpKeys(objtype, grid);
     DrawHelpButtons();
-    DrawScreenText(147, 370, "Please read KRO.TXT for more information");
+    DrawScreenText(147, 380, "Please read KRO.TXT for more information");
     SetColor(YELLOW);
-    DrawScreenText(147, 390, "Press any key to return to the editor...");
+    DrawScreenText(147, 400, "Press any key to return to the editor...");
     ReadKey();
     ShowPointerIfUsed();
 }

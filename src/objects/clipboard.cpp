@@ -429,7 +429,7 @@ static const char* ReferenceFault(const ClipObjects& clip)
     return nullptr;
 }
 
-Bool ReadClipFile(const char* path, ClipObjects* clip, char* why, size_t size)
+Bool ReadClipFile(const char* path, const char* kind, ClipObjects* clip, char* why, size_t size)
 {
     *clip = ClipObjects{};
     std::vector<uint8_t> in;
@@ -445,7 +445,8 @@ Bool ReadClipFile(const char* path, ClipObjects* clip, char* why, size_t size)
     if (fault == nullptr)
         return 1;
     *clip = ClipObjects{};
-    return Fail(why, size, "It is damaged or not a clipboard file: ", fault);
+    snprintf(why, size, "It is damaged or not a %s: %s", kind, fault);
+    return 0;
 }
 
 // ---------------------------------------------------------------------------

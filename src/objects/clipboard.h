@@ -44,8 +44,9 @@ Bool WriteClipFile(const char* path, const ClipObjects& clip, char* why, size_t 
 // Reads a file that WriteClipFile wrote: a patch WAD whose first entry is a
 // level marker followed by the ten level lumps, of whole records, every
 // reference inside them. False with the reason in `why` (a sentence that the
-// caller puts after the file's name); `clip` is then left empty.
-Bool ReadClipFile(const char* path, ClipObjects* clip, char* why, size_t size);
+// caller puts after the file's name, calling the file what `kind` says: "a
+// clipboard file"); `clip` is then left empty.
+Bool ReadClipFile(const char* path, const char* kind, ClipObjects* clip, char* why, size_t size);
 // Adds the objects to the level with the centre of their bounding box at
 // (x, y). Refused whole (Talk.notify, nothing added, false) when a kind would
 // pass 32767 objects or an object would leave the map's coordinate range.

@@ -420,20 +420,26 @@ bool LinkOrCopyFile(const char* from, const char* to, const char* prefix)
     return false;
 }
 
-void ForEachFileInCurrentDir(void (*visit)(const char* name))
+std::vector<std::string> FilesInDir(const char* dir)
 {
-    DIR* d = opendir(".");
-    if (!d)
-        return;
     std::vector<std::string> names;
+    const std::string folder = Resolved(dir);
+    DIR* d = opendir(folder.c_str());
+    if (!d)
+        return names;
     while (const dirent* entry = readdir(d)) {
         struct stat st;
-        if (stat(entry->d_name, &st) == 0 && S_ISREG(st.st_mode))
+        if (stat((folder + "/" + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             names.emplace_back(entry->d_name);
     }
     closedir(d);
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
+    return names;
+}
+
+void ForEachFileInCurrentDir(void (*visit)(const char* name))
+{
+    for (const std::string& name : FilesInDir("."))
         visit(name.c_str());
 }
 

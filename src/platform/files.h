@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // The path of an existing file or directory matched case-insensitively; for a
 // name that does not exist, the existing leading directories are matched and
@@ -63,6 +65,9 @@ bool LinkOrCopyFile(const char* from, const char* to, const char* prefix);
 // Writes what the stream still buffers and has the system put the file's data
 // on the disk; false (the reason in FileErrorText) when either fails.
 bool SyncFile(FILE* file);
+// The names of the regular files of the directory, in byte order; none when
+// it cannot be read.
+std::vector<std::string> FilesInDir(const char* dir);
 // Calls `visit` with the name of every regular file of the current directory,
 // in byte order.
 void ForEachFileInCurrentDir(void (*visit)(const char* name));
