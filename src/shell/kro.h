@@ -73,6 +73,10 @@ int KroMain(int argc, char* argv[]);
 // the log, KRO.TXT's place, the WAD files.
 void ReadOptionsAndOpenWads(int argc, char* argv[]);
 
+// The settings files, before the command line: the user's
+// ($XDG_CONFIG_HOME/kro/kro.ini, when there is one), then the configuration file
+// of the current directory or the one after "-config", which overrides it.
+void ReadConfigFiles(int argc, char* argv[]);
 char* current_directory(char* path);
 void AppendItemToList(char*** list, char* item);
 void ParseCommandLineOptions(int argc, char* argv[]);

@@ -59,10 +59,8 @@ static void ReadConfigFile(const char* filename)
         ConfigFilesRead[ConfigFilesReadCount++] = filename;
 }
 
-// The user's settings ($XDG_CONFIG_HOME/kro/kro.ini), then the configuration
-// file of the current directory or of "-config", which override them. A "config"
-// line in the user's file does not change which second file is read.
-static void ReadConfigFiles(int argc, char* argv[])
+// A "config" line in the user's file does not change which second file is read.
+void ReadConfigFiles(int argc, char* argv[])
 {
     static char userFile[OldDoomPathSize];
     FindConfigFileArgument(argc, argv);
