@@ -39,7 +39,8 @@ printf 'screenblocks 11\nusegamma 0\ndetaillevel 0\n' >"$config/default.cfg"
 printf 'fullscreen 0\nwindow_width 1600\nwindow_height 1200\npng_screenshots 1\naspect_ratio_correct 1\n' \
     >"$config/chocolate-doom.cfg"
 
-(cd "$work" && HOME="$work/home" SDL_AUDIODRIVER=dummy exec "$game" -iwad "$wad" -nosound -nogui \
+# The game keeps its settings in $XDG_DATA_HOME/chocolate-doom, which the tests set elsewhere.
+(cd "$work" && HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" SDL_AUDIODRIVER=dummy exec "$game" -iwad "$wad" -nosound -nogui \
     -warp 1 -skill 4 -nomonsters -devparm >"$work/game.log" 2>&1) &
 game_pid=$!
 window=
