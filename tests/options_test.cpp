@@ -472,6 +472,17 @@ TEST_F(SettingsFilesTest, ConfigArgumentReplacesTheFolderFileNotTheUserFile)
     EXPECT_EQ(CountOccurrences(out, "NOSUCH.INI"), 1) << "the user's config line is only confirmed: " << out;
 }
 
+// Started in the settings folder itself, where KRO.INI is the user's file in
+// any case, the file is read once: its patch WAD is not opened twice.
+TEST_F(SettingsFilesTest, TheUserFileIsReadOnceInItsOwnFolder)
+{
+    WriteUserFile("pwad = MINE.WAD\n");
+    ASSERT_TRUE(ChangeDir((dir + "/config/kro").c_str()));
+    const std::string out = Read({});
+    EXPECT_EQ(List(), std::vector<std::string>{"MINE.WAD"}) << out;
+    EXPECT_EQ(out.find("Configuration file not found"), std::string::npos) << out;
+}
+
 TEST_F(SettingsFilesTest, BadUserFileGivesTheMessagesOfABadKroIni)
 {
     ASSERT_TRUE(MakeDirectories(userFile.c_str()));  // a folder in the file's place cannot be read

@@ -66,10 +66,14 @@ void ReadConfigFiles(int argc, char* argv[])
     FindConfigFileArgument(argc, argv);
     const char* folderFile = CfgFile;
     ConfigFilesReadCount = 0;
-    if (UserFolder("XDG_CONFIG_HOME", ".config", "kro/kro.ini", userFile, sizeof userFile) && Exists(userFile))
+    // A file that is there but cannot be read gets the warning of a missing KRO.INI.
+    const bool user = UserFolder("XDG_CONFIG_HOME", ".config", "kro/kro.ini", userFile, sizeof userFile) &&
+                      (IsRegularFile(userFile) || IsDirectory(userFile));
+    if (user)
         ReadConfigFile(userFile);
     CfgFile = folderFile;
-    ReadConfigFile(CfgFile);
+    if (!user || !SameFile(userFile, CfgFile))  // working in the settings folder itself
+        ReadConfigFile(CfgFile);
 }
 
 static void OpenLogFile()
