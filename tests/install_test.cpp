@@ -136,7 +136,8 @@ TEST_F(InstallTest, ManualPagesNameEveryOptionCommandAndVariable)
         EXPECT_NE(kro.find(command[1].str()), std::string::npos) << command[1];
         commands++;
     }
-    EXPECT_EQ(commands, 19) << help.output;
+    EXPECT_EQ(commands, CountOccurrences(help.output, "-- to ")) << "every command of the list: " << help.output;
+    EXPECT_GE(commands, 19);
 
     const std::string environment = kro.substr(kro.find(".SH ENVIRONMENT"));
     const std::regex read("(getenv|UserFolder)\\(\"([A-Z_]+)\"");

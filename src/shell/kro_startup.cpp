@@ -20,6 +20,7 @@
 #include "wads.h"
 
 char olddoompath[OldDoomPathSize];
+char HelpFilePath[OldDoomPathSize];
 
 // The system's game-data folders, after the user's.
 static constexpr const char* SystemIwadFolders[] = {
@@ -84,9 +85,9 @@ static void OpenLogFile()
     LogMessage(": Welcome to KRO!\n");
     for (int i = 0; i < ConfigFilesReadCount; i++)
         LogMessage(": Settings read from %s\n", ConfigFilesRead[i]);
+    if (HelpFilePath[0] != '\0')
+        LogMessage(": Keys and commands in %s\n", HelpFilePath);
 }
-
-char HelpFilePath[OldDoomPathSize];
 
 // KRO.TXT beside the program (the build folder), else in the documentation
 // folder of the prefix the program is installed in.
@@ -202,8 +203,6 @@ void ReadOptionsAndOpenWads(int argc, char* argv[])
     FindHelpFile();
     if (Debug)
         OpenLogFile();
-    if (Debug && HelpFilePath[0] != '\0')
-        LogMessage(": Keys and commands in %s\n", HelpFilePath);
     if (Quieter)
         Quiet = 1;
     ChooseOptionTarget();
