@@ -515,4 +515,29 @@ TEST_F(EditorView, HelpPanelTextsFollowModeScaleGridAndButtons)
     }
 }
 
+// The line under "Please read KRO.TXT": the folder KRO.TXT was found in, its
+// end kept when it is too long for the panel; none when it was not found.
+TEST_F(EditorView, HelpPanelNamesTheFolderOfKroTxt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/share/doc/kro/KRO.TXT", "in /usr/share/doc/kro"},
+        {"/home/user/src/kro/build/KRO.TXT", "in /home/user/src/kro/build"},
+        {"/opt/a-rather-long-prefix-for-games/share/doc/kro/KRO.TXT", "in ...r-long-prefix-for-games/share/doc/kro"},
+        {"", ""},
+    };
+    char saved[OldDoomPathSize];
+    snprintf(saved, sizeof saved, "%s", HelpFilePath);
+    const std::string blank(43, ' ');
+    for (const auto& [path, line] : cases) {
+        snprintf(HelpFilePath, OldDoomPathSize, "%s", path);
+        ClearScreen();
+        ScriptKey(' ');
+        DisplayHelp(OBJTYPE_THING, 32);
+        EXPECT_TRUE(ShowsText(147, 380, "Please read KRO.TXT for more information", BLACK, LIGHTGRAY));
+        const std::string shown = std::string(line) + blank.substr(strlen(line));
+        EXPECT_TRUE(ShowsText(147, 390, shown, BLACK, LIGHTGRAY)) << path;
+    }
+    snprintf(HelpFilePath, OldDoomPathSize, "%s", saved);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "kro.h"
 #include "kro_run.h"
 #include "memory.h"
+#include "platform/files.h"
 #include "platform/sound.h"
 
 namespace {
@@ -376,6 +377,154 @@ TEST(AppendItemToListTest, GrowsTheListInOrder)
     EXPECT_EQ(list[2], c);
     EXPECT_EQ(list[3], nullptr);
     FreeMemory(list);
+}
+
+// The settings files in a folder of their own: the user's file in a private
+// XDG_CONFIG_HOME, the folder's KRO.INI in the current directory.
+class SettingsFilesTest : public OptionsTest {
+protected:
+    void SetUp() override
+    {
+        OptionsTest::SetUp();
+        ASSERT_TRUE(GetCurrentDir(oldDir, sizeof oldDir));
+        oldConfigHome = getenv("XDG_CONFIG_HOME");
+        userFile = dir + "/config/kro/kro.ini";
+        setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+        ASSERT_TRUE(ChangeDir(dir.c_str()));
+    }
+    void TearDown() override
+    {
+        ChangeDir(oldDir);
+        setenv("XDG_CONFIG_HOME", oldConfigHome.c_str(), 1);
+        CfgFile = "KRO.INI";
+        OptionsTest::TearDown();
+    }
+    void WriteUserFile(const std::string& text)
+    {
+        ASSERT_TRUE(MakeDirectories((dir + "/config/kro").c_str()));
+        WriteFileBytes(userFile, text);
+    }
+    // The files, then the arguments, as at start-up; what was printed.
+    std::string Read(const std::vector<std::string>& args)
+    {
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(storage.emplace_back(a).data());
+        testing::internal::CaptureStdout();
+        ReadConfigFiles(static_cast<int>(argv.size()), argv.data());
+        ParseCommandLineOptions(static_cast<int>(argv.size()), argv.data());
+        fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    char oldDir[4096] = "";
+    std::string oldConfigHome;
+    std::string userFile;
+};
+
+TEST_F(SettingsFilesTest, UserFileThenFolderFileThenCommandLine)
+{
+    struct Case {
+        const char* user;    // null: no user file
+        const char* folder;  // null: no KRO.INI
+        std::vector<std::string> args;
+        const char* wall;
+        const char* game;
+        int16_t zoom;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, {}, "GRAY4", "doom2.exe", 8},
+        {"walltexture = USERWALL\ndoomexe = dsda-doom\nzoom = 3\n", nullptr, {}, "USERWALL", "dsda-doom", 3},
+        {"walltexture = USERWALL\ndoomexe = dsda-doom\n", "walltexture = HERE\n", {}, "HERE", "dsda-doom", 8},
+        {"walltexture = USERWALL\nzoom = 3\n", "zoom = 4\n", {"-z", "5"}, "USERWALL", "doom2.exe", 5},
+        {"walltexture = USERWALL\n", "walltexture = HERE\n", {"-walltexture", "TYPED"}, "TYPED", "doom2.exe", 8},
+        {nullptr, "doomexe = chocolate-doom\n", {}, "GRAY4", "chocolate-doom", 8},
+    };
+    for (const Case& c : cases) {
+        RemoveDirTree((dir + "/config").c_str());
+        RemoveFile((dir + "/KRO.INI").c_str());
+        if (c.user != nullptr)
+            WriteUserFile(c.user);
+        if (c.folder != nullptr)
+            WriteFileBytes(dir + "/KRO.INI", c.folder);
+        const std::string out = Read(c.args);
+        EXPECT_STREQ(DefaultWallTexture, c.wall) << out;
+        EXPECT_STREQ(DoomExe, c.game) << out;
+        EXPECT_EQ(InitialScale, c.zoom) << out;
+        EXPECT_EQ(out.find("kro.ini"), std::string::npos) << "no word on the user's file: " << out;
+        EXPECT_EQ(out.find("Configuration file not found (KRO.INI)") != std::string::npos, c.folder == nullptr)
+            << out;
+        DefaultWallTexture = "GRAY4";
+        DoomExe = "doom2.exe";
+        InitialScale = 8;
+    }
+}
+
+TEST_F(SettingsFilesTest, ConfigArgumentReplacesTheFolderFileNotTheUserFile)
+{
+    WriteUserFile("walltexture = USERWALL\nconfig = NOSUCH.INI\nzoom = 3\n");
+    WriteFileBytes(dir + "/KRO.INI", "zoom = 4\n");
+    WriteFileBytes(dir + "/other.ini", "uppertexture = OTHER\n");
+    const std::string out = Read({"-config", "other.ini"});
+    EXPECT_STREQ(DefaultWallTexture, "USERWALL");
+    EXPECT_STREQ(DefaultUpperTexture, "OTHER");
+    EXPECT_EQ(InitialScale, 3) << "KRO.INI is not read beside -config";
+    EXPECT_EQ(CountOccurrences(out, "NOSUCH.INI"), 1) << "the user's config line is only confirmed: " << out;
+}
+
+// Started in the settings folder itself, where KRO.INI is the user's file in
+// any case, the file is read once: its patch WAD is not opened twice.
+TEST_F(SettingsFilesTest, TheUserFileIsReadOnceInItsOwnFolder)
+{
+    WriteUserFile("pwad = MINE.WAD\n");
+    ASSERT_TRUE(ChangeDir((dir + "/config/kro").c_str()));
+    const std::string out = Read({});
+    EXPECT_EQ(List(), std::vector<std::string>{"MINE.WAD"}) << out;
+    EXPECT_EQ(out.find("Configuration file not found"), std::string::npos) << out;
+}
+
+TEST_F(SettingsFilesTest, BadUserFileGivesTheMessagesOfABadKroIni)
+{
+    ASSERT_TRUE(MakeDirectories(userFile.c_str()));  // a folder in the file's place cannot be read
+    WriteFileBytes(dir + "/KRO.INI", "zoom = 4\n");
+    const std::string out = Read({});
+    EXPECT_NE(out.find("Warning: Configuration file not found (" + userFile + ")\n"), std::string::npos) << out;
+    EXPECT_EQ(InitialScale, 4) << "KRO.INI is read after it";
+    RemoveDirTree(userFile.c_str());
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"walltexture USERWALL\n", "invalid line in %s \\(no '='\\)"},
+        {"debug\n", "invalid line in %s \\(ends prematurely\\)"},
+        {"nosuch = 1\n", "Invalid option in %s: \"nosuch\""},
+    };
+    for (const auto& [text, format] : cases) {
+        WriteUserFile(text);
+        char message[512];
+        snprintf(message, sizeof message, format, userFile.c_str());
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                ReadConfigFiles(0, nullptr);
+            },
+            testing::ExitedWithCode(5), std::string("Program Error: \\*\\*\\* ") + message + " \\*\\*\\*")
+            << text;
+    }
+}
+
+TEST_F(OptionsTest, AFileNamedAloneIsAPatchWad)
+{
+    const std::string wad = dir + "/Level.wad";
+    WriteFileBytes(wad, "PWAD");
+    const std::string out = Parse({wad, "-d", wad});
+    EXPECT_EQ(List(), (std::vector<std::string>{wad, wad}));
+    EXPECT_EQ(out, "Patch WAD file: " + wad + ".\nDebug mode ON.\nPatch WAD file: " + wad + ".\n");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            ParseArguments({dir});
+        },
+        testing::ExitedWithCode(5), "options must start with '-' or '\\+'")
+        << "a folder is no file";
 }
 
 }  // namespace

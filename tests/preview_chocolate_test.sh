@@ -39,10 +39,9 @@ printf 'screenblocks 11\nusegamma 0\ndetaillevel 0\n' >"$config/default.cfg"
 printf 'fullscreen 0\nwindow_width 1600\nwindow_height 1200\npng_screenshots 1\naspect_ratio_correct 1\n' \
     >"$config/chocolate-doom.cfg"
 
-# The game reads its settings from $XDG_DATA_HOME, which the test program may
-# have set to a folder of its own: both point at the private home.
-(cd "$work" && HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" SDL_AUDIODRIVER=dummy \
-    exec "$game" -iwad "$wad" -nosound -nogui -warp 1 -skill 4 -nomonsters -devparm >"$work/game.log" 2>&1) &
+# The game keeps its settings in $XDG_DATA_HOME/chocolate-doom, which the tests set elsewhere.
+(cd "$work" && HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" SDL_AUDIODRIVER=dummy exec "$game" -iwad "$wad" -nosound -nogui \
+    -warp 1 -skill 4 -nomonsters -devparm >"$work/game.log" 2>&1) &
 game_pid=$!
 window=
 for _ in $(seq 100); do

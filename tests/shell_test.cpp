@@ -482,4 +482,64 @@ TEST_F(ShellTest, TheIwadSearchPrefersDoom2InDoomWadDir)
         << run.output;
 }
 
+// The main WAD left at its default is searched for in the folders of the Linux
+// ports, in their order: the current one, $DOOMWADDIR, $DOOMWADPATH's,
+// $XDG_DATA_HOME/games/doom (~/.local/share/games/doom), then the system's;
+// doom2.wad before freedoom2.wad within a folder, in any case. "@" stands for
+// the case's own folder, where kro runs; links named "-> none" lead nowhere.
+TEST_F(ShellTest, TheIwadSearchFollowsThePortsOrder)
+{
+    struct Case {
+        std::vector<std::string> files;  // Freedoom linked under these names; a trailing "/" makes a folder
+        std::vector<std::string> env;
+        const char* found;
+    };
+    const Case cases[] = {
+        {{"a/freedoom2.wad", "b/DOOM2.WAD"}, {"DOOMWADPATH=@/a:@/b"}, "a/freedoom2.wad"},
+        {{"a/FREEDOOM2.WAD", "a/Doom2.wad"}, {"DOOMWADPATH=@/a"}, "a/Doom2.wad"},
+        {{"b/doom2.wad", "notdir", "c/doom2.wad/"}, {"DOOMWADPATH=::@/missing:@/notdir:@/c::@/b:"}, "b/doom2.wad"},
+        {{"a/doom2.wad -> none", "a/freedoom2.wad"}, {"DOOMWADPATH=@/a"}, "a/freedoom2.wad"},
+        {{"w/freedoom2.wad", "a/doom2.wad"}, {"DOOMWADDIR=@/w", "DOOMWADPATH=@/a"}, "w/freedoom2.wad"},
+        {{"d/games/doom/doom2.wad", "a/freedoom2.wad"}, {"XDG_DATA_HOME=@/d", "DOOMWADPATH=@/a"}, "a/freedoom2.wad"},
+        {{"d/games/doom/DOOM2.wad"}, {"XDG_DATA_HOME=@/d"}, "d/games/doom/DOOM2.wad"},
+        {{"h/.local/share/games/doom/doom2.wad"}, {"XDG_DATA_HOME=", "HOME=@/h"}, "h/.local/share/games/doom/doom2.wad"},
+        {{"freedoom2.wad", "w/doom2.wad"}, {"DOOMWADDIR=@/w"}, "freedoom2.wad"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string base = dir + "/case" + std::to_string(n++);
+        ASSERT_EQ(mkdir(base.c_str(), 0755), 0);
+        for (std::string file : c.files) {
+            const bool dangling = file.size() > 8 && file.ends_with(" -> none");
+            if (dangling)
+                file.resize(file.size() - 8);
+            const std::string path = base + "/" + file;
+            ASSERT_EQ(system(("mkdir -p \"$(dirname '" + path + "')\"").c_str()), 0);
+            if (file.ends_with("/"))
+                ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+            else if (file == "notdir")
+                WriteFileBytes(path, "not a folder");
+            else
+                ASSERT_EQ(symlink(dangling ? "/nonexistent/doom2.wad" : FreedoomPath, path.c_str()), 0);
+        }
+        std::vector<std::string> env;
+        for (std::string e : c.env) {
+            for (size_t at = e.find('@'); at != std::string::npos; at = e.find('@'))
+                e.replace(at, 1, base);
+            env.push_back(e);
+        }
+        char real[4096];  // the current folder as the system names it
+        ASSERT_NE(realpath(base.c_str(), real), nullptr);
+        KroRun run = RunKro(base, {}, "q\n", env);
+        EXPECT_EQ(run.exitCode, 0) << c.found;
+        const std::string message = "Main WAD file \"DOOM2.WAD\" not found; using \"";
+        const size_t at = run.output.find(message);
+        ASSERT_NE(at, std::string::npos) << run.output;
+        const size_t from = at + message.size();
+        const std::string used = run.output.substr(from, run.output.find('"', from) - from);
+        EXPECT_TRUE(used == base + "/" + c.found || used == std::string(real) + "/" + c.found)
+            << "expected " << c.found << ", used " << used;
+    }
+}
+
 }  // namespace

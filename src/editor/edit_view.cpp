@@ -412,6 +412,19 @@ static void DrawHelpButtons()
     DrawScreenText(-1, -1, "Right - Drag the current/selected object(s)");
 }
 
+// Under the line naming KRO.TXT, the folder it was found in; a folder too long
+// for the panel keeps its end.
+static void DrawHelpFileFolder()
+{
+    constexpr size_t Room = 40;  // characters after "in "
+    const char* slash = strrchr(HelpFilePath, '/');
+    if (slash == nullptr)
+        return;
+    const size_t length = static_cast<size_t>(slash - HelpFilePath);
+    const char* shown = length > Room ? slash - (Room - 3) : HelpFilePath;
+    DrawScreenText(147, 390, "in %s%.*s", length > Room ? "..." : "", static_cast<int>(slash - shown), shown);
+}
+
 void DisplayHelp(int16_t objtype, int16_t grid)
 {
     HidePointerIfUsed();
@@ -429,6 +442,7 @@ void DisplayHelp(int16_t objtype, int16_t grid)
     DrawHelpKeys(objtype, grid);
     DrawHelpButtons();
     DrawScreenText(147, 380, "Please read KRO.TXT for more information");
+    DrawHelpFileFolder();
     SetColor(YELLOW);
     DrawScreenText(147, 400, "Press any key to return to the editor...");
     ReadKey();

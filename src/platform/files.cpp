@@ -205,6 +205,30 @@ bool MakeTempFileName(const char* prefix, char* out, size_t size)
     return true;
 }
 
+bool ProgramFolder(char* out, size_t size)
+{
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return false;
+    path[n] = '\0';
+    char* slash = strrchr(path, '/');
+    if (slash == nullptr)
+        return false;
+    *slash = '\0';
+    const int written = snprintf(out, size, "%s", slash == path ? "/" : path);
+    return written > 0 && static_cast<size_t>(written) < size;
+}
+
+bool CanonicalPath(const char* name, char* out, size_t size)
+{
+    char path[PATH_MAX];
+    if (realpath(Resolved(name).c_str(), path) == nullptr)
+        return false;
+    const int written = snprintf(out, size, "%s", path);
+    return written > 0 && static_cast<size_t>(written) < size;
+}
+
 bool GetCurrentDir(char* out, size_t size)
 {
     return getcwd(out, size) != nullptr;

@@ -33,6 +33,10 @@ bool MakeDirectories(const char* path);
 // $HOME/`fallback`), then "/" and `sub`. False when there is no home or the
 // name does not fit.
 bool UserFolder(const char* var, const char* fallback, const char* sub, char* out, size_t size);
+// The folder of the running program's file, as an absolute path.
+bool ProgramFolder(char* out, size_t size);
+// The absolute name of an existing file, without ".", ".." or links.
+bool CanonicalPath(const char* name, char* out, size_t size);
 // The current directory as an absolute path.
 bool GetCurrentDir(char* out, size_t size);
 bool ChangeDir(const char* path);

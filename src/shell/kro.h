@@ -60,18 +60,28 @@ extern const char* TargetOption;  // the game the levels are made for: vanilla, 
 
 extern char olddoompath[];   // the directory current at start-up
 constexpr int OldDoomPathSize = 4096;
+// Where KRO.TXT, the keys and commands in plain text, was found at start-up:
+// beside the program, else in the documentation folder of its prefix; empty
+// when it is in neither.
+extern char HelpFilePath[];
 
 // Start-up and shut-down of the whole program; the process exit code.
 int KroMain(int argc, char* argv[]);
 // The start-up shared with the command-line tools (kro_startup.cpp): the
-// clean-ups of a fatal end, the configuration file and the options (arguments
-// without the program name), the log, the WAD files.
+// clean-ups of a fatal end, the user's settings file ($XDG_CONFIG_HOME/kro/kro.ini),
+// the configuration file and the options (arguments without the program name),
+// the log, KRO.TXT's place, the WAD files.
 void ReadOptionsAndOpenWads(int argc, char* argv[]);
 
+// The settings files, before the command line: the user's
+// ($XDG_CONFIG_HOME/kro/kro.ini, when there is one), then the configuration file
+// of the current directory or the one after "-config", which overrides it.
+void ReadConfigFiles(int argc, char* argv[]);
 char* current_directory(char* path);
 void AppendItemToList(char*** list, char* item);
 void ParseCommandLineOptions(int argc, char* argv[]);
-void ParseConfigFileOptions(const char* filename);
+// False when the file could not be opened (a warning says so).
+bool ParseConfigFileOptions(const char* filename);
 void Usage(FILE* where);
 
 // The text command prompt; returns when the user quits.

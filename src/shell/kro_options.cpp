@@ -178,12 +178,23 @@ static bool IsOptionWord(const char* arg)
     return arg[0] == '-' || arg[0] == '+';
 }
 
+// A word that is no option but names an existing file is a patch WAD, as after
+// "-file": a desktop or file manager starts "kro FILE...". Any other word is an error.
+static void AddNamedFile(char* arg)
+{
+    if (!IsRegularFile(arg))
+        ProgError("options must start with '-' or '+'");
+    AppendString(FindCommandLineOption("file"), arg);
+}
+
 void ParseCommandLineOptions(int argc, char* argv[])
 {
     for (int i = 0; i < argc; i++) {
         char* arg = argv[i];
-        if (!IsOptionWord(arg))
-            ProgError("options must start with '-' or '+'");
+        if (!IsOptionWord(arg)) {
+            AddNamedFile(arg);
+            continue;
+        }
         if (strcmp(arg, "-?") == 0 || SameNoCase(arg, "-h") || SameNoCase(arg, "-help")) {
             Usage(stdout);
             exit(0);
@@ -319,12 +330,13 @@ static void ParseConfigLine(const char* filename, char* line)
     ApplyConfigOption(filename, name, p);
 }
 
-void ParseConfigFileOptions(const char* filename)
+bool ParseConfigFileOptions(const char* filename)
 {
-    FILE* cfg = OpenFile(filename, "r");
+    // A directory cannot be opened as a file, as on the original system.
+    FILE* cfg = IsDirectory(filename) ? nullptr : OpenFile(filename, "r");
     if (cfg == nullptr) {
         ConPrintf("Warning: Configuration file not found (%s)\n", filename);
-        return;
+        return false;
     }
     char line[1024];
     while (fgets(line, sizeof line, cfg) != nullptr) {
@@ -341,6 +353,7 @@ void ParseConfigFileOptions(const char* filename)
         ParseConfigLine(filename, line);
     }
     fclose(cfg);
+    return true;
 }
 
 static const char* const UsageLines[] = {
