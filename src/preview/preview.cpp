@@ -21,6 +21,7 @@
 #include "preview_data.h"
 #include "swapmem.h"
 #include "textures.h"
+#include "things.h"
 
 std::vector<PreviewSeg> PreviewSegs;
 std::vector<PreviewSubSector> PreviewSubSectors;
@@ -328,6 +329,7 @@ void ClosePreview()
     Flats.clear();
     FrameSectors.clear();
     FrameSides.clear();
+    ForgetPreviewSprites();
 }
 
 // ---------------------------------------------------------------------------
@@ -414,5 +416,8 @@ void DescribeAim(const PreviewAim& aim, char* text, int32_t size)
         const bool floor = aim.kind == AIM_FLOOR;
         std::snprintf(text, static_cast<size_t>(size), "Sector #%d %s %.8s h %d", aim.sector, floor ? "floor" : "ceiling",
                       floor ? sec.floort : sec.ceilt, floor ? sec.floorh : sec.ceilh);
+    } else if (aim.kind == AIM_THING && aim.thing >= 0 && aim.thing < NumThings) {
+        ObjectsNeeded(OBJTYPE_THING, 0);
+        std::snprintf(text, static_cast<size_t>(size), "Thing #%d %s", aim.thing, GetThingName(Things[aim.thing].type));
     }
 }
