@@ -1,7 +1,7 @@
 // The 3D preview inside the editor: F7 opens it at the pointer, Shift+F7 at
 // player 1's start; the arrows walk and turn, PgUp and PgDn fly, G lets the
 // camera follow the floor or not, the mouse turns it; a crosshair marks the surface aimed at and
-// the line below the view names it. Esc or F7 returns to the map centred where
+// the line below the view names it; Del deletes the thing aimed at. Esc or F7 returns to the map centred where
 // the camera stood, with the object aimed at current in its own edit mode.
 // Moving never changes the level.
 #include <algorithm>
@@ -30,6 +30,7 @@ static constexpr uint32_t MouseTurnStep = 0x00800000u;  // 1/512 of a turn per p
 struct Walker {
     PreviewCamera cam;
     bool gravity;
+    EditorState* st;
 };
 
 static int16_t MapUnits(int32_t fixed)
@@ -98,6 +99,29 @@ static void AimedObjectBecomesCurrent(EditorState* st)
         st->CurObject = aim.linedef;
     else if ((aim.kind == AIM_FLOOR || aim.kind == AIM_CEILING) && st->EditMode == OBJTYPE_SECTOR)
         st->CurObject = aim.sector;
+    else if (aim.kind == AIM_THING && st->EditMode == OBJTYPE_THING)
+        st->CurObject = aim.thing;
+}
+
+// Del: the thing aimed at goes, as one undo step; the editor's selection of
+// things follows the numbers of those after it. Anything else aimed at beeps.
+static void DeleteAimedThing(EditorState* st)
+{
+    const PreviewAim aim = PreviewAimed();
+    if (aim.kind != AIM_THING || aim.thing < 0 || aim.thing >= NumThings) {
+        Beep();
+        return;
+    }
+    DeleteObject(OBJTYPE_THING, aim.thing);
+    UndoCheckpoint();
+    if (st->EditMode != OBJTYPE_THING)
+        return;
+    UnSelectObject(&st->Selected, aim.thing);
+    for (SelPtr cur = st->Selected; cur != nullptr; cur = cur->next)
+        if (cur->objnum > aim.thing)
+            cur->objnum--;
+    st->CurObject = st->CurObject == aim.thing ? -1 : st->CurObject > aim.thing ? st->CurObject - 1 : st->CurObject;
+    st->OldObject = -1;
 }
 
 // One key in the preview; false when it leaves.
@@ -128,7 +152,9 @@ static bool PreviewKeyAction(Walker* w, uint16_t key, uint16_t shift)
     } else if (ch == 'G') {
         w->gravity = !w->gravity;
         FollowFloor(w);
-    } else
+    } else if (scan == ScanOf(KEY_DEL))
+        DeleteAimedThing(w->st);
+    else
         Beep();
     return true;
 }
@@ -176,7 +202,7 @@ void PreviewKey(EditorState* st, bool fromstart)
         RefusePreview(st, "The 3D preview cannot be opened:", refusal);
         return;
     }
-    Walker w{{}, true};
+    Walker w{{}, true, st};
     const int32_t px = PointerMapX32(), py = PointerMapY32();
     const bool placed = fromstart ? PlayerStartCamera(&w.cam)
                                   : px >= -32768 && px <= 32767 && py >= -32768 && py <= 32767 &&
