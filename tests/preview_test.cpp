@@ -393,10 +393,11 @@ SpriteBox ProjectedBox(const SpriteCase& c)
     return b;
 }
 
-// The sprite's pixels in columns from..to of its box, the view without it
-// everywhere else; pixels at a band's edge are left out. The count checked.
+// The sprite's pixels in columns from..to and rows down to `last` of its
+// box, the view without it everywhere else; pixels at a band's edge, and the
+// rows next to `last` when it cuts the box, are left out. The count checked.
 int32_t ExpectSprite(const std::vector<uint8_t>& with, const std::vector<uint8_t>& without, const SpriteCase& c,
-                     int32_t from, int32_t to)
+                     int32_t from, int32_t to, int32_t last = PreviewHeight - 1)
 {
     const SpriteBox b = ProjectedBox(c);
     EXPECT_FALSE(OffGrid(b.left, 1) < 0.01 || OffGrid(b.right, 1) < 0.01 || OffGrid(b.top, 1) < 0.01 ||
@@ -408,7 +409,9 @@ int32_t ExpectSprite(const std::vector<uint8_t>& with, const std::vector<uint8_t
         for (int32_t x = 0; x < PreviewWidth; x++) {
             const size_t at = static_cast<size_t>(y * PreviewWidth + x);
             int32_t want = without[at];
-            if (x >= std::max(b.x1, from) && x <= std::min(b.x2, to) && y >= b.y1 && y <= b.y2) {
+            if (last < PreviewHeight - 1 && y >= last - 1 && y <= last + 2)
+                continue;
+            if (x >= std::max(b.x1, from) && x <= std::min(b.x2, to) && y >= b.y1 && y <= std::min(b.y2, last)) {
                 const double column = (x - b.x1) / b.scale;
                 if (OffGrid(column, 4) < 0.05)
                     continue;
@@ -490,6 +493,33 @@ TEST_F(Preview, AThingBehindAWallIsHiddenWhereTheWallIsInFront)
     char text[64];
     DescribeAim(PreviewAimed(), text, sizeof text);
     EXPECT_EQ(std::string(text), "LineDef #" + std::to_string(pillarface) + " front middle WALL");
+}
+
+// A barrel in a pit 24 deep beyond y = 100: the near edge of the pit, on row
+// 100 + 41 * 1.6 = 165.6, hides its lower part.
+TEST_F(Preview, AThingInAPitIsHiddenBelowThePitsNearEdge)
+{
+    const SpriteCase barrel{"a barrel in the pit", 2035, 0, 130, BarrelPicture, -24, 160, false};
+    BuildRoom(300, 160);
+    const int16_t pit = AddSector(-24, 96);
+    std::memcpy(Sectors[pit].floort, "FLAT\0\0\0\0", 8);
+    std::memcpy(Sectors[pit].ceilt, "F_SKY1\0\0", 8);
+    Sectors[pit].light = 160;
+    const int16_t sw = AddVertex(-100, 100), se = AddVertex(100, 100), ne = AddVertex(100, 160), nw = AddVertex(-100, 160);
+    for (auto [a, b] : {std::pair{sw, se}, {se, ne}, {ne, nw}, {nw, sw}}) {
+        const int16_t inside = AddSideDef(pit, "-");
+        std::memcpy(SideDefs[inside].tex2, "WALL\0\0\0\0", 8);
+        AddLineDef(a, b, AddSideDef(0, "-"), inside);
+    }
+    ASSERT_EQ(OpenPreview(), nullptr);
+    const std::vector<uint8_t> without = View(0, 0, 90);
+    ClosePreview();
+    AddThing(barrel.x, barrel.dist, barrel.type, 90, 4);
+    ASSERT_EQ(OpenPreview(), nullptr);
+    const SpriteBox b = ProjectedBox(barrel);
+    ASSERT_LT(b.y1, 140);
+    ASSERT_GT(b.y2, 175);
+    EXPECT_GT(ExpectSprite(View(0, 0, 90), without, barrel, 0, PreviewWidth - 1, 165), 10 * (165 - b.y1));
 }
 
 TEST_F(Preview, TheCrosshairOnASpriteNamesTheThing)
