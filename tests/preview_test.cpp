@@ -522,6 +522,34 @@ TEST_F(Preview, AThingInAPitIsHiddenBelowThePitsNearEdge)
     EXPECT_GT(ExpectSprite(View(0, 0, 90), without, barrel, 0, PreviewWidth - 1, 165), 10 * (165 - b.y1));
 }
 
+// A patch WAD's sprites between SS_START and SS_END: a new one (the
+// zombieman the main WAD lacks) and one taking the place of the main WAD's
+// barrel, drawn in colour 3.
+TEST_F(Preview, APatchWadAddsAndReplacesSprites)
+{
+    TestWad patch;
+    patch.entries = {{"SS_START", ""},
+                     {"POSSA0", Patch(16, 48, [](int32_t, int32_t) { return 2; }, 8, 46)},
+                     {"BAR1A0", Patch(16, 48, [](int32_t, int32_t) { return 3; }, 8, 46)},
+                     {"SS_END", ""}};
+    WriteWad("SPRITES.WAD", patch);
+    OpenPatchWad("SPRITES.WAD");
+    BuildRoom(300, 160);
+    ASSERT_EQ(OpenPreview(), nullptr);
+    const uint8_t room = View(0, 0, 90)[130 * PreviewWidth + 160];
+    ClosePreview();
+    const int16_t thing = AddThing(0, 96, 3004, 90, 4);
+    for (const auto [type, colour] : {std::pair<int16_t, int32_t>{3004, 2}, {2035, 3}}) {
+        SCOPED_TRACE(type);
+        Things[thing].type = type;
+        ASSERT_EQ(OpenPreview(), nullptr);
+        const uint8_t pixel = View(0, 0, 90)[130 * PreviewWidth + 160];
+        EXPECT_NE(pixel, room);
+        EXPECT_EQ(pixel % 8, colour);
+        ClosePreview();
+    }
+}
+
 TEST_F(Preview, TheCrosshairOnASpriteNamesTheThing)
 {
     BuildRoom(300, 160);
