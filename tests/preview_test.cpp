@@ -169,6 +169,7 @@ TestWad PreviewIwad()
         wad.entries.push_back(
             {ImpRotations[r - 1], Patch(16, 32, [r](int32_t x, int32_t) { return x < 8 ? r : 7; }, 8, 32)});
     wad.entries.push_back({"PLAYA0", Patch(16, 48, [](int32_t, int32_t) { return 3; }, 8, 46)});
+    wad.entries.push_back({"SARGA0", Patch(16, 48, [](int32_t, int32_t) { return 3; }, 8, 46)});
     wad.entries.push_back({"POL5A0", "\x10\0"});  // damaged: shorter than a header
     wad.entries.push_back({"S_END", ""});
     return wad;
@@ -548,6 +549,59 @@ TEST_F(Preview, APatchWadAddsAndReplacesSprites)
         EXPECT_EQ(pixel % 8, colour);
         ClosePreview();
     }
+}
+
+// The original game draws at most 128 sprites in a view. A sector's things
+// are projected from the last spawned, so with 128 barrels spawned after it
+// the barrel ahead comes 129th and is left out; a port target draws it.
+TEST_F(Preview, TheVanillaTargetDrawsNoMoreThan128Sprites)
+{
+    struct Case {
+        GameTarget target;
+        int16_t others;
+        bool drawn;
+    };
+    const GameTarget saved = Target;
+    for (const Case& c : {Case{TARGET_VANILLA, 127, true}, Case{TARGET_VANILLA, 128, false}, Case{TARGET_BOOM, 128, true}}) {
+        SCOPED_TRACE(std::string(TargetName(c.target)) + ", " + std::to_string(c.others) + " barrels behind");
+        ClearLevel();
+        BuildRoom(300, 160);
+        ASSERT_EQ(OpenPreview(), nullptr);
+        const uint8_t room = View(0, 0, 90)[130 * PreviewWidth + 160];
+        ClosePreview();
+        AddThing(0, 96, 2035, 90, 4);
+        for (int16_t i = 0; i < c.others; i++)
+            AddThing(static_cast<int16_t>(-254 + 4 * i), 280, 2035, 90, 4);
+        Target = c.target;
+        ASSERT_EQ(OpenPreview(), nullptr);
+        EXPECT_EQ(View(0, 0, 90)[130 * PreviewWidth + 160] != room, c.drawn);
+        ClosePreview();
+        Target = saved;
+    }
+}
+
+// The spectre is drawn as the game draws a shadow: each pixel of its shape is
+// the pixel a row above (as already drawn) or below it, through light map 6.
+TEST_F(Preview, TheSpectreIsAShadowOfWhatLiesBehindIt)
+{
+    BuildRoom(300, 160);
+    ASSERT_EQ(OpenPreview(), nullptr);
+    const std::vector<uint8_t> without = View(0, 0, 90);
+    ClosePreview();
+    const int16_t spectre = AddThing(0, 96, 58, 90, 4);
+    ASSERT_EQ(OpenPreview(), nullptr);
+    const std::vector<uint8_t> with = View(0, 0, 90);
+    // Its picture, 16 x 48 from (8, 46), covers columns 146.7-173.3 and rows 91.7-171.7.
+    for (int32_t y = 93; y <= 170; y++)
+        for (int32_t x = 148; x <= 171; x++) {
+            const auto at = [](int32_t px, int32_t py) { return static_cast<size_t>(py * PreviewWidth + px); };
+            const int32_t got = with[at(x, y)];
+            ASSERT_EQ(got / 8, 6) << x << ", " << y;
+            ASSERT_TRUE(got % 8 == with[at(x, y - 1)] % 8 || got % 8 == without[at(x, y + 1)] % 8) << x << ", " << y;
+        }
+    char text[64];
+    DescribeAim(PreviewAimed(), text, sizeof text);
+    EXPECT_EQ(std::string(text), "Thing #" + std::to_string(spectre) + " Spector");
 }
 
 TEST_F(Preview, TheCrosshairOnASpriteNamesTheThing)

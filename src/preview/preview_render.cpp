@@ -676,7 +676,7 @@ static void DrawSeeThroughRange(const DrawSeg& ds, int32_t x1, int32_t x2)
 // Things.
 
 static constexpr int32_t MinZ = 4 * FracUnit;  // a sprite nearer than this is not drawn
-static constexpr size_t MaxVisSprites = 128;   // the game draws no more in one view
+static constexpr size_t MaxVisSprites = 128;   // the original game draws no more in one view
 static constexpr uint32_t Ang45 = 0x20000000u;
 
 // A sprite seen: its columns, where it stands (x, y, foot and top heights),
@@ -728,7 +728,7 @@ static void ProjectSprite(const PreviewThing& t, const uint8_t* lights)
         return;
     tx += patch->width * FracUnit;
     const int32_t x2 = ((CenterX * FracUnit + FixedMul(tx, xscale)) >> FracBits) - 1;
-    if (x2 < 0 || VisSprites.size() >= MaxVisSprites)
+    if (x2 < 0 || (Target == TARGET_VANILLA && VisSprites.size() >= MaxVisSprites))
         return;
     VisSprite v{};
     v.x1 = std::max(x1, 0);
