@@ -561,7 +561,6 @@ TEST_F(Preview, TheVanillaTargetDrawsNoMoreThan128Sprites)
         int16_t others;
         bool drawn;
     };
-    const GameTarget saved = Target;
     for (const Case& c : {Case{TARGET_VANILLA, 127, true}, Case{TARGET_VANILLA, 128, false}, Case{TARGET_BOOM, 128, true}}) {
         SCOPED_TRACE(std::string(TargetName(c.target)) + ", " + std::to_string(c.others) + " barrels behind");
         ClearLevel();
@@ -572,11 +571,10 @@ TEST_F(Preview, TheVanillaTargetDrawsNoMoreThan128Sprites)
         AddThing(0, 96, 2035, 90, 4);
         for (int16_t i = 0; i < c.others; i++)
             AddThing(static_cast<int16_t>(-254 + 4 * i), 280, 2035, 90, 4);
-        Target = c.target;
+        TargetScope scope(c.target);
         ASSERT_EQ(OpenPreview(), nullptr);
         EXPECT_EQ(View(0, 0, 90)[130 * PreviewWidth + 160] != room, c.drawn);
         ClosePreview();
-        Target = saved;
     }
 }
 
