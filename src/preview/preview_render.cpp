@@ -307,11 +307,17 @@ static void MapPlane(int32_t y, int32_t x1, int32_t x2, const FramePlane& plane)
     int32_t xfrac = ViewX + FixedMul(FineCosine[angle], length);
     int32_t yfrac = -ViewY - FixedMul(FineSine[angle], length);
     const uint8_t* colormap = LightMap(ZLightRow(plane.light)[std::min(distance >> LightZShift, 127)]);
+    // x and y packed in one word, 6 bits of texel and 10 of fraction each, as
+    // the DOS executable steps them (a carry out of y runs into x).
+    const auto pack = [](int32_t fx, int32_t fy) {
+        return (static_cast<uint32_t>(fx) << 10 & 0xffff0000u) | (static_cast<uint32_t>(fy >> 6) & 0x0000ffffu);
+    };
+    uint32_t position = pack(xfrac, yfrac);
+    const uint32_t step = pack(xstep, ystep);
     for (int32_t x = x1; x <= x2; x++) {
-        int32_t spot = ((yfrac >> (FracBits - 6)) & (63 * 64)) + ((xfrac >> FracBits) & 63);
+        const uint32_t spot = ((position >> 4) & 0x0fc0u) | (position >> 26);
         Out[y * PreviewWidth + x] = colormap[plane.flat->pixels[spot]];
-        xfrac += xstep;
-        yfrac += ystep;
+        position += step;
     }
 }
 
