@@ -762,7 +762,7 @@ protected:
         Preview::TearDown();
     }
     EditorState PressKeys(int16_t pointerx, bool fromstart, const std::vector<uint16_t>& keys,
-                          int16_t mode = OBJTYPE_THING)
+                          int16_t mode = OBJTYPE_THING, SelPtr selected = nullptr)
     {
         PointerX = static_cast<int16_t>(ScrCenterX + pointerx);
         for (uint16_t key : keys)
@@ -770,6 +770,7 @@ protected:
         EditorState st{};
         st.EditMode = mode;
         st.CurObject = -1;
+        st.Selected = selected;
         PreviewKey(&st, fromstart);
         EXPECT_EQ(st.RedrawMap, 1) << "the map is drawn again";
         return st;
@@ -879,6 +880,27 @@ TEST_F(PreviewInEditor, DelDeletesTheThingAimedAtAsOneUndoStepEach)
     PressKeys(0, false, {KEY_DEL, KEY_ESC}, OBJTYPE_THING);
     EXPECT_EQ(BeepCount(), 1);
     EXPECT_TRUE(CopyLevel() == after);
+    ForgetUndoHistory();
+}
+
+// The things marked in Things mode keep their marks across a Del in the
+// preview: the deleted one's goes, those after it follow their new numbers.
+TEST_F(PreviewInEditor, TheMarkedThingsFollowADeletion)
+{
+    const int16_t front = AddThing(0, 96, 2035, 0, 4);
+    const int16_t back = AddThing(0, 200, 2035, 0, 4);
+    StartUndoHistory();
+    SelPtr marked = nullptr;
+    for (int16_t n : {int16_t{0}, front, back})
+        SelectObject(&marked, n);
+    EditorState st = PressKeys(0, false, {KEY_DEL, KEY_ESC}, OBJTYPE_THING, marked);
+    std::vector<int16_t> left;
+    for (SelPtr cur = st.Selected; cur != nullptr; cur = cur->next)
+        left.push_back(cur->objnum);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<int16_t>{0, static_cast<int16_t>(back - 1)}));
+    EXPECT_EQ(st.CurObject, back - 1) << "the barrel behind, aimed at last";
+    ForgetSelection(&st.Selected);
     ForgetUndoHistory();
 }
 

@@ -1,9 +1,10 @@
 // The 3D preview inside the editor: F7 opens it at the pointer, Shift+F7 at
 // player 1's start; the arrows walk and turn, PgUp and PgDn fly, G lets the
-// camera follow the floor or not, the mouse turns it; a crosshair marks the surface aimed at and
-// the line below the view names it; Del deletes the thing aimed at. Esc or F7 returns to the map centred where
-// the camera stood, with the object aimed at current in its own edit mode.
-// Moving never changes the level.
+// camera follow the floor or not, the mouse turns it; a crosshair marks the
+// surface or thing aimed at and the line below the view names it; Del deletes
+// the thing aimed at. Esc or F7 returns to the map centred where the camera
+// stood, with the object aimed at current in its own edit mode. Moving never
+// changes the level.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
