@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The 3D preview against the game: Chocolate Doom under its own Xvfb at the
-# start of freedoom2's MAP01 (-warp 1 -skill 4 -nomonsters -devparm, full
-# screen view) saves its screenshot with F1; its 1600x1200 picture is the
-# 320x200 view scaled 5x6. KRO's `P 1 VIEW.PNG 3D` must have the same colour
+# start of freedoom2's MAP01 (-warp 1 -skill 4 -devparm, full screen view)
+# saves its screenshot with F1; its 1600x1200 picture is the 320x200 view
+# scaled 5x6. The game spawns the things of skill 4, monsters included, as
+# the preview draws them. KRO's `P 1 VIEW.PNG 3D` must have the same colour
 # on at least 95% of the view outside the box of the weapon sprite.
 # Usage: preview_chocolate_test.sh PATH/TO/kro
 # Exit codes: 0 when the views agree, 1 otherwise.
@@ -41,7 +42,7 @@ printf 'fullscreen 0\nwindow_width 1600\nwindow_height 1200\npng_screenshots 1\n
 
 # The game keeps its settings in $XDG_DATA_HOME/chocolate-doom, which the tests set elsewhere.
 (cd "$work" && HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" SDL_AUDIODRIVER=dummy exec "$game" -iwad "$wad" -nosound -nogui \
-    -warp 1 -skill 4 -nomonsters -devparm >"$work/game.log" 2>&1) &
+    -warp 1 -skill 4 -devparm >"$work/game.log" 2>&1) &
 game_pid=$!
 window=
 for _ in $(seq 100); do

@@ -1,14 +1,18 @@
 // The thing vocabulary: every known type's name, colours in both colour sets and
 // radius, the fallbacks for unknown types, the angle names and the appearance
-// flag names, with the reuse of their result buffers.
+// flag names, with the reuse of their result buffers; the sprites the game
+// shows the types with, against freedoom2's.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 
 #include "kro.h"
+#include "kro_run.h"
 #include "level_builder.h"
 #include "things.h"
 
@@ -336,3 +340,69 @@ TEST(WhenNames, OneBufferThatTheNextCallOverwrites)
 }
 
 }  // namespace
+
+namespace {
+
+// The names between S_START and S_END of freedoom2's directory.
+std::set<std::string> FreedoomSpriteNames()
+{
+    std::ifstream wad(FreedoomPath, std::ios::binary);
+    char header[12];
+    wad.read(header, sizeof header);
+    int32_t count = 0, start = 0;
+    std::memcpy(&count, header + 4, 4);
+    std::memcpy(&start, header + 8, 4);
+    wad.seekg(start);
+    std::set<std::string> names;
+    bool inside = false;
+    for (int32_t i = 0; i < count && wad; i++) {
+        char entry[16];
+        wad.read(entry, sizeof entry);
+        const std::string name(entry + 8, strnlen(entry + 8, 8));
+        if (name == "S_START" || name == "S_END")
+            inside = name == "S_START";
+        else if (inside)
+            names.insert(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+// Every type the editor knows has a sprite but the starts, the teleport exit,
+// the markers the game never shows and the dead lost soul (removed a few tics
+// after it is spawned); of the types it does not name, only the game's own
+// 70 and 73-81. Each spawn frame is in freedoom2, for every side or for each
+// of the eight (the dog of the ports excepted: freedoom2 has none).
+TEST(ThingSprites, EveryTypeTheGameShowsHasItsSpawnFrame)
+{
+    TargetScope scope(TARGET_MBF21);
+    const std::set<int16_t> unseen = {1, 2, 3, 4, 11, 14, 23, 87, 89, 5001, 5002};
+    const std::set<int16_t> unnamed = {70, 73, 74, 75, 76, 77, 78, 79, 80, 81};
+    const std::set<std::string> sprites = FreedoomSpriteNames();
+    ASSERT_GT(sprites.size(), 1000u);
+    int32_t shown = 0;
+    for (int32_t t = INT16_MIN; t <= INT16_MAX; t++) {
+        const auto type = static_cast<int16_t>(t);
+        const ThingSprite* row = GetThingSprite(type);
+        const bool expected = IsTargetThingType(type) ? unseen.count(type) == 0 : unnamed.count(type) != 0;
+        ASSERT_EQ(row != nullptr, expected) << type;
+        if (row == nullptr || type == 888)
+            continue;
+        shown++;
+        std::set<char> sides;
+        for (const std::string& name : sprites) {
+            if (name.compare(0, 4, row->sprite) != 0)
+                continue;
+            if (name.size() >= 6 && name[4] == row->frame)
+                sides.insert(name[5]);
+            if (name.size() >= 8 && name[6] == row->frame)
+                sides.insert(name[7]);
+        }
+        const std::set<char> every = {'0'}, each = {'1', '2', '3', '4', '5', '6', '7', '8'};
+        EXPECT_TRUE(sides == every || sides == each) << type << " " << row->sprite << row->frame;
+    }
+    EXPECT_EQ(shown, 114) << "every row of the table but the dog";
+    TargetScope vanilla(TARGET_VANILLA);
+    EXPECT_EQ(GetThingSprite(888), nullptr) << "the dog is MBF's";
+}

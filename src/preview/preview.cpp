@@ -21,6 +21,7 @@
 #include "preview_data.h"
 #include "swapmem.h"
 #include "textures.h"
+#include "things.h"
 
 std::vector<PreviewSeg> PreviewSegs;
 std::vector<PreviewSubSector> PreviewSubSectors;
@@ -330,6 +331,7 @@ void ClosePreview()
     Flats.clear();
     FrameSectors.clear();
     FrameSides.clear();
+    ForgetPreviewSprites();
 }
 
 // ---------------------------------------------------------------------------
@@ -357,7 +359,7 @@ bool CameraAt(int16_t x, int16_t y, double degrees, PreviewCamera* cam)
     double turns = std::fmod(degrees, 360.0) / 360.0;
     if (turns < 0)
         turns += 1.0;
-    *cam = {x * 65536, y * 65536, (Sectors[sector].floorh + EyeHeight) * 65536,
+    *cam = {x * 65536, y * 65536, WrapAdd(Sectors[sector].floorh * 65536, EyeHeight * 65536),
             static_cast<uint32_t>(static_cast<uint64_t>(turns * 4294967296.0))};
     return true;
 }
@@ -416,5 +418,8 @@ void DescribeAim(const PreviewAim& aim, char* text, int32_t size)
         const bool floor = aim.kind == AIM_FLOOR;
         std::snprintf(text, static_cast<size_t>(size), "Sector #%d %s %.8s h %d", aim.sector, floor ? "floor" : "ceiling",
                       floor ? sec.floort : sec.ceilt, floor ? sec.floorh : sec.ceilh);
+    } else if (aim.kind == AIM_THING && aim.thing >= 0 && aim.thing < NumThings) {
+        ObjectsNeeded(OBJTYPE_THING, 0);
+        std::snprintf(text, static_cast<size_t>(size), "Thing #%d %s", aim.thing, GetThingName(Things[aim.thing].type));
     }
 }

@@ -38,8 +38,8 @@ bool PlayerStartCamera(PreviewCamera* cam);
 // Draws the view into PreviewWidth x PreviewHeight palette indices, row by row.
 void RenderPreview(const PreviewCamera& cam, uint8_t* pixels);
 
-// The surface the crosshair is on in the last view.
-enum PreviewAimKind : int16_t { AIM_NOTHING, AIM_WALL, AIM_FLOOR, AIM_CEILING };
+// The surface or thing the centre of the last view shows, where the crosshair is.
+enum PreviewAimKind : int16_t { AIM_NOTHING, AIM_WALL, AIM_FLOOR, AIM_CEILING, AIM_THING };
 enum PreviewWallPart : int16_t { PART_UPPER, PART_MIDDLE, PART_LOWER };
 struct PreviewAim {
     PreviewAimKind kind;
@@ -47,6 +47,7 @@ struct PreviewAim {
     bool back;                 // the wall is the linedef's second side
     PreviewWallPart part;
     int16_t sector;            // a floor or ceiling, or the sector on the camera's side of a wall
+    int16_t thing = -1;        // a thing
 };
 PreviewAim PreviewAimed();
 // The row of the centre column the crosshair is on (PreviewHeight / 2 to
@@ -54,8 +55,9 @@ PreviewAim PreviewAimed();
 // horizon reaches a floor or a ceiling beyond a wall's foot. Kept within the view.
 void SetPreviewAimRow(int32_t row);
 int32_t PreviewAimRow();
-// The aimed surface in words, as "LineDef #12 front upper STARTAN3" or
-// "Sector #4 floor FLOOR4_8 h 0"; empty when nothing is aimed at.
+// The aimed surface or thing in words, as "LineDef #12 front upper STARTAN3",
+// "Sector #4 floor FLOOR4_8 h 0" or "Thing #7 Shotgun Guy"; empty when
+// nothing is aimed at.
 void DescribeAim(const PreviewAim& aim, char* text, int32_t size);
 // The game's palette as 256 RGB triples of 8 bits (after OpenPreview).
 const uint8_t* PreviewPalette();

@@ -24,6 +24,17 @@ struct PreviewFlat {
     uint8_t pixels[64 * 64];
 };
 
+// Fixed-point sums and differences wrap as the game's 32-bit arithmetic does:
+// heights a whole 16-bit range apart pass the range of 16.16 numbers.
+constexpr int32_t WrapAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+constexpr int32_t WrapSub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 // Heights and offsets in 16.16 fixed point; a missing flat or texture has a
 // stand-in picture, a texture named "-" is none (null).
 struct PreviewSector {
@@ -81,3 +92,41 @@ const uint8_t* LightMap(int32_t n);
 // steps), and of a floor or ceiling of sector light `light` by distance (128 steps).
 const uint8_t* ScaleLightRow(int32_t level);
 const uint8_t* ZLightRow(int16_t light);
+
+// A sprite picture: its size, the offsets of its header (where its origin
+// lies), and its posts column by column. The bytes are padded so that any
+// row of 0-127 read from a post's start stays inside them, as the game reads.
+struct PreviewPost {
+    int32_t top, length;
+    int32_t start;  // offset of the post's first pixel in `data`
+};
+struct PreviewPatch {
+    int32_t width, height, leftoffset, topoffset;
+    std::vector<uint8_t> data;
+    std::vector<int32_t> firstpost;  // width + 1 entries into `posts`
+    std::vector<PreviewPost> posts;
+};
+// One frame of a sprite from each of the eight sides (one picture for all of
+// them when the frame does not rotate), each drawn mirrored or not; rotation
+// 0 is the thing's front.
+struct PreviewFrame {
+    const PreviewPatch* patch[8];
+    bool flip[8];
+    bool rotates;
+};
+// A thing as the game spawns it: where it stands (16.16), the way it faces,
+// the frame drawn and the sprite's flags (SpriteBright, SpriteShadow).
+struct PreviewThing {
+    int32_t x, y, z;
+    uint32_t angle;
+    int16_t thing;
+    uint8_t flags;
+    const PreviewFrame* frame;
+};
+// Spawns the level's things for a frame, as the game does at skill 4 in single
+// player, each in the sector of the sub-sector holding it.
+void BeginPreviewThings();
+// The things of one sector in the order the game links them (the last spawned first).
+const PreviewThing* ThingsOfSector(int16_t sector, int32_t* count);
+// Forgets the sprite pictures read.
+void ForgetPreviewSprites();

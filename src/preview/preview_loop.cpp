@@ -1,11 +1,12 @@
 // The 3D preview inside the editor: F7 opens it at the pointer, Shift+F7 at
 // player 1's start; the arrows walk and turn, PgUp and PgDn fly, G lets the
 // camera follow the floor or not, the mouse turns it; a crosshair marks the
-// surface aimed at (Home and End move it up and down) and the line below the
-// view names it. Esc or F7 returns to the map centred where
-// the camera stood, with the object aimed at current in its own edit mode.
+// surface or thing aimed at (Home and End move it up and down) and the line
+// below the view names it. Esc or F7 returns to the map centred where the
+// camera stood, with the object aimed at current in its own edit mode.
 // Moving never changes the level; the edit keys (preview_edit.cpp) change
-// what the crosshair is on, and the line names a refused edit instead.
+// what the crosshair is on, Del deletes the thing aimed at, and the line
+// names a refused edit instead.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -33,6 +34,7 @@ static constexpr int32_t AimStep = 8;  // rows Home and End move the crosshair
 struct Walker {
     PreviewCamera cam;
     bool gravity;
+    EditorState* st;
 };
 
 static int16_t MapUnits(int32_t fixed)
@@ -108,6 +110,29 @@ static void AimedObjectBecomesCurrent(EditorState* st)
         st->CurObject = aim.linedef;
     else if ((aim.kind == AIM_FLOOR || aim.kind == AIM_CEILING) && st->EditMode == OBJTYPE_SECTOR)
         st->CurObject = aim.sector;
+    else if (aim.kind == AIM_THING && st->EditMode == OBJTYPE_THING)
+        st->CurObject = aim.thing;
+}
+
+// Del: the thing aimed at goes, as one undo step; the editor's selection of
+// things follows the numbers of those after it. Anything else aimed at beeps.
+static void DeleteAimedThing(EditorState* st)
+{
+    const PreviewAim aim = PreviewAimed();
+    if (aim.kind != AIM_THING || aim.thing < 0 || aim.thing >= NumThings) {
+        Beep();
+        return;
+    }
+    DeleteObject(OBJTYPE_THING, aim.thing);
+    UndoCheckpoint();
+    if (st->EditMode != OBJTYPE_THING)
+        return;
+    UnSelectObject(&st->Selected, aim.thing);
+    for (SelPtr cur = st->Selected; cur != nullptr; cur = cur->next)
+        if (cur->objnum > aim.thing)
+            cur->objnum--;
+    st->CurObject = st->CurObject == aim.thing ? -1 : st->CurObject > aim.thing ? st->CurObject - 1 : st->CurObject;
+    st->OldObject = -1;
 }
 
 // One key in the preview; false when it leaves.
@@ -137,14 +162,16 @@ static bool PreviewKeyAction(Walker* w, uint16_t key, uint16_t shift)
         w->cam.angle -= TurnStep * static_cast<uint32_t>(speed);
     else if (scan == ScanOf(KEY_PGUP) || scan == ScanOf(KEY_PGDN)) {
         w->gravity = false;
-        w->cam.z += (scan == ScanOf(KEY_PGUP) ? FlyStep : -FlyStep) * speed * 65536;
-        w->cam.z = std::clamp(w->cam.z, -32768 * 65536, 32767 * 65536);
+        const int64_t z = int64_t{w->cam.z} + int64_t{scan == ScanOf(KEY_PGUP) ? FlyStep : -FlyStep} * speed * 65536;
+        w->cam.z = static_cast<int32_t>(std::clamp<int64_t>(z, -32768 * 65536, 32767 * 65536));
     } else if (scan == ScanOf(KEY_HOME) || scan == ScanOf(KEY_END))
         SetPreviewAimRow(PreviewAimRow() + (scan == ScanOf(KEY_HOME) ? -AimStep : AimStep));
     else if (ch == 'G') {
         w->gravity = !w->gravity;
         FollowFloor(w);
-    } else
+    } else if (scan == ScanOf(KEY_DEL))
+        DeleteAimedThing(w->st);
+    else
         Beep();
     return true;
 }
@@ -193,7 +220,7 @@ void PreviewKey(EditorState* st, bool fromstart)
         RefusePreview(st, "The 3D preview cannot be opened:", refusal);
         return;
     }
-    Walker w{{}, true};
+    Walker w{{}, true, st};
     const int32_t px = PointerMapX32(), py = PointerMapY32();
     const bool placed = fromstart ? PlayerStartCamera(&w.cam)
                                   : px >= -32768 && px <= 32767 && py >= -32768 && py <= 32767 &&

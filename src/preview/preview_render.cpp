@@ -1,13 +1,16 @@
 // The preview's renderer, in the game's own fixed-point arithmetic: the node
 // tree walked front to back, walls drawn column by column between the clip
 // rows of the walls in front, floors, ceilings and the sky filled in the rows
-// the walls leave open, light through the COLORMAP tables by distance.
+// the walls leave open, light through the COLORMAP tables by distance, then
+// the things' sprites and the see-through walls from the back to the front,
+// each clipped by the walls in front of it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "preview_data.h"
+#include "things.h"
 
 static constexpr int32_t FracBits = 16;
 static constexpr int32_t FracUnit = 1 << FracBits;
@@ -149,19 +152,25 @@ static int32_t PointToDist(int32_t x, int32_t y)
     return FixedDiv(dx, FineSine[angle]);
 }
 
+// 0 for the front (right) side of the line through (lx, ly) along (ldx, ldy), 1 for the back.
+static int32_t PointOnLineSide(int32_t x, int32_t y, int32_t lx, int32_t ly, int32_t ldx, int32_t ldy)
+{
+    if (ldx == 0)
+        return x <= lx ? ldy > 0 : ldy < 0;
+    if (ldy == 0)
+        return y <= ly ? ldx < 0 : ldx > 0;
+    int32_t dx = x - lx;
+    int32_t dy = y - ly;
+    if ((ldy ^ ldx ^ dx ^ dy) & INT32_MIN)
+        return (ldy ^ dx) & INT32_MIN ? 1 : 0;
+    int32_t left = FixedMul(ldy >> FracBits, dx);
+    int32_t right = FixedMul(dy, ldx >> FracBits);
+    return right < left ? 0 : 1;
+}
+
 int32_t PointOnNodeSide(int32_t x, int32_t y, const PreviewNode& node)
 {
-    if (node.dx == 0)
-        return x <= node.x ? node.dy > 0 : node.dy < 0;
-    if (node.dy == 0)
-        return y <= node.y ? node.dx < 0 : node.dx > 0;
-    int32_t dx = x - node.x;
-    int32_t dy = y - node.y;
-    if ((node.dy ^ node.dx ^ dx ^ dy) & INT32_MIN)
-        return (node.dy ^ dx) & INT32_MIN ? 1 : 0;
-    int32_t left = FixedMul(node.dy >> FracBits, dx);
-    int32_t right = FixedMul(dy, node.dx >> FracBits);
-    return right < left ? 0 : 1;
+    return PointOnLineSide(x, y, node.x, node.y, node.dx, node.dy);
 }
 
 // The first column of `x1..x2` not closed yet, or x2 + 1.
@@ -301,7 +310,7 @@ static void DrawPlaneColumn(int32_t x, int32_t top, int32_t bottom, int32_t heig
 static void MapPlane(int32_t y, int32_t x1, int32_t x2, const FramePlane& plane)
 {
     const uint32_t base = (ViewAngle - Ang90) >> FineShift;
-    const int32_t distance = FixedMul(std::abs(plane.height - ViewZ), YSlope[y]);
+    const int32_t distance = FixedMul(std::abs(WrapSub(plane.height, ViewZ)), YSlope[y]);
     const int32_t xstep = FixedMul(distance, FixedDiv(FineCosine[base], CenterX * FracUnit));
     const int32_t ystep = FixedMul(distance, -FixedDiv(FineSine[base], CenterX * FracUnit));
     const int32_t length = FixedMul(distance, DistScale[x1]);
@@ -309,11 +318,17 @@ static void MapPlane(int32_t y, int32_t x1, int32_t x2, const FramePlane& plane)
     int32_t xfrac = ViewX + FixedMul(FineCosine[angle], length);
     int32_t yfrac = -ViewY - FixedMul(FineSine[angle], length);
     const uint8_t* colormap = LightMap(ZLightRow(plane.light)[std::min(distance >> LightZShift, 127)]);
+    // x and y packed in one word, 6 bits of texel and 10 of fraction each, as
+    // the DOS executable steps them (a carry out of y runs into x).
+    const auto pack = [](int32_t fx, int32_t fy) {
+        return (static_cast<uint32_t>(fx) << 10 & 0xffff0000u) | (static_cast<uint32_t>(fy >> 6) & 0x0000ffffu);
+    };
+    uint32_t position = pack(xfrac, yfrac);
+    const uint32_t step = pack(xstep, ystep);
     for (int32_t x = x1; x <= x2; x++) {
-        int32_t spot = ((yfrac >> (FracBits - 6)) & (63 * 64)) + ((xfrac >> FracBits) & 63);
+        const uint32_t spot = ((position >> 4) & 0x0fc0u) | (position >> 26);
         Out[y * PreviewWidth + x] = colormap[plane.flat->pixels[spot]];
-        xfrac += xstep;
-        yfrac += ystep;
+        position += step;
     }
 }
 
@@ -346,19 +361,19 @@ static int32_t WallLightLevel(const WallSeg& s)
 static void SetUpTextures(const WallSeg& s, WallColumns* w)
 {
     const PreviewSector& f = *s.front;
-    w->worldtop = f.ceilh - ViewZ;
-    w->worldbottom = f.floorh - ViewZ;
+    w->worldtop = WrapSub(f.ceilh, ViewZ);
+    w->worldbottom = WrapSub(f.floorh, ViewZ);
     w->mid = w->top = w->bottom = nullptr;
     if (s.back == nullptr) {
         w->mid = s.side->mid;
         if (w->mid != nullptr)
-            w->midmid = s.flags & LowerUnpegged ? f.floorh + w->mid->height * FracUnit - ViewZ : w->worldtop;
-        w->midmid += s.side->yoff;
+            w->midmid = s.flags & LowerUnpegged ? WrapSub(WrapAdd(f.floorh, w->mid->height * FracUnit), ViewZ) : w->worldtop;
+        w->midmid = WrapAdd(w->midmid, s.side->yoff);
         w->markfloor = w->markceiling = true;
     } else {
         const PreviewSector& b = *s.back;
-        w->worldhigh = b.ceilh - ViewZ;
-        w->worldlow = b.floorh - ViewZ;
+        w->worldhigh = WrapSub(b.ceilh, ViewZ);
+        w->worldlow = WrapSub(b.floorh, ViewZ);
         if (f.ceilsky && b.ceilsky)
             w->worldtop = w->worldhigh;
         w->markfloor = w->worldlow != w->worldbottom || b.floorflat != f.floorflat || b.floorsky != f.floorsky ||
@@ -370,7 +385,7 @@ static void SetUpTextures(const WallSeg& s, WallColumns* w)
         if (w->worldhigh < w->worldtop) {
             w->top = s.side->top;
             if (w->top != nullptr)
-                w->topmid = s.flags & UpperUnpegged ? w->worldtop : b.ceilh + w->top->height * FracUnit - ViewZ;
+                w->topmid = s.flags & UpperUnpegged ? w->worldtop : WrapSub(WrapAdd(b.ceilh, w->top->height * FracUnit), ViewZ);
         }
         if (w->worldlow > w->worldbottom) {
             w->bottom = s.side->bottom;
@@ -388,15 +403,104 @@ static void SetUpTextures(const WallSeg& s, WallColumns* w)
 }
 
 // The columns of a two-sided middle texture, drawn after the walls, floors
-// and ceilings from the back to the front between the clip rows its seg left.
+// and ceilings from the back to the front between the clip rows its seg left
+// (the parts behind a sprite just before the sprite).
 struct SeeThroughRange {
     WallSeg s;
     int32_t x1, x2, scale1, scalestep, texturemid;
     const uint8_t* lights;
-    std::vector<int32_t> columns;  // texture column by x from x1
-    std::vector<int16_t> topclip, bottomclip;
+    std::vector<int32_t> columns;  // texture column by x from x1, ColumnDrawn once drawn
 };
+static constexpr int32_t ColumnDrawn = INT32_MIN;
 static std::vector<SeeThroughRange> SeeThrough;
+
+// Every wall range drawn, front to back, for the sprites behind it: its scale
+// at both ends, the edges that hide what lies behind it (below the bottom clip
+// rows a thing standing lower than bsilheight, above the top rows one reaching
+// higher than tsilheight) and those rows, Openings[clip + x] at column x.
+static constexpr int32_t SilBottom = 1;
+static constexpr int32_t SilTop = 2;
+static constexpr int32_t NoClip = INT32_MIN;
+static constexpr int32_t WholeTop = 0;                // rows of PreviewHeight: the column closed
+static constexpr int32_t WholeBottom = PreviewWidth;  // rows of -1
+struct DrawSeg {
+    const PreviewSeg* seg;
+    int32_t x1, x2, scale1, scale2;
+    int32_t silhouette, bsilheight, tsilheight;
+    int32_t topclip, bottomclip;
+    int32_t seethrough;  // index in SeeThrough, or -1
+};
+static std::vector<DrawSeg> DrawSegs;
+static std::vector<int16_t> Openings;
+
+static void ResetOpenings()
+{
+    Openings.assign(static_cast<size_t>(2 * PreviewWidth), static_cast<int16_t>(-1));
+    std::fill(Openings.begin(), Openings.begin() + PreviewWidth, static_cast<int16_t>(PreviewHeight));
+}
+
+static int32_t CopyClip(const int16_t* rows, int32_t start, int32_t stop)
+{
+    const auto offset = static_cast<int32_t>(Openings.size()) - start;
+    Openings.insert(Openings.end(), rows + start, rows + stop + 1);
+    return offset;
+}
+
+// What a seg hides of the things behind it before its columns are drawn.
+static DrawSeg NewDrawSeg(const WallSeg& s, int32_t start, int32_t stop, int32_t scale1, int32_t scale2)
+{
+    DrawSeg ds{s.seg, start, stop, scale1, scale2, SilBottom | SilTop, INT32_MAX, INT32_MIN, WholeTop, WholeBottom, -1};
+    if (s.back == nullptr)
+        return ds;
+    const PreviewSector& f = *s.front;
+    const PreviewSector& b = *s.back;
+    ds.silhouette = 0;
+    ds.topclip = ds.bottomclip = NoClip;
+    if (f.floorh > b.floorh) {
+        ds.silhouette = SilBottom;
+        ds.bsilheight = f.floorh;
+    } else if (b.floorh > ViewZ) {
+        ds.silhouette = SilBottom;
+        ds.bsilheight = INT32_MAX;
+    }
+    if (f.ceilh < b.ceilh) {
+        ds.silhouette |= SilTop;
+        ds.tsilheight = f.ceilh;
+    } else if (b.ceilh < ViewZ) {
+        ds.silhouette |= SilTop;
+        ds.tsilheight = INT32_MIN;
+    }
+    if (b.ceilh <= f.floorh) {
+        ds.bottomclip = WholeBottom;
+        ds.bsilheight = INT32_MAX;
+        ds.silhouette |= SilBottom;
+    }
+    if (b.floorh >= f.ceilh) {
+        ds.topclip = WholeTop;
+        ds.tsilheight = INT32_MIN;
+        ds.silhouette |= SilTop;
+    }
+    return ds;
+}
+
+// After the seg's columns: the clip rows they left, kept where they hide
+// something; a see-through texture hides whatever is behind it.
+static void FinishDrawSeg(DrawSeg* ds)
+{
+    const bool seethrough = ds->seethrough >= 0;
+    if (((ds->silhouette & SilTop) != 0 || seethrough) && ds->topclip == NoClip)
+        ds->topclip = CopyClip(CeilingClip, ds->x1, ds->x2);
+    if (((ds->silhouette & SilBottom) != 0 || seethrough) && ds->bottomclip == NoClip)
+        ds->bottomclip = CopyClip(FloorClip, ds->x1, ds->x2);
+    if (seethrough && (ds->silhouette & SilTop) == 0) {
+        ds->silhouette |= SilTop;
+        ds->tsilheight = INT32_MIN;
+    }
+    if (seethrough && (ds->silhouette & SilBottom) == 0) {
+        ds->silhouette |= SilBottom;
+        ds->bsilheight = INT32_MAX;
+    }
+}
 
 static void RenderSegLoop(const WallSeg& s, WallColumns& w, int32_t start, int32_t stop, SeeThroughRange* range)
 {
@@ -471,10 +575,10 @@ static int32_t SeeThroughMid(const WallSeg& s, const PreviewTexture* tex)
 {
     int32_t mid;
     if (s.flags & LowerUnpegged)
-        mid = std::max(s.front->floorh, s.back->floorh) + tex->height * FracUnit - ViewZ;
+        mid = WrapSub(WrapAdd(std::max(s.front->floorh, s.back->floorh), tex->height * FracUnit), ViewZ);
     else
-        mid = std::min(s.front->ceilh, s.back->ceilh) - ViewZ;
-    return mid + s.side->yoff;
+        mid = WrapSub(std::min(s.front->ceilh, s.back->ceilh), ViewZ);
+    return WrapAdd(mid, s.side->yoff);
 }
 
 static void StoreWallRange(const WallSeg& s, int32_t start, int32_t stop)
@@ -486,10 +590,12 @@ static void StoreWallRange(const WallSeg& s, int32_t start, int32_t stop)
     const int32_t hyp = PointToDist(s.seg->x1, s.seg->y1);
     w.distance = FixedMul(hyp, FineSine[(Ang90 - offsetangle) >> FineShift]);
     w.scale = ScaleFromGlobalAngle(w, ViewAngle + XToViewAngle[start]);
+    int32_t scale2 = w.scale;
     if (stop > start) {
-        int32_t scale2 = ScaleFromGlobalAngle(w, ViewAngle + XToViewAngle[stop]);
+        scale2 = ScaleFromGlobalAngle(w, ViewAngle + XToViewAngle[stop]);
         w.scalestep = (scale2 - w.scale) / (stop - start);
     }
+    DrawSeg ds = NewDrawSeg(s, start, stop, w.scale, scale2);
     SetUpTextures(s, &w);
     if (w.textured) {
         uint32_t angle = w.normalangle - s.angle1;
@@ -520,31 +626,31 @@ static void StoreWallRange(const WallSeg& s, int32_t start, int32_t stop)
             w.pixlowstep = -FixedMul(w.scalestep, low);
         }
     }
-    if (w.seethrough == nullptr) {
+    if (w.seethrough == nullptr)
         RenderSegLoop(s, w, start, stop, nullptr);
-        return;
+    else {
+        SeeThroughRange range{s, start, stop, w.scale, w.scalestep, SeeThroughMid(s, w.seethrough), w.lights, {}};
+        range.columns.resize(static_cast<size_t>(stop - start + 1));
+        RenderSegLoop(s, w, start, stop, &range);
+        ds.seethrough = static_cast<int32_t>(SeeThrough.size());
+        SeeThrough.push_back(std::move(range));
     }
-    SeeThroughRange range{s, start, stop, w.scale, w.scalestep, SeeThroughMid(s, w.seethrough), w.lights, {}, {}, {}};
-    range.columns.resize(static_cast<size_t>(stop - start + 1));
-    RenderSegLoop(s, w, start, stop, &range);
-    range.topclip.assign(CeilingClip + start, CeilingClip + stop + 1);
-    range.bottomclip.assign(FloorClip + start, FloorClip + stop + 1);
-    SeeThrough.push_back(std::move(range));
+    FinishDrawSeg(&ds);
+    DrawSegs.push_back(ds);
 }
 
 // One column of a see-through texture: each run of covered pixels is drawn
 // as the game draws a post, from its top, between the clip rows.
-static void DrawSeeThroughColumn(const SeeThroughRange& r, int32_t x, int32_t scale)
+static void DrawSeeThroughColumn(const SeeThroughRange& r, const DrawSeg& ds, int32_t x, int32_t column, int32_t scale)
 {
     const PreviewTexture* tex = r.s.side->mid;
-    const int32_t column = r.columns[static_cast<size_t>(x - r.x1)];
     const uint8_t* source = MaskedColumn(tex, column);
     const uint8_t* opaque = OpaqueColumn(tex, column);
     const uint8_t* colormap = LightMap(r.lights[std::min(scale >> LightScaleShift, 47)]);
     const int32_t top0 = CenterY * FracUnit - FixedMul(r.texturemid, scale);
     const auto iscale = static_cast<int32_t>(0xffffffffu / static_cast<uint32_t>(scale));
-    const int16_t ceilingclip = r.topclip[static_cast<size_t>(x - r.x1)];
-    const int16_t floorclip = r.bottomclip[static_cast<size_t>(x - r.x1)];
+    const int16_t ceilingclip = Openings[static_cast<size_t>(ds.topclip + x)];
+    const int16_t floorclip = Openings[static_cast<size_t>(ds.bottomclip + x)];
     for (int32_t row = 0; row < tex->height;) {
         if (opaque[row] == 0) {
             row++;
@@ -570,15 +676,217 @@ static void DrawSeeThroughColumn(const SeeThroughRange& r, int32_t x, int32_t sc
     }
 }
 
-static void DrawSeeThrough()
+// Columns x1..x2 of a drawseg's see-through texture not drawn yet.
+static void DrawSeeThroughRange(const DrawSeg& ds, int32_t x1, int32_t x2)
 {
-    for (auto r = SeeThrough.rbegin(); r != SeeThrough.rend(); ++r) {
-        int32_t scale = r->scale1;
-        for (int32_t x = r->x1; x <= r->x2; x++) {
-            DrawSeeThroughColumn(*r, x, scale);
-            scale += r->scalestep;
+    SeeThroughRange& r = SeeThrough[static_cast<size_t>(ds.seethrough)];
+    int32_t scale = r.scale1 + (x1 - r.x1) * r.scalestep;
+    for (int32_t x = x1; x <= x2; x++, scale += r.scalestep) {
+        int32_t& column = r.columns[static_cast<size_t>(x - r.x1)];
+        if (column != ColumnDrawn)
+            DrawSeeThroughColumn(r, ds, x, column, scale);
+        column = ColumnDrawn;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Things.
+
+static constexpr int32_t MinZ = 4 * FracUnit;  // a sprite nearer than this is not drawn
+static constexpr size_t MaxVisSprites = 128;   // the original game draws no more in one view
+static constexpr uint32_t Ang45 = 0x20000000u;
+
+// A sprite seen: its columns, where it stands (x, y, foot and top heights),
+// its scale, the picture's column at x1 and the step across, the colours
+// (null for a shadow).
+struct VisSprite {
+    int32_t x1, x2, gx, gy, gz, gzt;
+    int32_t scale, xiscale, startfrac, texturemid;
+    const PreviewPatch* patch;
+    const uint8_t* colormap;
+    int16_t thing;
+};
+static std::vector<VisSprite> VisSprites;
+static std::vector<uint8_t> SectorSeen;  // the sectors whose things were projected
+static int16_t SpriteClipTop[PreviewWidth];
+static int16_t SpriteClipBottom[PreviewWidth];
+
+// A shadow darkens the pixels a row above or below, in the game's order.
+static constexpr int32_t FuzzOffsets[] = {1, -1, 1, -1, 1, 1, -1, 1, 1, -1, 1, 1, 1, -1, 1, 1, 1,
+                                          -1, -1, -1, -1, 1, -1, -1, 1, 1, 1, 1, -1, 1, -1, 1, 1, -1,
+                                          -1, 1, 1, -1, -1, -1, -1, 1, 1, 1, 1, -1, 1, 1, -1, 1};
+static size_t FuzzPos;
+
+// The game's projection of a thing: its scale from the distance along the
+// view, its columns from the picture's offset and width, the rotation facing
+// the camera, its light by scale (or full bright).
+static void ProjectSprite(const PreviewThing& t, const uint8_t* lights)
+{
+    const int32_t viewcos = FineCosine[ViewAngle >> FineShift];
+    const int32_t viewsin = FineSine[ViewAngle >> FineShift];
+    const int32_t trx = t.x - ViewX;
+    const int32_t trY = t.y - ViewY;
+    const int32_t tz = FixedMul(trx, viewcos) + FixedMul(trY, viewsin);
+    if (tz < MinZ)
+        return;
+    const int32_t xscale = FixedDiv(CenterX * FracUnit, tz);
+    int32_t tx = FixedMul(trx, viewsin) - FixedMul(trY, viewcos);
+    if (std::abs(tx) > static_cast<int32_t>(static_cast<uint32_t>(tz) << 2))
+        return;
+    uint32_t rot = 0;
+    if (t.frame->rotates)
+        rot = (PointToAngle(t.x, t.y) - t.angle + Ang45 / 2 * 9) >> 29;
+    const PreviewPatch* patch = t.frame->patch[rot];
+    if (patch == nullptr)
+        return;
+    tx -= patch->leftoffset * FracUnit;
+    const int32_t x1 = (CenterX * FracUnit + FixedMul(tx, xscale)) >> FracBits;
+    if (x1 > PreviewWidth)
+        return;
+    tx += patch->width * FracUnit;
+    const int32_t x2 = ((CenterX * FracUnit + FixedMul(tx, xscale)) >> FracBits) - 1;
+    if (x2 < 0 || (Target == TARGET_VANILLA && VisSprites.size() >= MaxVisSprites))
+        return;
+    VisSprite v{};
+    v.x1 = std::max(x1, 0);
+    v.x2 = std::min(x2, PreviewWidth - 1);
+    v.gx = t.x;
+    v.gy = t.y;
+    v.gz = t.z;
+    v.gzt = WrapAdd(t.z, patch->topoffset * FracUnit);
+    v.texturemid = WrapSub(v.gzt, ViewZ);
+    v.scale = xscale;
+    const int32_t iscale = FixedDiv(FracUnit, xscale);
+    v.startfrac = t.frame->flip[rot] ? patch->width * FracUnit - 1 : 0;
+    v.xiscale = t.frame->flip[rot] ? -iscale : iscale;
+    if (v.x1 > x1)
+        v.startfrac += v.xiscale * (v.x1 - x1);
+    v.patch = patch;
+    if ((t.flags & SpriteShadow) != 0)
+        v.colormap = nullptr;
+    else if ((t.flags & SpriteBright) != 0)
+        v.colormap = LightMap(0);
+    else
+        v.colormap = LightMap(lights[std::min(xscale >> LightScaleShift, 47)]);
+    v.thing = t.thing;
+    VisSprites.push_back(v);
+}
+
+// The things of a sector, once a frame, lit by the sector.
+static void AddSprites(int16_t sector)
+{
+    const PreviewSector* sec = SectorOf(sector);
+    if (sec == nullptr)
+        return;
+    if (static_cast<size_t>(sector) >= SectorSeen.size())
+        SectorSeen.resize(static_cast<size_t>(sector) + 1, 0);
+    if (SectorSeen[static_cast<size_t>(sector)] != 0)
+        return;
+    SectorSeen[static_cast<size_t>(sector)] = 1;
+    int32_t count = 0;
+    const PreviewThing* things = ThingsOfSector(sector, &count);
+    const uint8_t* lights = ScaleLightRow(std::clamp(sec->light >> 4, 0, 15));
+    for (int32_t i = 0; i < count; i++)
+        ProjectSprite(things[i], lights);
+}
+
+static void DrawFuzzColumn(int32_t x, int32_t yl, int32_t yh)
+{
+    yl = std::max(yl, 1);
+    yh = std::min(yh, PreviewHeight - 2);
+    const uint8_t* colormap = LightMap(6);
+    for (int32_t y = yl; y <= yh; y++) {
+        Out[y * PreviewWidth + x] = colormap[Out[(y + FuzzOffsets[FuzzPos]) * PreviewWidth + x]];
+        FuzzPos = (FuzzPos + 1) % std::size(FuzzOffsets);
+    }
+}
+
+// The sprite's columns, each post from its top as the game draws it, between the clip rows.
+static void DrawVisSprite(const VisSprite& v)
+{
+    const PreviewPatch& p = *v.patch;
+    const int32_t iscale = std::abs(v.xiscale);
+    const int32_t top0 = CenterY * FracUnit - FixedMul(v.texturemid, v.scale);
+    Drawing = {AIM_THING, -1, -1, false, PART_MIDDLE, -1, v.thing};
+    int32_t frac = v.startfrac;
+    for (int32_t x = v.x1; x <= v.x2; x++, frac += v.xiscale) {
+        const int32_t column = frac >> FracBits;
+        if (column < 0 || column >= p.width)
+            continue;
+        for (int32_t i = p.firstpost[static_cast<size_t>(column)]; i < p.firstpost[static_cast<size_t>(column) + 1]; i++) {
+            const PreviewPost& post = p.posts[static_cast<size_t>(i)];
+            const int64_t topscreen = top0 + static_cast<int64_t>(v.scale) * post.top;
+            const int64_t bottomscreen = topscreen + static_cast<int64_t>(v.scale) * post.length;
+            const int32_t yl = std::max(static_cast<int32_t>((topscreen + FracUnit - 1) >> FracBits), SpriteClipTop[x] + 1);
+            const int32_t yh = std::min(static_cast<int32_t>((bottomscreen - 1) >> FracBits), SpriteClipBottom[x] - 1);
+            if (yl > yh)
+                continue;
+            TakeAim(x, yl, yh);
+            if (v.colormap == nullptr) {
+                DrawFuzzColumn(x, yl, yh);
+                continue;
+            }
+            const uint8_t* source = p.data.data() + post.start;
+            int32_t texel = v.texturemid - post.top * FracUnit + (yl - CenterY) * iscale;
+            for (int32_t y = yl; y <= yh; y++, texel += iscale)
+                Out[y * PreviewWidth + x] = v.colormap[source[(texel >> FracBits) & 127]];
         }
     }
+}
+
+// The rows of the sprite's columns the walls in front of it leave open; the
+// see-through walls behind it are drawn first.
+static void DrawSprite(const VisSprite& v)
+{
+    std::fill(SpriteClipTop + v.x1, SpriteClipTop + v.x2 + 1, static_cast<int16_t>(-2));
+    std::fill(SpriteClipBottom + v.x1, SpriteClipBottom + v.x2 + 1, static_cast<int16_t>(-2));
+    for (auto ds = DrawSegs.rbegin(); ds != DrawSegs.rend(); ++ds) {
+        if (ds->x1 > v.x2 || ds->x2 < v.x1 || (ds->silhouette == 0 && ds->seethrough < 0))
+            continue;
+        const int32_t r1 = std::max(ds->x1, v.x1);
+        const int32_t r2 = std::min(ds->x2, v.x2);
+        const int32_t lowscale = std::min(ds->scale1, ds->scale2);
+        const int32_t scale = std::max(ds->scale1, ds->scale2);
+        const PreviewSeg& seg = *ds->seg;
+        if (scale < v.scale ||
+            (lowscale < v.scale && PointOnLineSide(v.gx, v.gy, seg.x1, seg.y1, seg.x2 - seg.x1, seg.y2 - seg.y1) == 0)) {
+            if (ds->seethrough >= 0)
+                DrawSeeThroughRange(*ds, r1, r2);
+            continue;
+        }
+        int32_t silhouette = ds->silhouette;
+        if (v.gz >= ds->bsilheight)
+            silhouette &= ~SilBottom;
+        if (v.gzt <= ds->tsilheight)
+            silhouette &= ~SilTop;
+        for (int32_t x = r1; x <= r2; x++) {
+            if ((silhouette & SilBottom) != 0 && SpriteClipBottom[x] == -2)
+                SpriteClipBottom[x] = Openings[static_cast<size_t>(ds->bottomclip + x)];
+            if ((silhouette & SilTop) != 0 && SpriteClipTop[x] == -2)
+                SpriteClipTop[x] = Openings[static_cast<size_t>(ds->topclip + x)];
+        }
+    }
+    for (int32_t x = v.x1; x <= v.x2; x++) {
+        if (SpriteClipBottom[x] == -2)
+            SpriteClipBottom[x] = PreviewHeight;
+        if (SpriteClipTop[x] == -2)
+            SpriteClipTop[x] = -1;
+    }
+    DrawVisSprite(v);
+}
+
+// The sprites from the farthest to the nearest, then the see-through walls
+// not drawn yet, from the back.
+static void DrawMasked()
+{
+    std::stable_sort(VisSprites.begin(), VisSprites.end(),
+                     [](const VisSprite& a, const VisSprite& b) { return a.scale < b.scale; });
+    FuzzPos = 0;
+    for (const VisSprite& v : VisSprites)
+        DrawSprite(v);
+    for (auto ds = DrawSegs.rbegin(); ds != DrawSegs.rend(); ++ds)
+        if (ds->seethrough >= 0)
+            DrawSeeThroughRange(*ds, ds->x1, ds->x2);
 }
 
 // Draws the open columns of x1..x2, and closes them when the wall is solid.
@@ -688,6 +996,7 @@ static bool CheckBox(const int32_t* box)
 static void RenderSubSector(int32_t num)
 {
     const PreviewSubSector& sub = PreviewSubSectors[static_cast<size_t>(num)];
+    AddSprites(sub.sector);
     for (int32_t i = 0; i < sub.count; i++)
         AddLine(PreviewSegs[static_cast<size_t>(sub.first + i)]);
 }
@@ -719,7 +1028,7 @@ static void AimAtPlanePoint()
         return;
     const bool floor = Aimed.kind == AIM_FLOOR;
     const int32_t height = floor ? sec->floorh : sec->ceilh;
-    const int32_t distance = FixedMul(std::abs(height - ViewZ), YSlope[AimRow]);
+    const int32_t distance = FixedMul(std::abs(WrapSub(height, ViewZ)), YSlope[AimRow]);
     const int32_t length = FixedMul(distance, DistScale[CenterX]);
     const uint32_t angle = (ViewAngle + XToViewAngle[CenterX]) >> FineShift;
     const int32_t x = (ViewX + FixedMul(FineCosine[angle], length)) >> FracBits;
@@ -749,11 +1058,16 @@ void RenderPreview(const PreviewCamera& cam, uint8_t* pixels)
     std::fill(std::begin(PlaneOf), std::end(PlaneOf), static_cast<int16_t>(-1));
     Planes.clear();
     SeeThrough.clear();
-    Aimed = {AIM_NOTHING, -1, -1, false, PART_MIDDLE, -1};
+    DrawSegs.clear();
+    ResetOpenings();
+    VisSprites.clear();
+    std::fill(SectorSeen.begin(), SectorSeen.end(), static_cast<uint8_t>(0));
+    Aimed = {AIM_NOTHING, -1, -1, false, PART_MIDDLE, -1, -1};
     BeginPreviewFrame();
+    BeginPreviewThings();
     if (PreviewRoot != NoPreviewRoot)
         RenderNode(PreviewRoot);
     DrawPlanes();
-    DrawSeeThrough();
+    DrawMasked();
     AimAtPlanePoint();
 }
