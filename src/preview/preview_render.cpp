@@ -604,7 +604,7 @@ static void StoreWallRange(const WallSeg& s, int32_t start, int32_t stop)
         w.offset = FixedMul(hyp, FineSine[a >> FineShift]);
         if (angle < Ang180)
             w.offset = -w.offset;
-        w.offset += s.side->xoff + s.seg->offset;
+        w.offset = WrapAdd(w.offset, WrapAdd(s.side->xoff, s.seg->offset));
         w.centerangle = Ang90 + ViewAngle - w.normalangle;
         w.lights = ScaleLightRow(WallLightLevel(s));
     }
