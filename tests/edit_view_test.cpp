@@ -503,10 +503,11 @@ TEST_F(EditorView, HelpPanelTextsFollowModeScaleGridAndButtons)
         EXPECT_TRUE(ShowsText(147, 265, c.modeline, BLACK, LIGHTGRAY)) << c.title;
         EXPECT_TRUE(ShowsText(147, 295, "Enter - Edit the current/selected object(s)", BLACK, LIGHTGRAY));
         EXPECT_TRUE(ShowsText(147, 305, "Ctrl+C/X/V - Copy, cut, paste objects", BLACK, LIGHTGRAY));
-        EXPECT_TRUE(ShowsText(147, 315, "Mouse buttons:", BLACK, LIGHTGRAY));
-        EXPECT_TRUE(ShowsText(147, 330, c.left, BLACK, LIGHTGRAY)) << c.title;
-        EXPECT_TRUE(ShowsText(147, 340, c.middle, BLACK, LIGHTGRAY)) << c.title;
-        EXPECT_TRUE(ShowsText(147, 350, "Right - Drag the current/selected object(s)", BLACK, LIGHTGRAY));
+        EXPECT_TRUE(ShowsText(147, 315, "F6    - Draw lines (Esc cancels)", BLACK, LIGHTGRAY));
+        EXPECT_TRUE(ShowsText(147, 325, "Mouse buttons:", BLACK, LIGHTGRAY));
+        EXPECT_TRUE(ShowsText(147, 340, c.left, BLACK, LIGHTGRAY)) << c.title;
+        EXPECT_TRUE(ShowsText(147, 350, c.middle, BLACK, LIGHTGRAY)) << c.title;
+        EXPECT_TRUE(ShowsText(147, 360, "Right - Drag the current/selected object(s)", BLACK, LIGHTGRAY));
         EXPECT_TRUE(ShowsText(147, 370, "Please read KRO.TXT for more information", BLACK, LIGHTGRAY));
         EXPECT_TRUE(ShowsText(147, 390, "Press any key to return to the editor...", YELLOW, LIGHTGRAY));
         EXPECT_EQ(GetPixel(137, 50), WHITE);

@@ -396,16 +396,17 @@ static void DrawHelpKeys(int16_t objtype, int16_t grid)
     DrawScreenText(-1, -1, "Del   - Delete the current object");
     DrawScreenText(-1, -1, "Enter - Edit the current/selected object(s)");
     DrawScreenText(-1, -1, "Ctrl+C/X/V - Copy, cut, paste objects");
+    DrawScreenText(-1, -1, "F6    - Draw lines (Esc cancels)");
 }
 
 static void DrawHelpButtons()
 {
-    DrawScreenText(147, 315, "Mouse buttons:");
+    DrawScreenText(147, 325, "Mouse buttons:");
     if (SwapButtons) {
-        DrawScreenText(147, 330, "Left  - Edit the current/selected object(s)");
+        DrawScreenText(147, 340, "Left  - Edit the current/selected object(s)");
         DrawScreenText(-1, -1, "Middle- Mark/unmark the current object.");
     } else {
-        DrawScreenText(147, 330, "Left  - Mark/unmark the current object");
+        DrawScreenText(147, 340, "Left  - Mark/unmark the current object");
         DrawScreenText(-1, -1, "Middle- Edit the current/selected object(s)");
     }
     DrawScreenText(-1, -1, "Right - Drag the current/selected object(s)");
