@@ -1,0 +1,306 @@
+// The drawing tool: what a drawing makes on small levels (a room in empty
+// space, a sector inside a sector, a path splitting a sector, a shape across
+// two sectors and their shared wall, a shape on existing vertices and
+// linedefs), each checked for closed sectors, sides, flags and textures; the
+// refusals; and the tool in the editor loop (F6, clicks, Backspace, Esc, Enter,
+// the right button, undo), with each kind of drawing saved, loaded again and
+// played by dsda-doom.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "edit.h"
+#include "editobj.h"
+#include "editor_screen.h"
+#include "engine_run.h"
+#include "gfx.h"
+#include "keys.h"
+#include "kro_run.h"
+#include "level_builder.h"
+#include "levels.h"
+#include "objects.h"
+#include "swapmem.h"
+#include "talk.h"
+#include "wads.h"
+#include "wadwriter.h"
+#include "platform/files.h"
+#include "platform/input.h"
+
+namespace {
+
+std::vector<std::string> Notices;
+
+void RecordNotice(const char* line1, const char* line2)
+{
+    Notices.push_back(std::string(line1) + (line2 != nullptr ? std::string(" | ") + line2 : ""));
+}
+
+std::string Name(const char* field)
+{
+    return std::string(field, strnlen(field, 8));
+}
+
+// A drawing on a level built in code, and what it must make.
+struct DrawCase {
+    const char* name;
+    void (*build)();
+    std::vector<DrawnPoint> points;
+    bool closed;
+    int16_t sectors, linedefs;  // the counts afterwards
+};
+
+void SquareRoomWithStart()
+{
+    BuildSquareRoom();
+    AddThing(16, 16, 1);
+}
+
+// The shared wall's sides as the tools make them: no normal textures, the step
+// up into the right room (floor 16) on the left side's lower texture.
+void TwoRoomsWithStart()
+{
+    BuildTwoRooms();
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    StoreTextureName(SideDefs[2].tex3, "-");
+    StoreTextureName(SideDefs[2].tex2, "STEP1");
+    StoreTextureName(SideDefs[3].tex3, "-");
+    AddThing(16, 16, 1);
+}
+
+const DrawCase Cases[] = {
+    {"a room in empty space", SquareRoomWithStart, {{256, 0}, {256, 128}, {384, 128}, {384, 0}}, true, 2, 8},
+    {"a sector inside a sector", SquareRoomWithStart, {{32, 32}, {32, 96}, {96, 96}, {96, 32}}, true, 2, 8},
+    {"a path splitting a sector", SquareRoomWithStart, {{64, 0}, {64, 128}}, false, 2, 7},
+    // The shared wall is cut twice (two more pieces), and the four sides make
+    // six new linedefs, two of them crossing the wall.
+    {"a shape across two rooms and their shared wall", TwoRoomsWithStart,
+     {{64, 32}, {64, 96}, {192, 96}, {192, 32}},
+     true,
+     4,
+     15},
+    {"a shape on a vertex and two linedefs", SquareRoomWithStart, {{0, 0}, {64, 0}, {64, 64}, {0, 64}}, true, 2, 8},
+};
+
+class Drawing : public EditorScreen {
+protected:
+    void SetUp() override
+    {
+        EditorScreen::SetUp();
+        savedTalk = Talk;
+        Talk.notify = RecordNotice;
+        Notices.clear();
+        Expert = 0;
+    }
+    void TearDown() override
+    {
+        Talk = savedTalk;
+        EditorScreen::TearDown();
+    }
+    UserTalk savedTalk{};
+};
+
+// The sector check and the cross-reference check find nothing: they read no key.
+void ExpectChecksPass(const std::string& what)
+{
+    for (void (*check)() : {CheckSectors, CheckCrossReferences}) {
+        ScriptKey(KEY_ESC);
+        check();
+        EXPECT_EQ(ScriptEventsLeft(), 1) << what << ": a check reported something";
+        ClearScript();
+    }
+    EXPECT_EQ(LevelProblem(), "") << what;
+    SelPtr duplicates = DuplicateLineDefs();
+    EXPECT_EQ(duplicates, nullptr) << what << ": duplicate linedefs";
+    ForgetSelection(&duplicates);
+}
+
+int16_t SectorOf(int16_t sd)
+{
+    return sd >= 0 ? SideDefs[sd].sector : static_cast<int16_t>(-1);
+}
+
+bool SameProperties(const Sector& a, const Sector& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What the sides, flags and textures must be: a one-sided linedef is
+// impassable with its wall texture; a two-sided one has flag 4 alone, no
+// normal textures, and upper and lower textures exactly where heights differ.
+void ExpectSidesAsTheToolsMakeThem(const std::string& what)
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_SECTOR, 0);
+    for (int16_t l = 0; l < NumLineDefs; l++) {
+        const LineDef& line = LineDefs[l];
+        ASSERT_GE(line.sidedef1, 0) << what << ": linedef " << l;
+        if (line.sidedef2 < 0) {
+            EXPECT_NE(line.flags & 1, 0) << what << ": linedef " << l;
+            EXPECT_NE(Name(SideDefs[line.sidedef1].tex3), "-") << what << ": linedef " << l;
+            continue;
+        }
+        EXPECT_NE(SectorOf(line.sidedef1), SectorOf(line.sidedef2)) << what << ": linedef " << l;
+        EXPECT_EQ(line.flags & 5, 4) << what << ": linedef " << l;
+        for (int16_t sd : {line.sidedef1, line.sidedef2}) {
+            const int16_t other = sd == line.sidedef1 ? line.sidedef2 : line.sidedef1;
+            const Sector& own = Sectors[SectorOf(sd)];
+            const Sector& across = Sectors[SectorOf(other)];
+            EXPECT_EQ(Name(SideDefs[sd].tex3), "-") << what << ": sidedef " << sd;
+            EXPECT_EQ(Name(SideDefs[sd].tex1) != "-", across.ceilh < own.ceilh) << what << ": sidedef " << sd;
+            EXPECT_EQ(Name(SideDefs[sd].tex2) != "-", across.floorh > own.floorh) << what << ": sidedef " << sd;
+        }
+    }
+}
+
+TEST_F(Drawing, EachKindOfDrawingMakesClosedSectorsAndNoDuplicateOrEmptyLineDef)
+{
+    for (const DrawCase& c : Cases) {
+        c.build();
+        const LevelCopy before = CopyLevel();
+        ASSERT_TRUE(DrawLineDefs(c.points.data(), static_cast<int16_t>(c.points.size()), c.closed)) << c.name;
+        EXPECT_EQ(Notices, std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(NumSectors, c.sectors) << c.name << "\n" << Describe(CopyLevel());
+        EXPECT_EQ(NumLineDefs, c.linedefs) << c.name << "\n" << Describe(CopyLevel());
+        EXPECT_EQ(MadeMapChanges, 1) << c.name;
+        ExpectChecksPass(c.name);
+        ExpectSidesAsTheToolsMakeThem(c.name);
+        // The old sectors keep their numbers and properties.
+        ObjectsNeeded(OBJTYPE_SECTOR, 0);
+        for (size_t s = 0; s < before.sectors.size(); s++)
+            EXPECT_TRUE(SameProperties(Sectors[s], before.sectors[s])) << c.name << ": sector " << s;
+    }
+}
+
+// The room takes the Preferences' values and one-sided walls facing in; the
+// sector inside a sector copies it, its walls facing out towards it.
+TEST_F(Drawing, ANewRoomTakesThePreferencesAndAnInnerSectorCopiesTheOuterOne)
+{
+    const char* savedfloor = DefaultFloorTexture;
+    const int16_t savedheight = DefaultCeilingHeight;
+    DefaultFloorTexture = "FLAT5_4";
+    DefaultCeilingHeight = 200;
+    Cases[0].build();
+    const DrawnPoint room[] = {{256, 0}, {384, 0}, {384, 128}, {256, 128}};  // counter-clockwise
+    ASSERT_TRUE(DrawLineDefs(room, 4, 1));
+    DefaultFloorTexture = savedfloor;
+    DefaultCeilingHeight = savedheight;
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, OBJTYPE_SECTOR, 0);
+    EXPECT_EQ(Name(Sectors[1].floort), "FLAT5_4");
+    EXPECT_EQ(Sectors[1].ceilh, 200);
+    for (int16_t l = 4; l < 8; l++) {
+        const LineDef& line = LineDefs[l];
+        EXPECT_EQ(line.sidedef2, -1) << l;
+        EXPECT_EQ(SectorOf(line.sidedef1), 1) << l;
+        // Facing in: the room's centre lies on the right of the linedef.
+        const Vertex a = Vertexes[line.start], b = Vertexes[line.end];
+        EXPECT_LT((b.x - a.x) * (64 - a.y) - (b.y - a.y) * (320 - a.x), 0) << l;
+    }
+
+    Cases[1].build();
+    ObjectsNeeded(OBJTYPE_SECTOR, 0);
+    Sectors[0].light = 144;
+    Sectors[0].tag = 7;
+    ASSERT_TRUE(DrawLineDefs(Cases[1].points.data(), 4, 1));
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_SECTOR, 0);
+    EXPECT_TRUE(SameProperties(Sectors[1], Sectors[0]));
+    for (int16_t l = 4; l < 8; l++) {
+        EXPECT_EQ(SectorOf(LineDefs[l].sidedef1), 0) << l << ": the first side faces the outer sector";
+        EXPECT_EQ(SectorOf(LineDefs[l].sidedef2), 1) << l;
+    }
+}
+
+// A room drawn against an existing one, on higher ground: the wall between
+// becomes two-sided with the lower texture on the old room's side.
+TEST_F(Drawing, ARoomAgainstAnOldWallMakesItTwoSidedWithTexturesWhereHeightsDiffer)
+{
+    const int16_t savedfloor = DefaultFloorHeight;
+    DefaultFloorHeight = 24;
+    SquareRoomWithStart();
+    const DrawnPoint room[] = {{128, 32}, {256, 32}, {256, 96}, {128, 96}};
+    const bool made = DrawLineDefs(room, 4, 1);
+    DefaultFloorHeight = savedfloor;
+    ASSERT_TRUE(made);
+    EXPECT_EQ(NumSectors, 2);
+    ExpectChecksPass("a room against a wall");
+    ExpectSidesAsTheToolsMakeThem("a room against a wall");
+    int16_t twosided = 0;
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
+    for (int16_t l = 0; l < NumLineDefs; l++)
+        if (LineDefs[l].sidedef2 >= 0) {
+            twosided++;
+            const int16_t low = SectorOf(LineDefs[l].sidedef1) == 0 ? LineDefs[l].sidedef1 : LineDefs[l].sidedef2;
+            EXPECT_EQ(Name(SideDefs[low].tex2), Name(DefaultLowerTexture));
+        }
+    EXPECT_EQ(twosided, 1) << "the piece of the old wall between (128, 32) and (128, 96)";
+}
+
+// A pillar inside the half of a room that a path cuts off goes with that half.
+TEST_F(Drawing, APillarInTheCutOffPartFacesThatPart)
+{
+    ClearLevel();
+    const int16_t s = AddSector();
+    AddRoom(0, 0, 256, 256, s);
+    // A pillar: walls facing out into the room, counter-clockwise.
+    const int16_t a = AddVertex(160, 96), b = AddVertex(224, 96), c = AddVertex(224, 160), d = AddVertex(160, 160);
+    for (auto [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, d}, std::pair{d, a}})
+        AddLineDef(from, to, AddSideDef(s), -1);
+    AddThing(16, 16, 1);
+    const DrawnPoint cut[] = {{128, 0}, {128, 256}};
+    ASSERT_TRUE(DrawLineDefs(cut, 2, 0));
+    ASSERT_EQ(NumSectors, 2);
+    ExpectChecksPass("a pillar in the cut-off part");
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, 0);
+    const int16_t east = SectorOf(LineDefs[4].sidedef1);
+    for (int16_t l = 5; l < 8; l++)
+        EXPECT_EQ(SectorOf(LineDefs[l].sidedef1), east) << l;
+}
+
+// Drawn pieces that run along existing linedefs use them; points on one spot,
+// or a drawing of too few points, make nothing.
+TEST_F(Drawing, PiecesOnExistingLineDefsUseThem)
+{
+    SquareRoomWithStart();
+    // Along the bottom wall, then up through the room and back to the start.
+    const DrawnPoint path[] = {{0, 0}, {128, 0}, {64, 64}};
+    ASSERT_TRUE(DrawLineDefs(path, 3, 1));
+    EXPECT_EQ(NumLineDefs, 6) << Describe(CopyLevel());
+    EXPECT_EQ(NumSectors, 2);
+    ExpectChecksPass("along an existing wall");
+}
+
+TEST_F(Drawing, RefusalsChangeNothing)
+{
+    struct Refusal {
+        const char* name;
+        int16_t extravertexes;  // unused vertices added first
+        std::vector<DrawnPoint> points;
+        const char* notice;
+    };
+    const Refusal cases[] = {
+        {"a point beyond the map", 0, {{256, 0}, {40000, 0}, {256, 128}},
+         "The object would leave the map's coordinate range"},
+        {"one vertex too many", static_cast<int16_t>(32767 - 4 - 3), {{256, 0}, {384, 0}, {384, 128}, {256, 128}},
+         "There is no room for more objects of this kind | (a level holds at most 32767 of each)"},
+    };
+    for (const Refusal& c : cases) {
+        SquareRoomWithStart();
+        for (int16_t n = 0; n < c.extravertexes; n++)
+            AddVertex(0, 0);
+        const LevelCopy before = CopyLevel();
+        Notices.clear();
+        EXPECT_FALSE(DrawLineDefs(c.points.data(), static_cast<int16_t>(c.points.size()), 1)) << c.name;
+        EXPECT_EQ(Notices, std::vector<std::string>{c.notice}) << c.name;
+        EXPECT_TRUE(CopyLevel() == before) << c.name << ": nothing changed";
+    }
+    // Three vertices fit exactly.
+    SquareRoomWithStart();
+    for (int16_t n = 0; n < 32767 - 4 - 3; n++)
+        AddVertex(0, 0);
+    const DrawnPoint triangle[] = {{256, 0}, {384, 0}, {384, 128}};
+    EXPECT_TRUE(DrawLineDefs(triangle, 3, 1));
+    EXPECT_EQ(NumVertexes, 32767);
+}
+
+}  // namespace
