@@ -28,6 +28,8 @@
 #include "wadwriter.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/sound.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -301,6 +303,250 @@ TEST_F(Drawing, RefusalsChangeNothing)
     const DrawnPoint triangle[] = {{256, 0}, {384, 0}, {384, 128}};
     EXPECT_TRUE(DrawLineDefs(triangle, 3, 1));
     EXPECT_EQ(NumVertexes, 32767);
+}
+
+// ---------------------------------------------------------------------------
+// The tool in the editor loop.
+
+class DrawingSession : public Drawing {
+protected:
+    void SetUp() override
+    {
+        Drawing::SetUp();
+        dir = MakeScratchDir();
+        ASSERT_TRUE(GetCurrentDir(cwd, sizeof cwd));
+        ASSERT_TRUE(ChangeDir(dir.c_str()));
+        UseScriptedMouse();
+    }
+    void TearDown() override
+    {
+        ForgetSelection(&st.Selected);
+        ForgetUndoHistory();
+        Drawing::TearDown();
+        CloseWadFiles();
+        ChangeDir(cwd);
+    }
+    // The level built in code, written as MAP01 of a patch WAD and loaded from
+    // there over freedoom2, then the editor started on it at scale 1 around (x, y).
+    void Open(void (*build)(), int16_t x, int16_t y)
+    {
+        build();
+        WriteWad(dir + "/FIXTURE.WAD", TestWad{"PWAD", EntriesOfLevel(1)});
+        ClearLevel();
+        Load("FIXTURE.WAD");
+        StartEditor(&st, 1);
+        Scale = 1.0f;
+        OrigX = x;
+        OrigY = y;
+        st.RedrawMap = 1;
+        MouseAt(x, y, 0);
+    }
+    void Load(const std::string& patch)
+    {
+        OpenMainWad(FreedoomPath);
+        MainWad = FreedoomPath;
+        OpenPatchWad((dir + "/" + patch).c_str());
+        ReadLevelData(1);
+    }
+    void MouseAt(int32_t x, int32_t y, int16_t buttons)
+    {
+        ScriptMouse(MapToScreenX(static_cast<int16_t>(x)), MapToScreenY(static_cast<int16_t>(y)), buttons);
+        EditorPass(&st);
+    }
+    void Click(DrawnPoint p, int16_t button = 1)
+    {
+        MouseAt(p.x, p.y, button);
+        MouseAt(p.x, p.y, 0);
+    }
+    void Press(uint16_t key)
+    {
+        ScriptKey(key);
+        EditorPass(&st);
+    }
+    // F6, a click on each point, then a click on the first one to close the
+    // shape or the right button on the last one to end the path.
+    void Draw(const std::vector<DrawnPoint>& points, bool closed)
+    {
+        Press(KEY_F6);
+        for (const DrawnPoint& p : points)
+            Click(p);
+        if (closed)
+            Click(points.front());
+        else
+            Click(points.back(), 2);
+    }
+    EditorState st{};
+    std::string dir;
+    char cwd[4096] = "";
+};
+
+// Each kind of drawing made with the mouse, saved with F2, loaded again from
+// the saved file, checked, and walked through by dsda-doom.
+TEST_F(DrawingSession, EachKindOfDrawingIsSavedLoadedAgainAndPlayedByDsdaDoom)
+{
+    constexpr int32_t tics = 140;
+    WriteFileBytes(dir + "/WALK.LMP", WalkDemo(1, tics));
+    for (const DrawCase& c : Cases) {
+        Open(c.build, 128, 64);
+        const int16_t before = NumLineDefs;
+        Draw(c.points, c.closed);
+        EXPECT_EQ(st.Drawing, 0) << c.name;
+        EXPECT_EQ(NumSectors, c.sectors) << c.name;
+        ASSERT_EQ(NumLineDefs, c.linedefs) << c.name << " (" << before << " before)";
+        const LevelCopy drawn = CopyLevel();
+        Expert = 1;  // no question about the missing starts of players 2 to 4
+        ScriptKey(KEY_F2);
+        for (char ch : std::string("DRAWN.WAD"))
+            ScriptKey(static_cast<uint8_t>(ch));
+        ScriptKey(KEY_ENTER);
+        EditorPass(&st);
+        Expert = 0;
+        ASSERT_EQ(MadeChanges, 0) << c.name << ": saved";
+        ForgetUndoHistory();
+        ForgetLevelData();
+        CloseWadFiles();
+        Load("DRAWN.WAD");
+        const LevelCopy loaded = CopyLevel();
+        EXPECT_EQ(loaded.linedefs.size(), drawn.linedefs.size()) << c.name;
+        EXPECT_EQ(loaded.sidedefs.size(), drawn.sidedefs.size()) << c.name;
+        EXPECT_EQ(loaded.sectors.size(), drawn.sectors.size()) << c.name;
+        ExpectChecksPass(std::string(c.name) + ", loaded again");
+        ForgetLevelData();
+        CloseWadFiles();
+        KroRun dsda = PlayDemo("/usr/games/dsda-doom", "-fastdemo", dir, dir + "/DRAWN.WAD", dir + "/WALK.LMP");
+        EXPECT_EQ(dsda.exitCode, 0) << c.name << "\n" << dsda.output;
+        EXPECT_NE(dsda.output.find("Timed " + std::to_string(tics) + " gametics"), std::string::npos)
+            << c.name << "\n" << dsda.output;
+        ExpectNoTrouble(dsda.output);
+    }
+}
+
+// A click adds the point of a vertex within the pick distance, else of the
+// linedef under the pointer, else of the grid when it is on, else the pointer's.
+TEST_F(DrawingSession, APointGoesOntoAVertexALineDefTheGridOrThePointer)
+{
+    struct Case {
+        const char* name;
+        int32_t x, y;
+        int16_t grid;
+        DrawnPoint expected;
+    };
+    const Case cases[] = {
+        {"near a vertex", 2, 125, 16, {0, 128}},
+        {"on a linedef", 61, 1, 16, {61, 0}},
+        {"on the grid", 51, 45, 16, {48, 48}},
+        {"at the pointer", 51, 45, 0, {51, 45}},
+    };
+    Open(SquareRoomWithStart, 64, 64);
+    for (const Case& c : cases) {
+        st.GridScale = c.grid;
+        MouseAt(c.x, c.y, 0);
+        const DrawnPoint p = DrawingPointAtPointer(&st);
+        EXPECT_EQ(p.x, c.expected.x) << c.name;
+        EXPECT_EQ(p.y, c.expected.y) << c.name;
+    }
+}
+
+// Esc after three points, and Backspace down to no point then Enter, leave the
+// level as it was to the byte; so does Ctrl+Z after a drawing.
+TEST_F(DrawingSession, EscBackspaceAndUndoLeaveTheLevelUnchanged)
+{
+    Open(SquareRoomWithStart, 64, 64);
+    const LevelCopy before = CopyLevel();
+    const std::vector<DrawnPoint> path = {{64, 0}, {64, 64}, {100, 100}};
+    Press(KEY_F6);
+    for (const DrawnPoint& p : path)
+        Click(p);
+    EXPECT_EQ(st.DrawCount, 3);
+    Press(KEY_ESC);
+    EXPECT_EQ(st.Drawing, 0);
+    EXPECT_EQ(st.Quit, 0) << "Esc ends the drawing, not the editor";
+    EXPECT_TRUE(CopyLevel() == before) << "after Esc";
+
+    Press(KEY_F6);
+    for (const DrawnPoint& p : path)
+        Click(p);
+    for (size_t n = 0; n < path.size(); n++)
+        Press(KEY_BACKSPACE);
+    EXPECT_EQ(st.DrawCount, 0);
+    Press(KEY_ENTER);
+    EXPECT_EQ(st.Drawing, 0);
+    EXPECT_TRUE(CopyLevel() == before) << "after Backspace";
+
+    Draw({{64, 0}, {64, 128}}, false);
+    EXPECT_EQ(NumSectors, 2);
+    Press(KEY_CTRL_Z);
+    EXPECT_TRUE(CopyLevel() == before) << "after Ctrl+Z";
+    Press(KEY_CTRL_Y);
+    EXPECT_EQ(NumSectors, 2) << "Ctrl+Y makes it again";
+}
+
+// Backspace takes the last point back: the drawing goes on from the one before.
+TEST_F(DrawingSession, BackspaceTakesTheLastPointBack)
+{
+    Open(SquareRoomWithStart, 128, 64);
+    Press(KEY_F6);
+    for (DrawnPoint p : {DrawnPoint{256, 0}, DrawnPoint{256, 128}, DrawnPoint{320, 200}})
+        Click(p);
+    Press(KEY_BACKSPACE);
+    for (DrawnPoint p : {DrawnPoint{384, 128}, DrawnPoint{384, 0}, DrawnPoint{256, 0}})
+        Click(p);
+    const LevelCopy clicked = CopyLevel();
+    SquareRoomWithStart();
+    ASSERT_TRUE(DrawLineDefs(Cases[0].points.data(), 4, 1));
+    const LevelCopy direct = CopyLevel();
+    EXPECT_EQ(Describe(clicked), Describe(direct));
+}
+
+// While drawing the view keys act and the others beep; the band runs from the
+// last point to the pointer, its length and angle in the status bar.
+TEST_F(DrawingSession, TheViewKeysActTheOthersBeepAndTheBandShowsItsLengthAndAngle)
+{
+    Open(SquareRoomWithStart, 64, 64);
+    Press(KEY_F6);
+    Click({0, 64});
+    MouseAt(100, 164, 0);
+    EXPECT_TRUE(ScreenShowsText("Length: 141  Angle: 45", BLACK, LIGHTGRAY));
+    EXPECT_EQ(GetPixel(MapToScreenX(50), MapToScreenY(114)), YELLOW) << "the band";
+    MouseAt(0, 164, 0);
+    EXPECT_TRUE(ScreenShowsText("Length: 100  Angle: 90", BLACK, LIGHTGRAY));
+    EXPECT_EQ(GetPixel(MapToScreenX(50), MapToScreenY(114)), BLACK) << "the old band is gone";
+
+    ClearRecordedTones();
+    const float scale = Scale;
+    Press('+');
+    EXPECT_GT(Scale, scale) << "zoom";
+    Press('G');
+    Press(KEY_PGUP);
+    EXPECT_EQ(BeepCount(), 0);
+    for (uint16_t key : {uint16_t{'Q'}, uint16_t{'T'}, uint16_t{KEY_DEL}, uint16_t{KEY_F9}, uint16_t{KEY_ALT_E}}) {
+        if (key == KEY_ALT_E)
+            ScriptShiftState(SHIFT_ALT);
+        Press(key);
+        ScriptShiftState(0);
+    }
+    EXPECT_EQ(BeepCount(), 5);
+    EXPECT_EQ(st.Drawing, 1);
+    EXPECT_EQ(st.Quit, 0);
+    EXPECT_EQ(st.EditMode, OBJTYPE_THING);
+    EXPECT_EQ(st.DrawCount, 1);
+}
+
+// A point beyond the map's edge is refused with a beep and a message.
+TEST_F(DrawingSession, APointBeyondTheMapIsRefused)
+{
+    Open(SquareRoomWithStart, 32760, 0);
+    const LevelCopy before = CopyLevel();
+    Press(KEY_F6);
+    Click({32700, 0});
+    ClearRecordedTones();
+    ScriptMouse(MapToScreenX(32760) + 40, MapToScreenY(0), 1);
+    ScriptKey(' ');  // the message's key
+    EditorPass(&st);
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_EQ(st.DrawCount, 1);
+    Press(KEY_ESC);
+    EXPECT_TRUE(CopyLevel() == before);
 }
 
 }  // namespace
