@@ -7,9 +7,12 @@
 // played by dsda-doom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "edit.h"
@@ -547,6 +550,114 @@ TEST_F(DrawingSession, APointBeyondTheMapIsRefused)
     EXPECT_EQ(st.DrawCount, 1);
     Press(KEY_ESC);
     EXPECT_TRUE(CopyLevel() == before);
+}
+
+// ---------------------------------------------------------------------------
+// On a real level.
+
+// How many reports the sector check makes, each answered "N".
+int32_t SectorCheckReports()
+{
+    constexpr int32_t answers = 2000;
+    for (int32_t i = 0; i < answers; i++)
+        ScriptKey('N');
+    CheckSectors();
+    const int32_t asked = answers - ScriptEventsLeft();
+    ClearScript();
+    return asked;
+}
+
+// Whether a vertex lies within 4 units of the row (or the column) at c,
+// between lo and hi along it.
+bool VertexNear(bool row, int32_t c, double lo, double hi)
+{
+    for (int16_t v = 0; v < NumVertexes; v++) {
+        const int32_t across = row ? Vertexes[v].y : Vertexes[v].x, along = row ? Vertexes[v].x : Vertexes[v].y;
+        if (std::abs(across - c) < 4 && along >= lo - 8 && along <= hi + 8)
+            return true;
+    }
+    return false;
+}
+
+bool VertexNearRow(int32_t y, double x0, double x1)
+{
+    return VertexNear(true, y, x0, x1);
+}
+
+// A rectangle of about 1600 by 1200 around the level's centre, each side clear
+// of vertices as the paths are, drawn clockwise.
+std::vector<DrawnPoint> ClearRectangle()
+{
+    int32_t x0 = (MapMinX + MapMaxX) / 2 - 800, x1 = x0 + 1600;
+    int32_t y0 = (MapMinY + MapMaxY) / 2 - 600, y1 = y0 + 1200;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (auto [c, row, lo, hi, step] : {std::tuple{&y0, true, &x0, &x1, -1}, std::tuple{&y1, true, &x0, &x1, 1},
+                                            std::tuple{&x0, false, &y0, &y1, -1}, std::tuple{&x1, false, &y0, &y1, 1}})
+            while (VertexNear(row, *c, *lo, *hi)) {
+                *c += step;
+                moved = true;
+            }
+    }
+    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+}
+
+// A row of the level that crosses more than `count` + 1 linedefs, with no
+// vertex near it, from between its first two crossings to between the
+// crossings after the count: the two points of a path that crosses exactly
+// `count` linedefs.
+bool PathAcross(int32_t count, DrawnPoint path[2])
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    for (int32_t y = MapMinY + 1; y < MapMaxY; y++) {
+        std::vector<double> xs;
+        for (int16_t l = 0; l < NumLineDefs; l++) {
+            const Vertex a = Vertexes[LineDefs[l].start], b = Vertexes[LineDefs[l].end];
+            if ((a.y < y) != (b.y < y))
+                xs.push_back(a.x + static_cast<double>(y - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+        std::sort(xs.begin(), xs.end());
+        if (xs.size() <= static_cast<size_t>(count) + 1 || xs[1] - xs[0] < 8 || xs[count + 1] - xs[count] < 8 ||
+            VertexNearRow(y, xs[0], xs[count + 1]))
+            continue;
+        path[0] = {static_cast<int32_t>((xs[0] + xs[1]) / 2), y};
+        path[1] = {static_cast<int32_t>((xs[count] + xs[count + 1]) / 2), y};
+        return true;
+    }
+    return false;
+}
+
+// Paths across MAP12 that cross 10 to 100 linedefs split each of them, and a
+// rectangle around the level's middle cuts every sector it meets; the
+// sector check reports nothing it did not report before.
+TEST_F(Drawing, DrawingsAcrossMap12LeaveItsSectorsAsClosedAsTheyWere)
+{
+    OpenMainWad(FreedoomPath);
+    ReadLevelData(12);
+    const int32_t reports = SectorCheckReports();
+    for (int32_t count : {10, 37, 64, 100}) {
+        ForgetLevelData();
+        ReadLevelData(12);
+        DrawnPoint path[2];
+        ASSERT_TRUE(PathAcross(count, path)) << count;
+        const int16_t lines = NumLineDefs;
+        ASSERT_TRUE(DrawLineDefs(path, 2, 0)) << count;
+        EXPECT_EQ(NumLineDefs, lines + 2 * count + 1) << count << ": each crossed linedef split, one more piece";
+        EXPECT_EQ(SectorCheckReports(), reports) << count;
+        EXPECT_EQ(LevelProblem(), "") << count;
+        SelPtr duplicates = DuplicateLineDefs();
+        EXPECT_EQ(duplicates, nullptr) << count;
+        ForgetSelection(&duplicates);
+    }
+    // The rectangle goes over the last path too.
+    const std::vector<DrawnPoint> shape = ClearRectangle();
+    const int16_t sectors = NumSectors;
+    ASSERT_TRUE(DrawLineDefs(shape.data(), 4, 1));
+    EXPECT_GT(NumSectors, sectors + 10);
+    EXPECT_EQ(SectorCheckReports(), reports);
+    EXPECT_EQ(LevelProblem(), "");
+    ForgetLevelData();
+    CloseWadFiles();
 }
 
 }  // namespace

@@ -190,35 +190,71 @@ void MeetCrossing(const Work& w, int16_t a, int16_t b, int16_t l, Event* e)
         *e = {t, -1, l, static_cast<int32_t>(std::lround(pa.x + t * rx)), static_cast<int32_t>(std::lround(pa.y + t * ry))};
 }
 
-Event FirstEvent(const Work& w, int16_t a, int16_t b)
+// The linedefs a segment may meet: those whose box comes within reach of the
+// segment's box when the insertion starts, and every linedef added since (the
+// pieces of splits and new pieces). The pieces of a segment stay within a unit
+// or two of it.
+struct Nearby {
+    std::vector<int16_t> lines;
+    size_t firstadded = 0;
+};
+
+Nearby LineDefsNear(const Work& w, int16_t a, int16_t b)
+{
+    constexpr int32_t reach = 4;
+    const Vertex pa = w.vertexes[a], pb = w.vertexes[b];
+    const int32_t minx = std::min(pa.x, pb.x) - reach, maxx = std::max(pa.x, pb.x) + reach;
+    const int32_t miny = std::min(pa.y, pb.y) - reach, maxy = std::max(pa.y, pb.y) + reach;
+    Nearby near;
+    for (size_t n = 0; n < w.linedefs.size(); n++) {
+        const Vertex c = w.vertexes[w.linedefs[n].start], d = w.vertexes[w.linedefs[n].end];
+        if (std::max(c.x, d.x) >= minx && std::min(c.x, d.x) <= maxx && std::max(c.y, d.y) >= miny &&
+            std::min(c.y, d.y) <= maxy)
+            near.lines.push_back(static_cast<int16_t>(n));
+    }
+    near.firstadded = w.linedefs.size();
+    return near;
+}
+
+template <typename Visit>
+void ForEachNear(const Work& w, const Nearby& near, Visit visit)
+{
+    for (int16_t n : near.lines)
+        visit(n);
+    for (size_t n = near.firstadded; n < w.linedefs.size(); n++)
+        visit(static_cast<int16_t>(n));
+}
+
+Event FirstEvent(const Work& w, const Nearby& near, int16_t a, int16_t b)
 {
     Event e;
-    for (size_t n = 0; n < w.linedefs.size(); n++) {
+    ForEachNear(w, near, [&](int16_t n) {
         const LineDef& line = w.linedefs[n];
         MeetVertex(w, a, b, line.start, &e);
         MeetVertex(w, a, b, line.end, &e);
         if (line.start != a && line.start != b && line.end != a && line.end != b)
-            MeetCrossing(w, a, b, static_cast<int16_t>(n), &e);
-    }
+            MeetCrossing(w, a, b, n, &e);
+    });
     return e;
 }
 
-int16_t LineDefBetween(const Work& w, int16_t a, int16_t b)
+int16_t LineDefBetween(const Work& w, const Nearby& near, int16_t a, int16_t b)
 {
-    for (size_t n = 0; n < w.linedefs.size(); n++) {
+    int16_t found = -1;
+    ForEachNear(w, near, [&](int16_t n) {
         const LineDef& line = w.linedefs[n];
-        if ((line.start == a && line.end == b) || (line.start == b && line.end == a))
-            return static_cast<int16_t>(n);
-    }
-    return -1;
+        if (found < 0 && ((line.start == a && line.end == b) || (line.start == b && line.end == a)))
+            found = n;
+    });
+    return found;
 }
 
 // A piece that meets nothing: an existing linedef between its ends is reused.
-void AddPiece(Work* w, int16_t a, int16_t b)
+void AddPiece(Work* w, const Nearby& near, int16_t a, int16_t b)
 {
     if (w->vertexes[a].x == w->vertexes[b].x && w->vertexes[a].y == w->vertexes[b].y)
         return;  // two vertices of the level at one spot: no linedef of no length
-    const int16_t old = LineDefBetween(*w, a, b);
+    const int16_t old = LineDefBetween(*w, near, a, b);
     if (old >= 0) {
         w->drawn[old] = 1;
         return;
@@ -240,6 +276,7 @@ struct Piece {
 // crosses; a crossed linedef is split at the crossing too.
 void InsertSegment(Work* w, int16_t a, int16_t b)
 {
+    const Nearby near = LineDefsNear(*w, a, b);
     std::vector<Piece> todo = {{a, b}};
     while (!todo.empty() && !w->overflow) {
         const Piece p = todo.back();
@@ -250,7 +287,7 @@ void InsertSegment(Work* w, int16_t a, int16_t b)
             w->overflow = true;
             return;
         }
-        const Event e = FirstEvent(*w, p.a, p.b);
+        const Event e = FirstEvent(*w, near, p.a, p.b);
         int16_t cut = e.vertex;
         if (e.line >= 0) {
             cut = VertexAt(w, e.x, e.y);
@@ -265,7 +302,7 @@ void InsertSegment(Work* w, int16_t a, int16_t b)
             }
         }
         if (cut < 0) {
-            AddPiece(w, p.a, p.b);
+            AddPiece(w, near, p.a, p.b);
             continue;
         }
         todo.push_back({cut, p.b});
@@ -344,6 +381,8 @@ struct Face {
     int32_t minx = 0, miny = 0, maxx = 0, maxy = 0;
 };
 
+// The cycle of half-edges from `start`, each marked with `index` in *faceof
+// when it is given.
 Face TraceFace(const Work& w, const Graph& g, int32_t start, std::vector<int32_t>* faceof, int32_t index)
 {
     Face f;
@@ -352,7 +391,8 @@ Face TraceFace(const Work& w, const Graph& g, int32_t start, std::vector<int32_t
     f.miny = f.maxy = s.y;
     int32_t h = start;
     do {
-        (*faceof)[h] = index;
+        if (faceof != nullptr)
+            (*faceof)[h] = index;
         f.halfedges.push_back(h);
         const Vertex a = w.vertexes[FromVertex(w, h)], b = w.vertexes[ToVertex(w, h)];
         f.area2 += static_cast<int64_t>(a.x) * b.y - static_cast<int64_t>(b.x) * a.y;
@@ -377,13 +417,13 @@ int16_t SectorOfSide(const Work& w, int16_t sd)
     return sd >= 0 && sd < static_cast<int16_t>(w.sidedefs.size()) ? w.sidedefs[sd].sector : static_cast<int16_t>(-1);
 }
 
-// The sector of the side facing (px, py) of the nearest linedef that the ray
-// from there in direction (dx, dy) meets, among the linedefs `counts` takes.
+// The half-edge facing (px, py) of the nearest linedef that the ray from there
+// in direction (dx, dy) meets, among the linedefs `counts` takes; -1 for none.
 template <typename Counts>
-int16_t SectorSeenFrom(const Work& w, double px, double py, double dx, double dy, Counts counts)
+int32_t HalfEdgeSeenFrom(const Work& w, double px, double py, double dx, double dy, Counts counts)
 {
     double best = 1e300;
-    int16_t sector = -1;
+    int32_t seen = -1;
     for (size_t n = 0; n < w.linedefs.size(); n++) {
         if (!counts(n))
             continue;
@@ -398,12 +438,12 @@ int16_t SectorSeenFrom(const Work& w, double px, double py, double dx, double dy
         if (t <= 0 || u < 0 || u > 1 || t >= best)
             continue;
         best = t;
-        // The point is on the linedef's right (its first side) when the ray
-        // crosses it from right to left.
+        // On the linedef's right the point sees its first side, the left of
+        // the half-edge from its end to its start.
         const bool right = (px - c.x) * sy - (py - c.y) * sx > 0;
-        sector = SectorOfSide(w, right ? line.sidedef1 : line.sidedef2);
+        seen = static_cast<int32_t>(2 * n + (right ? 1 : 0));
     }
-    return sector;
+    return seen;
 }
 
 // A point just left of the half-edge's middle, and the way further left,
@@ -419,18 +459,24 @@ void PointLeftOf(const Work& w, int32_t h, double* px, double* py, double* dx, d
     *dy = ny - 0.0123 * nx;
 }
 
-// The sector a face lay in: that of an existing side on its boundary, else the
-// one around a point inside it, looking at the level as it was.
+// The sector a face lay in: that of an existing side on its boundary, none
+// behind the back of a one-sided wall, else the one around a point inside it,
+// looking at the level as it was.
 int16_t OriginOfFace(Work* w, const Face& f)
 {
+    bool behindwall = false;  // the face is behind a one-sided wall: outside the level
     for (int32_t h : f.halfedges) {
         const int16_t s = SectorOfSide(*w, SideOnLeft(w, h));
         if (!w->made[h / 2] && s >= 0 && s < w->oldsectors)
             return s;
+        behindwall = behindwall || (!w->made[h / 2] && SideOnLeft(w, h) < 0 && SideOnLeft(w, h ^ 1) >= 0);
     }
+    if (behindwall)
+        return -1;
     double px = 0, py = 0, dx = 0, dy = 0;
     PointLeftOf(*w, f.halfedges.front(), &px, &py, &dx, &dy);
-    return SectorSeenFrom(*w, px, py, dx, dy, [w](size_t n) { return !w->made[n]; });
+    const int32_t seen = HalfEdgeSeenFrom(*w, px, py, dx, dy, [w](size_t n) { return !w->made[n]; });
+    return seen >= 0 ? SectorOfSide(*w, SideOnLeft(w, seen)) : static_cast<int16_t>(-1);
 }
 
 Sector NewRoom()
@@ -460,9 +506,8 @@ void ChooseSector(Work* w, Face* f)
     f->sector = static_cast<int16_t>(w->sectors.size() - 1);
 }
 
-std::vector<Face> TraceFaces(Work* w, std::vector<int32_t>* faceof)
+std::vector<Face> TraceFaces(Work* w, const Graph& g, std::vector<int32_t>* faceof)
 {
-    const Graph g = BuildGraph(*w);
     std::vector<Face> faces;
     faceof->assign(2 * w->linedefs.size(), -1);
     for (size_t l = 0; l < w->linedefs.size(); l++) {
@@ -520,33 +565,100 @@ bool Inside(const Face& f, Vertex a, Vertex b)
            std::max(a.y, b.y) <= f.maxy;
 }
 
-// A side of a sector that was cut up, away from the drawing (a pillar or an
-// inner room in one of the new parts), goes to the part it looks into.
-void MoveInnerSides(Work* w, const std::vector<Face>& faces, const std::vector<int32_t>& faceof)
+// Whether some part cut from sector s has (a, b) inside its box.
+bool InAPartOf(const std::vector<Face>& faces, int16_t s, Vertex a, Vertex b)
+{
+    return std::any_of(faces.begin(), faces.end(),
+                       [&](const Face& f) { return f.area2 > 0 && f.origin == s && Inside(f, a, b); });
+}
+
+bool IsPartOf(const std::vector<Face>& faces, int16_t sector, int16_t s)
+{
+    return std::any_of(faces.begin(), faces.end(),
+                       [&](const Face& f) { return f.area2 > 0 && f.sector == sector && f.origin == s; });
+}
+
+// The outline of an island of a cut sector, as seen from outside: the sector it
+// stands in, or the other outline that its look-out met first.
+struct Outline {
+    std::vector<int32_t> halfedges;
+    int16_t cut = -1;     // the sector the island's sides faced
+    int16_t sector = -1;  // the sector seen, once known
+    int32_t link = -1;    // the outline seen instead, looked at in turn
+};
+
+// The outlines, away from the drawing, whose sides face a cut sector within the
+// box of one of its parts; outlineof marks their half-edges.
+std::vector<Outline> IslandOutlines(Work* w, const Graph& g, const std::vector<Face>& faces,
+                                    const std::vector<int32_t>& faceof, std::vector<int32_t>* outlineof)
 {
     std::vector<uint8_t> cut(w->sectors.size(), 0);
     for (const Face& f : faces)
         if (f.area2 > 0 && f.origin >= 0)
             cut[f.origin] = 1;
-    for (size_t l = 0; l < w->linedefs.size(); l++) {
-        for (int32_t h : {static_cast<int32_t>(2 * l), static_cast<int32_t>(2 * l + 1)}) {
-            const int16_t sd = SideOnLeft(w, h);
-            const int16_t s = SectorOfSide(*w, sd);
-            if (faceof[h] >= 0 || s < 0 || s >= w->oldsectors || !cut[s])
-                continue;
-            const Vertex a = w->vertexes[FromVertex(*w, h)], b = w->vertexes[ToVertex(*w, h)];
-            const bool inpart = std::any_of(faces.begin(), faces.end(), [&](const Face& f) {
-                return f.area2 > 0 && f.origin == s && Inside(f, a, b);
-            });
-            if (!inpart)
-                continue;
-            double px = 0, py = 0, dx = 0, dy = 0;
-            PointLeftOf(*w, h, &px, &py, &dx, &dy);
-            const int16_t seen = SectorSeenFrom(*w, px, py, dx, dy, [](size_t) { return true; });
-            const bool part = std::any_of(faces.begin(), faces.end(),
-                                          [&](const Face& f) { return f.area2 > 0 && f.sector == seen && f.origin == s; });
-            if (part)
-                w->sidedefs[sd].sector = seen;
+    std::vector<Outline> outlines;
+    outlineof->assign(faceof.size(), -1);
+    std::vector<uint8_t> looked(faceof.size(), 0);
+    for (int32_t h = 0; h < static_cast<int32_t>(faceof.size()); h++) {
+        const int16_t s = SectorOfSide(*w, SideOnLeft(w, h));
+        if (faceof[h] >= 0 || looked[h] || s < 0 || s >= w->oldsectors || !cut[s])
+            continue;
+        const Vertex a = w->vertexes[FromVertex(*w, h)], b = w->vertexes[ToVertex(*w, h)];
+        if (!InAPartOf(faces, s, a, b))
+            continue;
+        Face traced = TraceFace(*w, g, h, nullptr, 0);
+        for (int32_t e : traced.halfedges)
+            looked[e] = 1;
+        if (traced.area2 > 0)
+            continue;  // the outer edge of what is left of the sector
+        for (int32_t e : traced.halfedges)
+            (*outlineof)[e] = static_cast<int32_t>(outlines.size());
+        outlines.push_back({std::move(traced.halfedges), s, -1, -1});
+    }
+    return outlines;
+}
+
+// What each outline sees: a side of a traced face or of the rest of the level
+// gives its sector, another island's outline a link to it.
+void LookOutOf(Work* w, std::vector<Outline>* outlines, const std::vector<int32_t>& outlineof)
+{
+    for (Outline& o : *outlines) {
+        double px = 0, py = 0, dx = 0, dy = 0;
+        PointLeftOf(*w, o.halfedges.front(), &px, &py, &dx, &dy);
+        const int32_t seen = HalfEdgeSeenFrom(*w, px, py, dx, dy, [](size_t) { return true; });
+        if (seen >= 0 && outlineof[seen] >= 0)
+            o.link = outlineof[seen];
+        else if (seen >= 0)
+            o.sector = SectorOfSide(*w, SideOnLeft(w, seen));
+    }
+}
+
+int16_t SectorAroundOutline(const std::vector<Outline>& outlines, int32_t o)
+{
+    for (size_t steps = 0; steps <= outlines.size() && outlines[o].link >= 0; steps++)
+        o = outlines[o].link;
+    return outlines[o].sector;
+}
+
+// An island of a sector that was cut up (a pillar or an inner room in one of
+// the new parts), away from the drawing, goes to the part it stands in: the
+// sides of its outline that faced the old sector face that part. The part is
+// what a look out of the outline meets, or what the island it meets stands in.
+void MoveInnerSides(Work* w, const Graph& g, const std::vector<Face>& faces, const std::vector<int32_t>& faceof)
+{
+    std::vector<int32_t> outlineof;
+    std::vector<Outline> outlines = IslandOutlines(w, g, faces, faceof, &outlineof);
+    LookOutOf(w, &outlines, outlineof);
+    std::vector<int16_t> around(outlines.size());
+    for (size_t o = 0; o < outlines.size(); o++)
+        around[o] = SectorAroundOutline(outlines, static_cast<int32_t>(o));
+    for (size_t o = 0; o < outlines.size(); o++) {
+        if (!IsPartOf(faces, around[o], outlines[o].cut))
+            continue;
+        for (int32_t e : outlines[o].halfedges) {
+            const int16_t sd = SideOnLeft(w, e);
+            if (SectorOfSide(*w, sd) == outlines[o].cut)
+                w->sidedefs[sd].sector = around[o];
         }
     }
 }
@@ -705,11 +817,12 @@ bool MakeDrawing(Work* w, const DrawnPoint* points, int16_t count, Bool closed)
     for (size_t l = 0; l < w->linedefs.size(); l++)
         sidesbefore[l] = w->made[l] ? 0 : SideCount(w->linedefs[l]);
     std::vector<int32_t> faceof;
-    const std::vector<Face> faces = TraceFaces(w, &faceof);
+    const Graph g = BuildGraph(*w);
+    const std::vector<Face> faces = TraceFaces(w, g, &faceof);
     SetSidesOfFaces(w, faces);
     if (w->overflow)
         return false;
-    MoveInnerSides(w, faces, faceof);
+    MoveInnerSides(w, g, faces, faceof);
     KeepOldNumbers(w, faces);
     FinishLineDefs(w, sidesbefore);
     return true;
