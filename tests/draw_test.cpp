@@ -509,10 +509,10 @@ TEST_F(DrawingSession, TheViewKeysActTheOthersBeepAndTheBandShowsItsLengthAndAng
     Press(KEY_F6);
     Click({0, 64});
     MouseAt(100, 164, 0);
-    EXPECT_TRUE(ScreenShowsText("Length: 141  Angle: 45", BLACK, LIGHTGRAY));
+    EXPECT_TRUE(ScreenShowsText("141 units at 45\xF8", BLACK, LIGHTGRAY));
     EXPECT_EQ(GetPixel(MapToScreenX(50), MapToScreenY(114)), YELLOW) << "the band";
     MouseAt(0, 164, 0);
-    EXPECT_TRUE(ScreenShowsText("Length: 100  Angle: 90", BLACK, LIGHTGRAY));
+    EXPECT_TRUE(ScreenShowsText("100 units at 90\xF8", BLACK, LIGHTGRAY));
     EXPECT_EQ(GetPixel(MapToScreenX(50), MapToScreenY(114)), BLACK) << "the old band is gone";
 
     ClearRecordedTones();

@@ -170,7 +170,7 @@ static void DrawPlacedLines(const EditorState* st)
 }
 
 // The band's length in whole map units and its angle in whole degrees (0 east,
-// 90 north), over the free memory figure of the status bar.
+// 90 north), in place of the status bar's free memory figure.
 static void ShowBandFigures(const EditorState* st)
 {
     if (!InfoShown)
@@ -180,11 +180,12 @@ static void ShowBandFigures(const EditorState* st)
     long angle = std::lround(std::atan2(dy, dx) * 180.0 / M_PI);
     if (angle < 0)
         angle += 360;
+    const auto x = static_cast<int16_t>(st->EditMode == OBJTYPE_LINEDEF ? ScrCenterX - 10 : ScrCenterX - 50);
     const auto y = static_cast<int16_t>(ScrMaxY - 8);
     SetColor(LIGHTGRAY);
-    DrawScreenBox(ScrCenterX - 90, y, ScrMaxX - 180, static_cast<int16_t>(y + 7));
+    DrawScreenBox(x, y, static_cast<int16_t>(ScrMaxX - 178), static_cast<int16_t>(y + 7));
     SetColor(BLACK);
-    DrawScreenText(ScrCenterX - 90, y, "Length: %ld  Angle: %ld", length, angle);
+    DrawScreenText(x, y, "%ld units at %ld\xF8", length, angle);
 }
 
 void ShowDrawing(EditorState* st, Bool mapdrawn)
