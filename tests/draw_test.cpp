@@ -484,7 +484,8 @@ TEST_F(DrawingSession, EscBackspaceAndUndoLeaveTheLevelUnchanged)
     EXPECT_EQ(NumSectors, 2) << "Ctrl+Y makes it again";
 }
 
-// Backspace takes the last point back: the drawing goes on from the one before.
+// Backspace takes the last point back: the drawing goes on from the one before;
+// Ins adds a point as a click does.
 TEST_F(DrawingSession, BackspaceTakesTheLastPointBack)
 {
     Open(SquareRoomWithStart, 128, 64);
@@ -492,8 +493,10 @@ TEST_F(DrawingSession, BackspaceTakesTheLastPointBack)
     for (DrawnPoint p : {DrawnPoint{256, 0}, DrawnPoint{256, 128}, DrawnPoint{320, 200}})
         Click(p);
     Press(KEY_BACKSPACE);
-    for (DrawnPoint p : {DrawnPoint{384, 128}, DrawnPoint{384, 0}, DrawnPoint{256, 0}})
-        Click(p);
+    Click({384, 128});
+    MouseAt(384, 0, 0);
+    Press(KEY_INS);  // as a click
+    Click({256, 0});
     const LevelCopy clicked = CopyLevel();
     SquareRoomWithStart();
     ASSERT_TRUE(DrawLineDefs(Cases[0].points.data(), 4, 1));
