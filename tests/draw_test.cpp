@@ -75,7 +75,14 @@ void TwoRoomsWithStart()
     AddThing(16, 16, 1);
 }
 
+void EmptyLevelWithStart()
+{
+    ClearLevel();
+    AddThing(16, 16, 1);
+}
+
 const DrawCase Cases[] = {
+    {"a room in an empty level", EmptyLevelWithStart, {{0, 0}, {0, 128}, {128, 128}, {128, 0}}, true, 1, 4},
     {"a room in empty space", SquareRoomWithStart, {{256, 0}, {256, 128}, {384, 128}, {384, 0}}, true, 2, 8},
     {"a sector inside a sector", SquareRoomWithStart, {{32, 32}, {32, 96}, {96, 96}, {96, 32}}, true, 2, 8},
     {"a path splitting a sector", SquareRoomWithStart, {{64, 0}, {64, 128}}, false, 2, 7},
@@ -186,7 +193,7 @@ TEST_F(Drawing, ANewRoomTakesThePreferencesAndAnInnerSectorCopiesTheOuterOne)
     const int16_t savedheight = DefaultCeilingHeight;
     DefaultFloorTexture = "FLAT5_4";
     DefaultCeilingHeight = 200;
-    Cases[0].build();
+    Cases[1].build();
     const DrawnPoint room[] = {{256, 0}, {384, 0}, {384, 128}, {256, 128}};  // counter-clockwise
     ASSERT_TRUE(DrawLineDefs(room, 4, 1));
     DefaultFloorTexture = savedfloor;
@@ -203,11 +210,11 @@ TEST_F(Drawing, ANewRoomTakesThePreferencesAndAnInnerSectorCopiesTheOuterOne)
         EXPECT_LT((b.x - a.x) * (64 - a.y) - (b.y - a.y) * (320 - a.x), 0) << l;
     }
 
-    Cases[1].build();
+    Cases[2].build();
     ObjectsNeeded(OBJTYPE_SECTOR, 0);
     Sectors[0].light = 144;
     Sectors[0].tag = 7;
-    ASSERT_TRUE(DrawLineDefs(Cases[1].points.data(), 4, 1));
+    ASSERT_TRUE(DrawLineDefs(Cases[2].points.data(), 4, 1));
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_SECTOR, 0);
     EXPECT_TRUE(SameProperties(Sectors[1], Sectors[0]));
     for (int16_t l = 4; l < 8; l++) {
@@ -499,7 +506,7 @@ TEST_F(DrawingSession, BackspaceTakesTheLastPointBack)
     Click({256, 0});
     const LevelCopy clicked = CopyLevel();
     SquareRoomWithStart();
-    ASSERT_TRUE(DrawLineDefs(Cases[0].points.data(), 4, 1));
+    ASSERT_TRUE(DrawLineDefs(Cases[1].points.data(), 4, 1));
     const LevelCopy direct = CopyLevel();
     EXPECT_EQ(Describe(clicked), Describe(direct));
 }
