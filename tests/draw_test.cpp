@@ -94,6 +94,7 @@ const DrawCase Cases[] = {
      4,
      15},
     {"a shape on a vertex and two linedefs", SquareRoomWithStart, {{0, 0}, {64, 0}, {64, 64}, {0, 64}}, true, 2, 8},
+    {"a room around a room", SquareRoomWithStart, {{-128, -128}, {-128, 256}, {256, 256}, {256, -128}}, true, 2, 8},
 };
 
 class Drawing : public EditorScreen {

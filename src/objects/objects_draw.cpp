@@ -587,21 +587,33 @@ struct Outline {
     int32_t link = -1;    // the outline seen instead, looked at in turn
 };
 
-// The outlines, away from the drawing, whose sides face a cut sector within the
-// box of one of its parts; outlineof marks their half-edges.
+// The sector a half-edge's side looks into for an island: its sidedef's, or -1
+// on the back of an old one-sided wall (outside the level); -2 for any other.
+int16_t IslandSide(const Work& w, int32_t h)
+{
+    const LineDef& line = w.linedefs[h / 2];
+    const int16_t left = h % 2 == 0 ? line.sidedef2 : line.sidedef1, right = h % 2 == 0 ? line.sidedef1 : line.sidedef2;
+    if (left >= 0)
+        return SectorOfSide(w, left) < w.oldsectors ? SectorOfSide(w, left) : static_cast<int16_t>(-2);
+    return !w.made[h / 2] && right >= 0 ? static_cast<int16_t>(-1) : static_cast<int16_t>(-2);
+}
+
+// The outlines, away from the drawing, whose sides face a cut sector (or, for
+// -1, empty space that a new room encloses) within the box of one of its
+// parts; outlineof marks their half-edges.
 std::vector<Outline> IslandOutlines(Work* w, const Graph& g, const std::vector<Face>& faces,
                                     const std::vector<int32_t>& faceof, std::vector<int32_t>* outlineof)
 {
-    std::vector<uint8_t> cut(w->sectors.size(), 0);
+    std::vector<uint8_t> cut(w->sectors.size() + 1, 0);  // by sector + 1, empty space first
     for (const Face& f : faces)
-        if (f.area2 > 0 && f.origin >= 0)
-            cut[f.origin] = 1;
+        if (f.area2 > 0)
+            cut[f.origin + 1] = 1;
     std::vector<Outline> outlines;
     outlineof->assign(faceof.size(), -1);
     std::vector<uint8_t> looked(faceof.size(), 0);
     for (int32_t h = 0; h < static_cast<int32_t>(faceof.size()); h++) {
-        const int16_t s = SectorOfSide(*w, SideOnLeft(w, h));
-        if (faceof[h] >= 0 || looked[h] || s < 0 || s >= w->oldsectors || !cut[s])
+        const int16_t s = IslandSide(*w, h);
+        if (faceof[h] >= 0 || looked[h] || s < -1 || !cut[s + 1])
             continue;
         const Vertex a = w->vertexes[FromVertex(*w, h)], b = w->vertexes[ToVertex(*w, h)];
         if (!InAPartOf(faces, s, a, b))
@@ -640,10 +652,31 @@ int16_t SectorAroundOutline(const std::vector<Outline>& outlines, int32_t o)
     return outlines[o].sector;
 }
 
+// The sides of an outline that faced the cut sector face the part around it
+// now; in empty space, the backs of one-sided walls get sides of the new room.
+void MoveOutline(Work* w, const Outline& o, int16_t part)
+{
+    for (int32_t e : o.halfedges) {
+        if (IslandSide(*w, e) != o.cut)
+            continue;
+        int16_t& sd = SideOnLeft(w, e);
+        if (sd >= 0) {
+            w->sidedefs[sd].sector = part;
+            continue;
+        }
+        if (w->sidedefs.size() >= 32767) {
+            w->overflow = true;
+            return;
+        }
+        w->sidedefs.push_back(NewSide(part));
+        sd = static_cast<int16_t>(w->sidedefs.size() - 1);
+    }
+}
+
 // An island of a sector that was cut up (a pillar or an inner room in one of
-// the new parts), away from the drawing, goes to the part it stands in: the
-// sides of its outline that faced the old sector face that part. The part is
-// what a look out of the outline meets, or what the island it meets stands in.
+// the new parts), away from the drawing, goes to the part it stands in; so does
+// a room in empty space that a new room encloses. The part is what a look out
+// of the island's outline meets, or what the island it meets stands in.
 void MoveInnerSides(Work* w, const Graph& g, const std::vector<Face>& faces, const std::vector<int32_t>& faceof)
 {
     std::vector<int32_t> outlineof;
@@ -652,15 +685,9 @@ void MoveInnerSides(Work* w, const Graph& g, const std::vector<Face>& faces, con
     std::vector<int16_t> around(outlines.size());
     for (size_t o = 0; o < outlines.size(); o++)
         around[o] = SectorAroundOutline(outlines, static_cast<int32_t>(o));
-    for (size_t o = 0; o < outlines.size(); o++) {
-        if (!IsPartOf(faces, around[o], outlines[o].cut))
-            continue;
-        for (int32_t e : outlines[o].halfedges) {
-            const int16_t sd = SideOnLeft(w, e);
-            if (SectorOfSide(*w, sd) == outlines[o].cut)
-                w->sidedefs[sd].sector = around[o];
-        }
-    }
+    for (size_t o = 0; o < outlines.size() && !w->overflow; o++)
+        if (IsPartOf(faces, around[o], outlines[o].cut))
+            MoveOutline(w, outlines[o], around[o]);
 }
 
 // A sector cut up with nothing left of it takes back the number of its last
@@ -823,6 +850,8 @@ bool MakeDrawing(Work* w, const DrawnPoint* points, int16_t count, Bool closed)
     if (w->overflow)
         return false;
     MoveInnerSides(w, g, faces, faceof);
+    if (w->overflow)
+        return false;
     KeepOldNumbers(w, faces);
     FinishLineDefs(w, sidesbefore);
     return true;
