@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -95,6 +98,8 @@ const DrawCase Cases[] = {
      15},
     {"a shape on a vertex and two linedefs", SquareRoomWithStart, {{0, 0}, {64, 0}, {64, 64}, {0, 64}}, true, 2, 8},
     {"a room around a room", SquareRoomWithStart, {{-128, -128}, {-128, 256}, {256, 256}, {256, -128}}, true, 2, 8},
+    // The first side passes the third point, which the second side comes back to.
+    {"a path back over itself", SquareRoomWithStart, {{0, 64}, {128, 64}, {64, 64}, {64, 100}}, true, 3, 10},
 };
 
 class Drawing : public EditorScreen {
@@ -167,6 +172,52 @@ void ExpectSidesAsTheToolsMakeThem(const std::string& what)
     }
 }
 
+// The problems an independent look at the level finds: a sector whose sides
+// do not close (at some vertex as many of its sides must arrive as leave), and
+// a side whose point just in front of it does not lie inside its own sector
+// (by the parity of the sector's boundary crossings on a ray from it).
+int32_t SectorShapeProblems()
+{
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, 0);
+    auto sector = [](int16_t sd) { return sd >= 0 ? SideDefs[sd].sector : static_cast<int16_t>(-1); };
+    std::map<std::pair<int16_t, int16_t>, int32_t> balance;
+    for (int16_t l = 0; l < NumLineDefs; l++) {
+        const LineDef& line = LineDefs[l];
+        const int16_t front = sector(line.sidedef1), back = sector(line.sidedef2);
+        if (front == back)
+            continue;
+        for (auto [s, from, to] : {std::tuple{front, line.start, line.end}, std::tuple{back, line.end, line.start}})
+            if (s >= 0) {
+                balance[{s, from}]++;
+                balance[{s, to}]--;
+            }
+    }
+    int32_t problems = static_cast<int32_t>(
+        std::count_if(balance.begin(), balance.end(), [](const auto& entry) { return entry.second != 0; }));
+    for (int16_t l = 0; l < NumLineDefs; l++) {
+        const LineDef& line = LineDefs[l];
+        const Vertex a = Vertexes[line.start], b = Vertexes[line.end];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        for (int side : {1, -1}) {
+            const int16_t s = sector(side == 1 ? line.sidedef1 : line.sidedef2);
+            if (s < 0 || sector(line.sidedef1) == sector(line.sidedef2))
+                continue;
+            const double px = (a.x + b.x) / 2.0 + side * 0.05 * (b.y - a.y) / len;
+            const double py = (a.y + b.y) / 2.0 - side * 0.05 * (b.x - a.x) / len;
+            int32_t crossings = 0;
+            for (int16_t m = 0; m < NumLineDefs; m++) {
+                const LineDef& other = LineDefs[m];
+                const Vertex c = Vertexes[other.start], d = Vertexes[other.end];
+                if ((sector(other.sidedef1) == s) != (sector(other.sidedef2) == s) && (c.y > py) != (d.y > py) &&
+                    c.x + (py - c.y) * (d.x - c.x) / (d.y - c.y) > px)
+                    crossings++;
+            }
+            problems += crossings % 2 == 0;
+        }
+    }
+    return problems;
+}
+
 TEST_F(Drawing, EachKindOfDrawingMakesClosedSectorsAndNoDuplicateOrEmptyLineDef)
 {
     for (const DrawCase& c : Cases) {
@@ -178,6 +229,7 @@ TEST_F(Drawing, EachKindOfDrawingMakesClosedSectorsAndNoDuplicateOrEmptyLineDef)
         EXPECT_EQ(NumLineDefs, c.linedefs) << c.name << "\n" << Describe(CopyLevel());
         EXPECT_EQ(MadeMapChanges, 1) << c.name;
         ExpectChecksPass(c.name);
+        EXPECT_EQ(SectorShapeProblems(), 0) << c.name;
         ExpectSidesAsTheToolsMakeThem(c.name);
         // The old sectors keep their numbers and properties.
         ObjectsNeeded(OBJTYPE_SECTOR, 0);
@@ -283,30 +335,55 @@ TEST_F(Drawing, PiecesOnExistingLineDefsUseThem)
     ExpectChecksPass("along an existing wall");
 }
 
+// A room beside a sliver: two walls leave vertex 4 at (256, 0) a tenth of a
+// unit apart (towards (1256, 0) and (1256, 1)).
+void SquareRoomAndSliver()
+{
+    SquareRoomWithStart();
+    const int16_t s = AddSector();
+    const int16_t j = AddVertex(256, 0), p = AddVertex(1256, 0), q = AddVertex(1256, 1);
+    AddLineDef(j, q, AddSideDef(s), -1);
+    AddLineDef(q, p, AddSideDef(s), -1);
+    AddLineDef(p, j, AddSideDef(s), -1);
+}
+
 TEST_F(Drawing, RefusalsChangeNothing)
 {
     struct Refusal {
         const char* name;
+        void (*build)();
         int16_t extravertexes;  // unused vertices added first
         std::vector<DrawnPoint> points;
+        bool closed;
         const char* notice;
     };
     const Refusal cases[] = {
-        {"a point beyond the map", 0, {{256, 0}, {40000, 0}, {256, 128}},
+        {"a point beyond the map", SquareRoomWithStart, 0, {{256, 0}, {40000, 0}, {256, 128}}, true,
          "The object would leave the map's coordinate range"},
-        {"one vertex too many", static_cast<int16_t>(32767 - 4 - 3), {{256, 0}, {384, 0}, {384, 128}, {256, 128}},
+        {"one vertex too many", SquareRoomWithStart, static_cast<int16_t>(32767 - 4 - 3),
+         {{256, 0}, {384, 0}, {384, 128}, {256, 128}}, true,
          "There is no room for more objects of this kind | (a level holds at most 32767 of each)"},
+        // Across the sliver 100 units from its point: the crossing of the lower
+        // wall lies on the upper one too, and both would run from there to the
+        // same vertex.
+        {"across walls a tenth of a unit apart", SquareRoomAndSliver, 0, {{356, -50}, {356, 50}}, false,
+         "The drawing runs too close to where linedefs meet | (draw it a unit or two away)"},
     };
     for (const Refusal& c : cases) {
-        SquareRoomWithStart();
+        c.build();
         for (int16_t n = 0; n < c.extravertexes; n++)
             AddVertex(0, 0);
         const LevelCopy before = CopyLevel();
         Notices.clear();
-        EXPECT_FALSE(DrawLineDefs(c.points.data(), static_cast<int16_t>(c.points.size()), 1)) << c.name;
+        EXPECT_FALSE(DrawLineDefs(c.points.data(), static_cast<int16_t>(c.points.size()), c.closed)) << c.name;
         EXPECT_EQ(Notices, std::vector<std::string>{c.notice}) << c.name;
         EXPECT_TRUE(CopyLevel() == before) << c.name << ": nothing changed";
     }
+    // Across the sliver where its walls are most of a unit apart it is cut.
+    SquareRoomAndSliver();
+    const DrawnPoint across[] = {{1156, -50}, {1156, 50}};
+    EXPECT_TRUE(DrawLineDefs(across, 2, 0));
+    EXPECT_EQ(NumSectors, 3);
     // Three vertices fit exactly.
     SquareRoomWithStart();
     for (int16_t n = 0; n < 32767 - 4 - 3; n++)
@@ -668,6 +745,50 @@ TEST_F(Drawing, DrawingsAcrossMap12LeaveItsSectorsAsClosedAsTheyWere)
     EXPECT_EQ(SectorCheckReports(), reports);
     EXPECT_EQ(LevelProblem(), "");
     ForgetLevelData();
+    CloseWadFiles();
+}
+
+// Random drawings of two to six points on the grid of 8 on freedoom2 levels,
+// open and closed, many crossing themselves: every one leaves each sector
+// closed and each side inside its sector, or is refused with nothing changed.
+TEST_F(Drawing, RandomDrawingsOnFreedoomLevelsKeepEverySectorWhole)
+{
+    OpenMainWad(FreedoomPath);
+    std::mt19937 random(23);
+    int32_t made = 0;
+    for (int16_t map : {1, 7, 30, 31}) {
+        ReadLevelData(map);
+        const int32_t problems = SectorShapeProblems();
+        for (int32_t round = 0; round < 25; round++) {
+            const LevelCopy before = CopyLevel();
+            std::vector<DrawnPoint> points(2 + random() % 5);
+            const int32_t cx = MapMinX + static_cast<int32_t>(random() % (MapMaxX - MapMinX));
+            const int32_t cy = MapMinY + static_cast<int32_t>(random() % (MapMaxY - MapMinY));
+            for (DrawnPoint& p : points)
+                p = {(cx + static_cast<int32_t>(random() % 1024) - 512) & ~7,
+                     (cy + static_cast<int32_t>(random() % 1024) - 512) & ~7};
+            const bool closed = points.size() >= 3 && random() % 2 == 0;
+            Notices.clear();
+            const std::string what = "MAP" + std::to_string(map) + " drawing " + std::to_string(round);
+            if (!DrawLineDefs(points.data(), static_cast<int16_t>(points.size()), closed)) {
+                EXPECT_EQ(Notices, std::vector<std::string>{"The drawing runs too close to where linedefs meet | "
+                                                            "(draw it a unit or two away)"})
+                    << what;
+                EXPECT_TRUE(CopyLevel() == before) << what;
+                continue;
+            }
+            made++;
+            EXPECT_EQ(SectorShapeProblems(), problems) << what;
+            EXPECT_EQ(LevelProblem(), "") << what;
+            SelPtr duplicates = DuplicateLineDefs();
+            EXPECT_EQ(duplicates, nullptr) << what;
+            ForgetSelection(&duplicates);
+            ForgetLevelData();
+            ReadLevelData(map);
+        }
+        ForgetLevelData();
+    }
+    EXPECT_GT(made, 90) << "most drawings are made";
     CloseWadFiles();
 }
 

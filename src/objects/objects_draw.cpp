@@ -21,7 +21,8 @@ namespace {
 // this far from it: a point rounded to the grid of 1 lies within 0.71 of the
 // line it was taken from.
 constexpr double OnLineDistance = 0.75;
-// The most crossings a drawing may meet before it is refused.
+// The most crossings a drawing may meet before it is refused (as running too
+// close to other linedefs: its pieces would be cut again and again).
 constexpr int32_t MaxEvents = 4 * 32767;
 
 // The level being changed, and what the drawing knows of its linedefs.
@@ -32,16 +33,43 @@ struct Work {
     std::vector<Sector> sectors;
     std::vector<uint8_t> made;   // per linedef: made by the drawing
     std::vector<uint8_t> drawn;  // per linedef: made or reused by the drawing
-    std::unordered_map<uint32_t, int16_t> at;  // the vertex at a position
+    std::unordered_map<uint32_t, int16_t> at;     // the vertex at a position
+    std::unordered_map<uint32_t, int16_t> pairs;  // a linedef between two vertices, either way
     int16_t oldsectors = 0;
     int16_t oldvertexes = 0;
     int32_t events = 0;
     bool overflow = false;  // more than 32767 objects of a kind, or too many crossings
+    bool tooclose = false;  // a new vertex on two linedefs that run side by side to a vertex
+    std::vector<int16_t> points;  // the drawn points' vertices, met by segments before linedefs join them
 };
 
 uint32_t PositionKey(int32_t x, int32_t y)
 {
     return (static_cast<uint32_t>(static_cast<uint16_t>(x)) << 16) | static_cast<uint16_t>(y);
+}
+
+uint32_t PairKey(int16_t a, int16_t b)
+{
+    return (static_cast<uint32_t>(std::min(a, b)) << 16) | static_cast<uint16_t>(std::max(a, b));
+}
+
+bool Joined(const Work& w, int16_t a, int16_t b)
+{
+    return w.pairs.count(PairKey(a, b)) != 0;
+}
+
+// Linedef l now runs between its ends as they are: the pair it leaves is
+// forgotten (unless another linedef joins it too), the new one noted.
+void NotePair(Work* w, int16_t l)
+{
+    w->pairs.emplace(PairKey(w->linedefs[l].start, w->linedefs[l].end), l);
+}
+
+void ForgetPair(Work* w, int16_t l)
+{
+    const auto found = w->pairs.find(PairKey(w->linedefs[l].start, w->linedefs[l].end));
+    if (found != w->pairs.end() && found->second == l)
+        w->pairs.erase(found);
 }
 
 template <typename T>
@@ -63,6 +91,8 @@ void CopyLevel(Work* w)
     w->oldvertexes = NumVertexes;
     for (size_t v = 0; v < w->vertexes.size(); v++)
         w->at.emplace(PositionKey(w->vertexes[v].x, w->vertexes[v].y), static_cast<int16_t>(v));
+    for (size_t l = 0; l < w->linedefs.size(); l++)
+        NotePair(w, static_cast<int16_t>(l));
 }
 
 // ---------------------------------------------------------------------------
@@ -114,10 +144,13 @@ void SplitAt(Work* w, int16_t l, int16_t v)
         w->sidedefs.push_back(w->sidedefs[*sd]);
         *sd = static_cast<int16_t>(w->sidedefs.size() - 1);
     }
+    ForgetPair(w, l);
     w->linedefs[l].end = v;
+    NotePair(w, l);
     w->linedefs.push_back(copy);
     w->made.push_back(w->made[l]);
     w->drawn.push_back(w->drawn[l]);
+    NotePair(w, static_cast<int16_t>(w->linedefs.size() - 1));
 }
 
 bool StrictlyInside(double t, Vertex a, Vertex b)
@@ -126,22 +159,31 @@ bool StrictlyInside(double t, Vertex a, Vertex b)
     return t * len > 1e-6 && (1 - t) * len > 1e-6;
 }
 
-// A new vertex on a linedef (within OnLineDistance of it, between its ends)
-// splits it there.
+// A new vertex on linedef l (within OnLineDistance of it, between its ends)
+// splits it there. When a piece would run where a linedef runs already (two
+// linedefs a fraction of a unit apart both pass the vertex on their way to the
+// same end), the drawing cannot be made on the grid of 1: tooclose.
+void SplitIfThrough(Work* w, int16_t l, int16_t v)
+{
+    const LineDef line = w->linedefs[l];
+    if (line.start == v || line.end == v || w->overflow)
+        return;
+    const Vertex a = w->vertexes[line.start], b = w->vertexes[line.end], p = w->vertexes[v];
+    double t = 0, dist = 0;
+    Project(a, b, p.x, p.y, &t, &dist);
+    if (dist > OnLineDistance || !StrictlyInside(t, a, b))
+        return;
+    if (Joined(*w, line.start, v) || Joined(*w, v, line.end))
+        w->tooclose = true;
+    else
+        SplitAt(w, l, v);
+}
+
 void SplitLineDefsThrough(Work* w, int16_t v)
 {
-    const Vertex p = w->vertexes[v];
     const auto count = static_cast<int16_t>(w->linedefs.size());
-    for (int16_t l = 0; l < count && !w->overflow; l++) {
-        const LineDef& line = w->linedefs[l];
-        if (line.start == v || line.end == v)
-            continue;
-        const Vertex a = w->vertexes[line.start], b = w->vertexes[line.end];
-        double t = 0, dist = 0;
-        Project(a, b, p.x, p.y, &t, &dist);
-        if (dist <= OnLineDistance && StrictlyInside(t, a, b))
-            SplitAt(w, l, v);
-    }
+    for (int16_t l = 0; l < count; l++)
+        SplitIfThrough(w, l, v);
 }
 
 // ---------------------------------------------------------------------------
@@ -163,7 +205,7 @@ struct Event {
     double t = 2;
     int16_t vertex = -1;  // the vertex met, or -1
     int16_t line = -1;    // the linedef crossed, or -1
-    int32_t x = 0, y = 0;
+    double x = 0, y = 0;  // where
 };
 
 void MeetVertex(const Work& w, int16_t a, int16_t b, int16_t v, Event* e)
@@ -174,7 +216,7 @@ void MeetVertex(const Work& w, int16_t a, int16_t b, int16_t v, Event* e)
     double t = 0, dist = 0;
     Project(pa, pb, p.x, p.y, &t, &dist);
     if (dist <= OnLineDistance && StrictlyInside(t, pa, pb) && t < e->t)
-        *e = {t, v, -1, p.x, p.y};
+        *e = {t, v, -1, static_cast<double>(p.x), static_cast<double>(p.y)};
 }
 
 void MeetCrossing(const Work& w, int16_t a, int16_t b, int16_t l, Event* e)
@@ -187,7 +229,7 @@ void MeetCrossing(const Work& w, int16_t a, int16_t b, int16_t l, Event* e)
     const double rx = pb.x - pa.x, ry = pb.y - pa.y, sx = d.x - c.x, sy = d.y - c.y;
     const double t = ((c.x - pa.x) * sy - (c.y - pa.y) * sx) / (rx * sy - ry * sx);
     if (t < e->t)
-        *e = {t, -1, l, static_cast<int32_t>(std::lround(pa.x + t * rx)), static_cast<int32_t>(std::lround(pa.y + t * ry))};
+        *e = {t, -1, l, pa.x + t * rx, pa.y + t * ry};
 }
 
 // The linedefs a segment may meet: those whose box comes within reach of the
@@ -228,6 +270,8 @@ void ForEachNear(const Work& w, const Nearby& near, Visit visit)
 Event FirstEvent(const Work& w, const Nearby& near, int16_t a, int16_t b)
 {
     Event e;
+    for (int16_t v : w.points)
+        MeetVertex(w, a, b, v, &e);
     ForEachNear(w, near, [&](int16_t n) {
         const LineDef& line = w.linedefs[n];
         MeetVertex(w, a, b, line.start, &e);
@@ -238,25 +282,14 @@ Event FirstEvent(const Work& w, const Nearby& near, int16_t a, int16_t b)
     return e;
 }
 
-int16_t LineDefBetween(const Work& w, const Nearby& near, int16_t a, int16_t b)
-{
-    int16_t found = -1;
-    ForEachNear(w, near, [&](int16_t n) {
-        const LineDef& line = w.linedefs[n];
-        if (found < 0 && ((line.start == a && line.end == b) || (line.start == b && line.end == a)))
-            found = n;
-    });
-    return found;
-}
-
 // A piece that meets nothing: an existing linedef between its ends is reused.
-void AddPiece(Work* w, const Nearby& near, int16_t a, int16_t b)
+void AddPiece(Work* w, int16_t a, int16_t b)
 {
     if (w->vertexes[a].x == w->vertexes[b].x && w->vertexes[a].y == w->vertexes[b].y)
         return;  // two vertices of the level at one spot: no linedef of no length
-    const int16_t old = LineDefBetween(*w, near, a, b);
-    if (old >= 0) {
-        w->drawn[old] = 1;
+    const auto old = w->pairs.find(PairKey(a, b));
+    if (old != w->pairs.end()) {
+        w->drawn[old->second] = 1;
         return;
     }
     if (w->linedefs.size() >= 32767) {
@@ -266,6 +299,30 @@ void AddPiece(Work* w, const Nearby& near, int16_t a, int16_t b)
     w->linedefs.push_back({a, b, 1, 0, 0, -1, -1});
     w->made.push_back(1);
     w->drawn.push_back(1);
+    NotePair(w, static_cast<int16_t>(w->linedefs.size() - 1));
+}
+
+// A crossing close to an end of the crossed linedef (as where two linedefs meet
+// at a sharp angle) goes through that end.
+constexpr double EndReach = 1.5;
+
+// The vertex where a segment crosses a linedef: an end of the linedef within
+// EndReach, else the crossing on the grid of 1, which splits the linedef (a new
+// vertex there splits any other linedef it lies on too). -1 when there was no room.
+int16_t CutAtCrossing(Work* w, const Nearby& near, const Event& e)
+{
+    const LineDef line = w->linedefs[e.line];
+    for (int16_t end : {line.start, line.end})
+        if (std::hypot(w->vertexes[end].x - e.x, w->vertexes[end].y - e.y) <= EndReach)
+            return end;
+    const auto before = static_cast<int16_t>(w->vertexes.size());
+    const int16_t cut = VertexAt(w, static_cast<int32_t>(std::lround(e.x)), static_cast<int32_t>(std::lround(e.y)));
+    if (cut < 0 || cut == line.start || cut == line.end)
+        return cut;
+    SplitAt(w, e.line, cut);
+    if (cut >= before)
+        ForEachNear(*w, near, [w, cut](int16_t n) { SplitIfThrough(w, n, cut); });
+    return cut;
 }
 
 struct Piece {
@@ -278,31 +335,28 @@ void InsertSegment(Work* w, int16_t a, int16_t b)
 {
     const Nearby near = LineDefsNear(*w, a, b);
     std::vector<Piece> todo = {{a, b}};
-    while (!todo.empty() && !w->overflow) {
+    while (!todo.empty() && !w->overflow && !w->tooclose) {
         const Piece p = todo.back();
         todo.pop_back();
         if (p.a == p.b)
             continue;
         if (++w->events > MaxEvents) {
-            w->overflow = true;
+            w->tooclose = true;
             return;
         }
         const Event e = FirstEvent(*w, near, p.a, p.b);
         int16_t cut = e.vertex;
         if (e.line >= 0) {
-            cut = VertexAt(w, e.x, e.y);
+            cut = CutAtCrossing(w, near, e);
             if (cut < 0)
                 return;
-            const LineDef& line = w->linedefs[e.line];
-            if (cut != line.start && cut != line.end)
-                SplitAt(w, e.line, cut);
             if (cut == p.a || cut == p.b) {
                 todo.push_back(p);  // the crossing fell on an end: the piece is looked at again
                 continue;
             }
         }
         if (cut < 0) {
-            AddPiece(w, near, p.a, p.b);
+            AddPiece(w, p.a, p.b);
             continue;
         }
         todo.push_back({cut, p.b});
@@ -412,6 +466,12 @@ int16_t& SideOnLeft(Work* w, int32_t h)
     return h % 2 == 0 ? line.sidedef2 : line.sidedef1;
 }
 
+int16_t SideOnLeft(const Work& w, int32_t h)
+{
+    const LineDef& line = w.linedefs[h / 2];
+    return h % 2 == 0 ? line.sidedef2 : line.sidedef1;
+}
+
 int16_t SectorOfSide(const Work& w, int16_t sd)
 {
     return sd >= 0 && sd < static_cast<int16_t>(w.sidedefs.size()) ? w.sidedefs[sd].sector : static_cast<int16_t>(-1);
@@ -459,20 +519,34 @@ void PointLeftOf(const Work& w, int32_t h, double* px, double* py, double* dx, d
     *dy = ny - 0.0123 * nx;
 }
 
-// The sector a face lay in: that of an existing side on its boundary, none
-// behind the back of a one-sided wall, else the one around a point inside it,
-// looking at the level as it was.
+// What an old half-edge's side looks into: its sidedef's sector, or -1 on the
+// back of a one-sided wall (outside the level); -2 for any other.
+int16_t IslandSide(const Work& w, int32_t h)
+{
+    const LineDef& line = w.linedefs[h / 2];
+    const int16_t left = h % 2 == 0 ? line.sidedef2 : line.sidedef1, right = h % 2 == 0 ? line.sidedef1 : line.sidedef2;
+    if (left >= 0)
+        return SectorOfSide(w, left) < w.oldsectors ? SectorOfSide(w, left) : static_cast<int16_t>(-2);
+    return !w.made[h / 2] && right >= 0 ? static_cast<int16_t>(-1) : static_cast<int16_t>(-2);
+}
+
+// The sector a face lay in: what most of the old sides on its boundary look
+// into (the backs of one-sided walls count for empty space), else the sector
+// around a point inside it, looking at the level as it was.
 int16_t OriginOfFace(Work* w, const Face& f)
 {
-    bool behindwall = false;  // the face is behind a one-sided wall: outside the level
+    std::unordered_map<int16_t, int32_t> votes;
+    int16_t best = -2;
     for (int32_t h : f.halfedges) {
-        const int16_t s = SectorOfSide(*w, SideOnLeft(w, h));
-        if (!w->made[h / 2] && s >= 0 && s < w->oldsectors)
-            return s;
-        behindwall = behindwall || (!w->made[h / 2] && SideOnLeft(w, h) < 0 && SideOnLeft(w, h ^ 1) >= 0);
+        const int16_t s = w->made[h / 2] ? static_cast<int16_t>(-2) : IslandSide(*w, h);
+        if (s < -1)
+            continue;
+        const int32_t n = ++votes[s];
+        if (best < -1 || n > votes[best])
+            best = s;
     }
-    if (behindwall)
-        return -1;
+    if (best >= -1)
+        return best;
     double px = 0, py = 0, dx = 0, dy = 0;
     PointLeftOf(*w, f.halfedges.front(), &px, &py, &dx, &dy);
     const int32_t seen = HalfEdgeSeenFrom(*w, px, py, dx, dy, [w](size_t n) { return !w->made[n]; });
@@ -578,25 +652,12 @@ bool IsPartOf(const std::vector<Face>& faces, int16_t sector, int16_t s)
                        [&](const Face& f) { return f.area2 > 0 && f.sector == sector && f.origin == s; });
 }
 
-// The outline of an island of a cut sector, as seen from outside: the sector it
-// stands in, or the other outline that its look-out met first.
+// The outline of an island of a cut sector, as seen from outside, and the
+// sector whose side it faced.
 struct Outline {
     std::vector<int32_t> halfedges;
-    int16_t cut = -1;     // the sector the island's sides faced
-    int16_t sector = -1;  // the sector seen, once known
-    int32_t link = -1;    // the outline seen instead, looked at in turn
+    int16_t cut = -1;
 };
-
-// The sector a half-edge's side looks into for an island: its sidedef's, or -1
-// on the back of an old one-sided wall (outside the level); -2 for any other.
-int16_t IslandSide(const Work& w, int32_t h)
-{
-    const LineDef& line = w.linedefs[h / 2];
-    const int16_t left = h % 2 == 0 ? line.sidedef2 : line.sidedef1, right = h % 2 == 0 ? line.sidedef1 : line.sidedef2;
-    if (left >= 0)
-        return SectorOfSide(w, left) < w.oldsectors ? SectorOfSide(w, left) : static_cast<int16_t>(-2);
-    return !w.made[h / 2] && right >= 0 ? static_cast<int16_t>(-1) : static_cast<int16_t>(-2);
-}
 
 // The outlines, away from the drawing, whose sides face a cut sector (or, for
 // -1, empty space that a new room encloses) within the box of one of its
@@ -625,31 +686,88 @@ std::vector<Outline> IslandOutlines(Work* w, const Graph& g, const std::vector<F
             continue;  // the outer edge of what is left of the sector
         for (int32_t e : traced.halfedges)
             (*outlineof)[e] = static_cast<int32_t>(outlines.size());
-        outlines.push_back({std::move(traced.halfedges), s, -1, -1});
+        outlines.push_back({std::move(traced.halfedges), s});
     }
     return outlines;
 }
 
-// What each outline sees: a side of a traced face or of the rest of the level
-// gives its sector, another island's outline a link to it.
-void LookOutOf(Work* w, std::vector<Outline>* outlines, const std::vector<int32_t>& outlineof)
+// The half-edge that a look out of the half-edge's side meets first.
+int32_t LookOut(const Work& w, int32_t h)
 {
-    for (Outline& o : *outlines) {
-        double px = 0, py = 0, dx = 0, dy = 0;
-        PointLeftOf(*w, o.halfedges.front(), &px, &py, &dx, &dy);
-        const int32_t seen = HalfEdgeSeenFrom(*w, px, py, dx, dy, [](size_t) { return true; });
-        if (seen >= 0 && outlineof[seen] >= 0)
-            o.link = outlineof[seen];
-        else if (seen >= 0)
-            o.sector = SectorOfSide(*w, SideOnLeft(w, seen));
+    double px = 0, py = 0, dx = 0, dy = 0;
+    PointLeftOf(w, h, &px, &py, &dx, &dy);
+    return HalfEdgeSeenFrom(w, px, py, dx, dy, [](size_t) { return true; });
+}
+
+// Islands that see each other stand in the same place: they are grouped (a
+// union-find over the outlines), and a group knows its sector once one of its
+// outlines sees something else.
+struct IslandGroups {
+    std::vector<int32_t> parent;
+    std::vector<uint8_t> known;
+    std::vector<int16_t> sector;
+};
+
+int32_t GroupOf(IslandGroups* g, int32_t o)
+{
+    while (g->parent[o] != o)
+        o = g->parent[o] = g->parent[g->parent[o]];
+    return o;
+}
+
+void JoinGroups(IslandGroups* g, int32_t a, int32_t b)
+{
+    a = GroupOf(g, a);
+    b = GroupOf(g, b);
+    if (a == b)
+        return;
+    g->parent[b] = a;
+    if (!g->known[a] && g->known[b]) {
+        g->known[a] = 1;
+        g->sector[a] = g->sector[b];
     }
 }
 
-int16_t SectorAroundOutline(const std::vector<Outline>& outlines, int32_t o)
+// What the look from half-edge h of outline o meets: an outline of another
+// group joins the two, anything else gives the group its sector. True when
+// the look met something outside the group.
+bool LookFromOutline(const Work& w, const std::vector<int32_t>& outlineof, IslandGroups* g, int32_t o, int32_t h)
 {
-    for (size_t steps = 0; steps <= outlines.size() && outlines[o].link >= 0; steps++)
-        o = outlines[o].link;
-    return outlines[o].sector;
+    const int32_t seen = LookOut(w, h);
+    const int32_t other = seen >= 0 ? outlineof[seen] : -1;
+    if (other >= 0 && GroupOf(g, other) == GroupOf(g, o))
+        return false;
+    if (other >= 0) {
+        JoinGroups(g, o, other);
+        return true;
+    }
+    const int32_t r = GroupOf(g, o);
+    if (!g->known[r]) {
+        g->known[r] = 1;
+        g->sector[r] = seen >= 0 ? SectorOfSide(w, SideOnLeft(w, seen)) : static_cast<int16_t>(-1);
+    }
+    return true;
+}
+
+// The sector around each outline. Each looks out once; a group of islands
+// that only see each other looks out of its other half-edges until one meets
+// something else (an outline on the group's outside always does).
+std::vector<int16_t> SectorsAround(const Work& w, const std::vector<Outline>& outlines,
+                                   const std::vector<int32_t>& outlineof)
+{
+    const auto n = static_cast<int32_t>(outlines.size());
+    IslandGroups g{std::vector<int32_t>(n), std::vector<uint8_t>(n, 0), std::vector<int16_t>(n, -1)};
+    for (int32_t o = 0; o < n; o++)
+        g.parent[o] = o;
+    for (int32_t o = 0; o < n; o++)
+        LookFromOutline(w, outlineof, &g, o, outlines[o].halfedges.front());
+    for (int32_t o = 0; o < n; o++)
+        for (size_t k = 1; k < outlines[o].halfedges.size() && !g.known[GroupOf(&g, o)]; k++)
+            LookFromOutline(w, outlineof, &g, o, outlines[o].halfedges[k]);
+    std::vector<int16_t> around(n);
+    for (int32_t o = 0; o < n; o++)
+        around[o] = g.known[GroupOf(&g, o)] ? g.sector[GroupOf(&g, o)] : static_cast<int16_t>(-1);
+    return around;
 }
 
 // The sides of an outline that faced the cut sector face the part around it
@@ -680,11 +798,8 @@ void MoveOutline(Work* w, const Outline& o, int16_t part)
 void MoveInnerSides(Work* w, const Graph& g, const std::vector<Face>& faces, const std::vector<int32_t>& faceof)
 {
     std::vector<int32_t> outlineof;
-    std::vector<Outline> outlines = IslandOutlines(w, g, faces, faceof, &outlineof);
-    LookOutOf(w, &outlines, outlineof);
-    std::vector<int16_t> around(outlines.size());
-    for (size_t o = 0; o < outlines.size(); o++)
-        around[o] = SectorAroundOutline(outlines, static_cast<int32_t>(o));
+    const std::vector<Outline> outlines = IslandOutlines(w, g, faces, faceof, &outlineof);
+    const std::vector<int16_t> around = SectorsAround(*w, outlines, outlineof);
     for (size_t o = 0; o < outlines.size() && !w->overflow; o++)
         if (IsPartOf(faces, around[o], outlines[o].cut))
             MoveOutline(w, outlines[o], around[o]);
@@ -835,10 +950,11 @@ std::vector<int16_t> PlacePoints(Work* w, const DrawnPoint* points, int16_t coun
 bool MakeDrawing(Work* w, const DrawnPoint* points, int16_t count, Bool closed)
 {
     const std::vector<int16_t> v = PlacePoints(w, points, count);
+    w->points = v;
     const int16_t segments = closed ? count : static_cast<int16_t>(count - 1);
     for (int16_t k = 0; k < segments && !w->overflow; k++)
         InsertSegment(w, v[k], v[(k + 1) % count]);
-    if (w->overflow)
+    if (w->overflow || w->tooclose)
         return false;
     std::vector<int16_t> sidesbefore(w->linedefs.size());
     for (size_t l = 0; l < w->linedefs.size(); l++)
@@ -871,7 +987,10 @@ Bool DrawLineDefs(const DrawnPoint* points, int16_t count, Bool closed)
     Work w;
     CopyLevel(&w);
     if (!MakeDrawing(&w, points, count, closed)) {
-        RefuseDrawing("There is no room for more objects of this kind", "(a level holds at most 32767 of each)");
+        if (w.tooclose)
+            RefuseDrawing("The drawing runs too close to where linedefs meet", "(draw it a unit or two away)");
+        else
+            RefuseDrawing("There is no room for more objects of this kind", "(a level holds at most 32767 of each)");
         return 0;
     }
     StoreLevel(w);
