@@ -10,10 +10,10 @@
 #include "keys.h"
 #include "levels.h"
 #include "mouse.h"
+#include "objects.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "swapmem.h"
-#include "objects.h"
 
 static constexpr int16_t BandColour = YELLOW;
 static constexpr int16_t DrawnColour = LIGHTGREEN;
