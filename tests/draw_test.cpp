@@ -623,6 +623,25 @@ TEST_F(DrawingSession, TheViewKeysActTheOthersBeepAndTheBandShowsItsLengthAndAng
     EXPECT_EQ(st.DrawCount, 1);
 }
 
+// A click within the pick distance of the first point closes the shape, with
+// the grid off and nothing else there; one near an earlier point goes onto it.
+TEST_F(DrawingSession, AClickNearTheFirstPointClosesTheShape)
+{
+    Open(SquareRoomWithStart, 128, 64);
+    Press(KEY_F6);
+    for (DrawnPoint p : {DrawnPoint{256, 0}, DrawnPoint{256, 128}, DrawnPoint{384, 128}})
+        Click(p);
+    MouseAt(253, 127, 0);
+    const DrawnPoint p = DrawingPointAtPointer(&st);
+    EXPECT_EQ(p.x, 256);
+    EXPECT_EQ(p.y, 128);
+    Click({384, 0});
+    Click({259, -3});
+    EXPECT_EQ(st.Drawing, 0);
+    EXPECT_EQ(NumSectors, 2);
+    EXPECT_EQ(NumLineDefs, 8);
+}
+
 // A point beyond the map's edge is refused with a beep and a message.
 TEST_F(DrawingSession, APointBeyondTheMapIsRefused)
 {

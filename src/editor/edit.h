@@ -227,7 +227,7 @@ void PasteKey(EditorState* st);
 // The drawing tool (edit_draw.cpp). F6: starts a drawing. Then a left click or
 // Ins adds a point at the pointer (onto a vertex within the pick distance, else
 // onto the linedef under the pointer, else on the grid when it is on); a click
-// on the first point closes the shape, Enter or the right button ends an open
+// on the first point (within the pick distance) closes the shape, Enter or the right button ends an open
 // path, Backspace takes the last point back and Esc cancels the drawing. What
 // the drawing makes is one change of the level (DrawLineDefs).
 void StartDrawingKey(EditorState* st);
@@ -235,7 +235,8 @@ void StartDrawingKey(EditorState* st);
 // every other key beeps. True when the key was taken here; *changed is set
 // when the drawing was made.
 Bool DrawingKey(EditorState* st, Bool* changed);
-// The point a click would add now.
+// The point a click would add now: a point of the drawing within the pick
+// distance, else as a click adds it.
 DrawnPoint DrawingPointAtPointer(const EditorState* st);
 // After the pass has redrawn what it had to: the drawn lines (when the map was
 // redrawn), the rubber band to the pointer and its length and angle in the

@@ -38,9 +38,21 @@ static DrawnPoint NearestPointOnLineDef(int16_t l, int32_t x, int32_t y)
     return {static_cast<int32_t>(std::lround(a.x + t * dx)), static_cast<int32_t>(std::lround(a.y + t * dy))};
 }
 
+// Whether the point lies in the square of 4 pixels on each side of the
+// pointer, where the pointer picks objects.
+static Bool NearPointer(DrawnPoint p)
+{
+    const int32_t dx = MapToScreenX(static_cast<int16_t>(p.x)) - PointerX;
+    const int32_t dy = MapToScreenY(static_cast<int16_t>(p.y)) - PointerY;
+    return dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4;
+}
+
 DrawnPoint DrawingPointAtPointer(const EditorState* st)
 {
     const int32_t x = PointerMapX32(), y = PointerMapY32();
+    for (int16_t k = 0; k < st->DrawCount; k++)
+        if (NearPointer(st->DrawPoints[k]))
+            return st->DrawPoints[k];  // a point of the drawing itself, the first one to close the shape
     const int16_t v = ObjectUnderPointer(OBJTYPE_VERTEX);
     if (v >= 0) {
         ObjectsNeeded(OBJTYPE_VERTEX, 0);
