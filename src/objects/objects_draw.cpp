@@ -38,8 +38,10 @@ struct Work {
     int16_t oldsectors = 0;
     int16_t oldvertexes = 0;
     int32_t events = 0;
-    bool overflow = false;  // more than 32767 objects of a kind, or too many crossings
-    bool tooclose = false;  // a new vertex on two linedefs that run side by side to a vertex
+    bool overflow = false;  // more than 32767 objects of a kind
+    // A new vertex on two linedefs that run side by side to a vertex, or pieces
+    // cut again and again: the drawing cannot be made on the grid of 1.
+    bool tooclose = false;
     std::vector<int16_t> points;  // the drawn points' vertices, met by segments before linedefs join them
 };
 
