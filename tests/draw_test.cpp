@@ -78,6 +78,23 @@ void TwoRoomsWithStart()
     AddThing(16, 16, 1);
 }
 
+// The room in a room, its inner walls' sides as the tools make them: no normal
+// textures, the outer sides' upper and lower textures at the inner room's
+// lower ceiling and higher floor.
+void RoomInRoomWithStart()
+{
+    BuildRoomInRoom();
+    ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
+    for (int16_t sd = 4; sd < 12; sd++) {
+        StoreTextureName(SideDefs[sd].tex3, "-");
+        if (sd % 2 == 1) {
+            StoreTextureName(SideDefs[sd].tex1, "STARTAN3");
+            StoreTextureName(SideDefs[sd].tex2, "STEP1");
+        }
+    }
+    AddThing(16, 16, 1);
+}
+
 void EmptyLevelWithStart()
 {
     ClearLevel();
@@ -98,6 +115,7 @@ const DrawCase Cases[] = {
      15},
     {"a shape on a vertex and two linedefs", SquareRoomWithStart, {{0, 0}, {64, 0}, {64, 64}, {0, 64}}, true, 2, 8},
     {"a room around a room", SquareRoomWithStart, {{-128, -128}, {-128, 256}, {256, 256}, {256, -128}}, true, 2, 8},
+    {"a shape around an inner room", RoomInRoomWithStart, {{32, 32}, {32, 224}, {224, 224}, {224, 32}}, true, 3, 12},
     // The first side passes the third point, which the second side comes back to.
     {"a path back over itself", SquareRoomWithStart, {{0, 64}, {128, 64}, {64, 64}, {64, 100}}, true, 3, 10},
 };
