@@ -370,27 +370,34 @@ TEST_F(Drawing, RefusalsChangeNothing)
     struct Refusal {
         const char* name;
         void (*build)();
-        int16_t extravertexes;  // unused vertices added first
+        int16_t extravertexes, extrasides;  // unused ones added first
         std::vector<DrawnPoint> points;
         bool closed;
         const char* notice;
     };
+    const char* noroom = "There is no room for more objects of this kind | (a level holds at most 32767 of each)";
     const Refusal cases[] = {
-        {"a point beyond the map", SquareRoomWithStart, 0, {{256, 0}, {40000, 0}, {256, 128}}, true,
+        {"a point beyond the map", SquareRoomWithStart, 0, 0, {{256, 0}, {40000, 0}, {256, 128}}, true,
          "The object would leave the map's coordinate range"},
-        {"one vertex too many", SquareRoomWithStart, static_cast<int16_t>(32767 - 4 - 3),
-         {{256, 0}, {384, 0}, {384, 128}, {256, 128}}, true,
-         "There is no room for more objects of this kind | (a level holds at most 32767 of each)"},
+        {"one vertex too many", SquareRoomWithStart, static_cast<int16_t>(32767 - 4 - 3), 0,
+         {{256, 0}, {384, 0}, {384, 128}, {256, 128}}, true, noroom},
+        // Splitting the room: two walls split (a sidedef each), the new linedef's two.
+        {"one sidedef too many", SquareRoomWithStart, 0, static_cast<int16_t>(32767 - 4 - 3), {{64, 0}, {64, 128}},
+         false, noroom},
+        {"no sidedef left for a split wall", SquareRoomWithStart, 0, static_cast<int16_t>(32767 - 4),
+         {{64, 0}, {64, 128}}, false, noroom},
         // Across the sliver 100 units from its point: the crossing of the lower
         // wall lies on the upper one too, and both would run from there to the
         // same vertex.
-        {"across walls a tenth of a unit apart", SquareRoomAndSliver, 0, {{356, -50}, {356, 50}}, false,
+        {"across walls a tenth of a unit apart", SquareRoomAndSliver, 0, 0, {{356, -50}, {356, 50}}, false,
          "The drawing runs too close to where linedefs meet | (draw it a unit or two away)"},
     };
     for (const Refusal& c : cases) {
         c.build();
         for (int16_t n = 0; n < c.extravertexes; n++)
             AddVertex(0, 0);
+        for (int16_t n = 0; n < c.extrasides; n++)
+            AddSideDef(0);
         const LevelCopy before = CopyLevel();
         Notices.clear();
         EXPECT_FALSE(DrawLineDefs(c.points.data(), static_cast<int16_t>(c.points.size()), c.closed)) << c.name;
@@ -409,6 +416,13 @@ TEST_F(Drawing, RefusalsChangeNothing)
     const DrawnPoint triangle[] = {{256, 0}, {384, 0}, {384, 128}};
     EXPECT_TRUE(DrawLineDefs(triangle, 3, 1));
     EXPECT_EQ(NumVertexes, 32767);
+    // Four sidedefs fit exactly.
+    SquareRoomWithStart();
+    for (int16_t n = 0; n < 32767 - 4 - 4; n++)
+        AddSideDef(0);
+    const DrawnPoint split[] = {{64, 0}, {64, 128}};
+    EXPECT_TRUE(DrawLineDefs(split, 2, 0));
+    EXPECT_EQ(NumSideDefs, 32767);
 }
 
 // ---------------------------------------------------------------------------

@@ -134,7 +134,9 @@ int16_t VertexAt(Work* w, int32_t x, int32_t y)
 // from v to l's old end.
 void SplitAt(Work* w, int16_t l, int16_t v)
 {
-    if (w->linedefs.size() >= 32767) {
+    const LineDef& line = w->linedefs[l];
+    const size_t sides = (line.sidedef1 >= 0) + (line.sidedef2 >= 0);
+    if (w->linedefs.size() >= 32767 || w->sidedefs.size() + sides > 32767) {
         w->overflow = true;
         return;
     }
