@@ -293,7 +293,7 @@ const std::vector<std::string> QuietKeys = {
     "1", "2", "3", "Shift+3", "4", "5", "6", "7", "8", "9", "0", "-", "Shift+-", "=", "Shift+=", "Ctrl+[",
     "Shift+,", "Shift+.", "Space", "Shift+Space", "Ctrl+Space", "Esc", "Shift+Esc", "Ctrl+Esc", "Tab",
     "Shift+Tab", "F1", "Shift+F1", "Ctrl+F1", "F2", "Shift+F2", "Ctrl+F2", "F3", "Shift+F3", "Ctrl+F3", "F4",
-    "Ctrl+F4", "F5", "Shift+F5", "Ctrl+F5", "F8", "Shift+F8", "Ctrl+F8", "F9", "Shift+F9", "Ctrl+F9",
+    "Ctrl+F4", "F5", "Shift+F5", "Ctrl+F5", "F6", "Shift+F6", "Ctrl+F6", "F8", "Shift+F8", "Ctrl+F8", "F9", "Shift+F9", "Ctrl+F9",
     "F10", "Shift+F10", "Ctrl+F10", "Home", "Shift+Home", "Ctrl+Home", "keypad 7", "Up", "Shift+Up", "Ctrl+Up",
     "keypad 8", "PgUp", "Shift+PgUp", "Ctrl+PgUp", "keypad 9", "Left", "Shift+Left", "Ctrl+Left", "keypad 4",
     "Right", "Shift+Right", "Ctrl+Right", "keypad 6", "End", "Shift+End", "Ctrl+End", "keypad 1", "Down",
@@ -310,7 +310,7 @@ const std::vector<std::string> ObjectKeys = {
 };
 const std::vector<std::string> WaitingKeys = {
     "Q", "Shift+Q", "Ctrl+Y", "Ctrl+Z", "F2", "Shift+F2", "Ctrl+F2", "F3", "Shift+F3", "Ctrl+F3", "F4", "Ctrl+F4",
-    "Ctrl+X",
+    "Ctrl+X", "F6", "Shift+F6", "Ctrl+F6",
 };
 const std::vector<std::string> TopLeftKeys = {
     "=", "Shift+=", "grey +", "Home", "Shift+Home", "Ctrl+Home", "Up", "Shift+Up", "Ctrl+Up", "PgUp", "Shift+PgUp",
@@ -428,13 +428,15 @@ const MenuCase MenuCases[] = {
       {"Delete object(s)  Del", "Del", false},
       {"Preferences        F5", "F5", false},
       {"Undo          Ctrl+Z", "Ctrl+Z", true},
-      {"Redo          Ctrl+Y", "Ctrl+Y", true}}},
+      {"Redo          Ctrl+Y", "Ctrl+Y", true},
+      {"Draw lines          F6", "F6", false}}},
     {KEY_ALT_E, OBJTYPE_VERTEX, 66,
      {{"Copy object(s)      O", "O", false},
       {"Add object        Ins", "Ins", false},
       {"Delete object(s)  Del", "Del", false},
       {"Undo          Ctrl+Z", "Ctrl+Z", true},
-      {"Redo          Ctrl+Y", "Ctrl+Y", true}}},
+      {"Redo          Ctrl+Y", "Ctrl+Y", true},
+      {"Draw lines          F6", "F6", false}}},
     {KEY_ALT_S, OBJTYPE_THING, 114,
      {{"Find/Change       F4", "F4", false},
       {"Repeat last find    ", "Shift+F4", false},

@@ -689,8 +689,8 @@ TEST_F(EditorLoopTest, LeftClickOnTheMenuBarOpensTheMenuBelowIt)
         int16_t width;
     };
     const ClickCase cases[] = {
-        {5, -1, 0},    {11, -1, 0},   {12, 18, 147},  {30, 18, 147},  {59, 18, 147},  {60, 66, 187},
-        {107, 66, 187}, {108, 114, 179}, {171, 114, 179}, {172, 178, 203}, {227, 178, 203}, {228, 234, 261},
+        {5, -1, 0},    {11, -1, 0},   {12, 18, 147},  {30, 18, 147},  {59, 18, 147},  {60, 66, 195},
+        {107, 66, 195}, {108, 114, 179}, {171, 114, 179}, {172, 178, 203}, {227, 178, 203}, {228, 234, 261},
         {275, 234, 261}, {276, 282, 309}, {347, 282, 309}, {348, 338, 301}, {405, 338, 301}, {406, -1, 0},
         {595, -1, 0},    {596, 444, 195}, {639, 444, 195},
     };
@@ -861,7 +861,7 @@ TEST_F(EditorLoopTest, MenuChoicesActAsTheirKeys)
     Menu(0x2300, {'i'});  // Help: Info bar
     EXPECT_EQ(InfoShown, 0);
     Menu(0x2300, {'k', ' '});  // Help: Keyboard & mouse shows the help panel
-    EXPECT_TRUE(ShowsText(147, 400, "Press any key to return to the editor...", YELLOW, LIGHTGRAY));
+    EXPECT_TRUE(ShowsText(147, 410, "Press any key to return to the editor...", YELLOW, LIGHTGRAY));
 
     st.CurObject = 2;
     Menu(0x1F00, {'n'});  // Search: Next object

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -136,6 +137,49 @@ TEST_F(EditorPictures, ADoorAndARoomMadeOnMap01)
     const int32_t area = (x1 - x0 + 5) * (y1 - y0 + 5);
     EXPECT_GT(area - CountPixels(x0 - 2, y0 - 2, x1 + 2, y1 + 2, TranslateToDoomColor(BLACK)), 2 * (x1 - x0 + y1 - y0));
     SaveDocsPicture("new-room.png");
+}
+
+// A room drawn against the level's east wall (linedef 379) with F6: the
+// picture of the drawing in progress (three points placed, the rubber band to
+// the pointer on the wall, its length and angle in the status bar), and of the
+// new room in Sectors mode, the pointer in it.
+TEST_F(EditorPictures, ARoomDrawnAgainstTheEastWallOfMap01)
+{
+    ScriptKeys("LJ379{Enter}3");
+    while (ScriptEventsLeft() > 0)
+        EditorPass(&st);
+    ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_VERTEX, 0);
+    const Vertex a = Vertexes[LineDefs[379].start], b = Vertexes[LineDefs[379].end];
+    ASSERT_EQ(a.x, b.x) << "an upright wall";
+    const int16_t x = a.x, ylow = static_cast<int16_t>(std::min(a.y, b.y) + 16);
+    const int16_t yhigh = static_cast<int16_t>(std::max(a.y, b.y) - 16);
+    ASSERT_GE(yhigh - ylow, 48);
+    const int16_t sectors = NumSectors;
+    auto click = [this](int16_t mx, int16_t my) {
+        ScriptMouse(MapToScreenX(mx), MapToScreenY(my), 1);
+        EditorPass(&st);
+        ScriptMouse(MapToScreenX(mx), MapToScreenY(my), 0);
+        EditorPass(&st);
+    };
+    Key(KEY_F6);
+    click(x, ylow);
+    click(static_cast<int16_t>(x + 384), static_cast<int16_t>(ylow - 96));
+    click(static_cast<int16_t>(x + 384), static_cast<int16_t>(yhigh + 96));
+    ScriptMouse(MapToScreenX(x), MapToScreenY(yhigh), 0);
+    EditorPass(&st);
+    EXPECT_TRUE(ScreenShowsText(" units at ", TranslateToDoomColor(BLACK), TranslateToDoomColor(LIGHTGRAY)));
+    SaveDocsPicture("drawing.png");
+
+    click(x, yhigh);
+    Key(KEY_ENTER);
+    EXPECT_EQ(st.Drawing, 0);
+    ASSERT_EQ(NumSectors, sectors + 1) << "the new room";
+    Key('S');
+    ScriptMouse(MapToScreenX(static_cast<int16_t>(x + 192)), MapToScreenY(static_cast<int16_t>((ylow + yhigh) / 2)), 0);
+    EditorPass(&st);
+    EditorPass(&st);
+    EXPECT_EQ(st.CurObject, sectors) << "the pointer in the new room";
+    SaveDocsPicture("drawn.png");
 }
 
 TEST_F(EditorPictures, AGeneralizedTypeBuiltOnMap01)

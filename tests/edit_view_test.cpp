@@ -503,15 +503,16 @@ TEST_F(EditorView, HelpPanelTextsFollowModeScaleGridAndButtons)
         EXPECT_TRUE(ShowsText(147, 265, c.modeline, BLACK, LIGHTGRAY)) << c.title;
         EXPECT_TRUE(ShowsText(147, 295, "Enter - Edit the current/selected object(s)", BLACK, LIGHTGRAY));
         EXPECT_TRUE(ShowsText(147, 305, "Ctrl+C/X/V - Copy, cut, paste objects", BLACK, LIGHTGRAY));
-        EXPECT_TRUE(ShowsText(147, 315, "F9    - Shapes; insert, save prefabs", BLACK, LIGHTGRAY));
-        EXPECT_TRUE(ShowsText(147, 330, "Mouse buttons:", BLACK, LIGHTGRAY));
-        EXPECT_TRUE(ShowsText(147, 345, c.left, BLACK, LIGHTGRAY)) << c.title;
-        EXPECT_TRUE(ShowsText(147, 355, c.middle, BLACK, LIGHTGRAY)) << c.title;
-        EXPECT_TRUE(ShowsText(147, 365, "Right - Drag the current/selected object(s)", BLACK, LIGHTGRAY));
-        EXPECT_TRUE(ShowsText(147, 380, "Please read KRO.TXT for more information", BLACK, LIGHTGRAY));
-        EXPECT_TRUE(ShowsText(147, 400, "Press any key to return to the editor...", YELLOW, LIGHTGRAY));
+        EXPECT_TRUE(ShowsText(147, 315, "F6    - Draw lines (Esc cancels)", BLACK, LIGHTGRAY));
+        EXPECT_TRUE(ShowsText(147, 325, "F9    - Shapes; insert, save prefabs", BLACK, LIGHTGRAY));
+        EXPECT_TRUE(ShowsText(147, 340, "Mouse buttons:", BLACK, LIGHTGRAY));
+        EXPECT_TRUE(ShowsText(147, 355, c.left, BLACK, LIGHTGRAY)) << c.title;
+        EXPECT_TRUE(ShowsText(147, 365, c.middle, BLACK, LIGHTGRAY)) << c.title;
+        EXPECT_TRUE(ShowsText(147, 375, "Right - Drag the current/selected object(s)", BLACK, LIGHTGRAY));
+        EXPECT_TRUE(ShowsText(147, 390, "Please read KRO.TXT for more information", BLACK, LIGHTGRAY));
+        EXPECT_TRUE(ShowsText(147, 410, "Press any key to return to the editor...", YELLOW, LIGHTGRAY));
         EXPECT_EQ(GetPixel(137, 50), WHITE);
-        EXPECT_EQ(GetPixel(501, 415), DARKGRAY);
+        EXPECT_EQ(GetPixel(501, 425), DARKGRAY);
     }
 }
 
@@ -533,9 +534,9 @@ TEST_F(EditorView, HelpPanelNamesTheFolderOfKroTxt)
         ClearScreen();
         ScriptKey(' ');
         DisplayHelp(OBJTYPE_THING, 32);
-        EXPECT_TRUE(ShowsText(147, 380, "Please read KRO.TXT for more information", BLACK, LIGHTGRAY));
+        EXPECT_TRUE(ShowsText(147, 390, "Please read KRO.TXT for more information", BLACK, LIGHTGRAY));
         const std::string shown = std::string(line) + blank.substr(strlen(line));
-        EXPECT_TRUE(ShowsText(147, 390, shown, BLACK, LIGHTGRAY)) << path;
+        EXPECT_TRUE(ShowsText(147, 400, shown, BLACK, LIGHTGRAY)) << path;
     }
     snprintf(HelpFilePath, OldDoomPathSize, "%s", saved);
 }

@@ -30,6 +30,7 @@ void SelectLevel(int16_t* mission);
 char* GetWadFileName(int16_t mission);
 
 // The loop (edit_loop.cpp). Its state lives for one run of the editor.
+constexpr int16_t MaxDrawnPoints = 512;  // the points of one drawing
 struct EditorState {
     int16_t mission;       // the level being edited
     int16_t EditMode;      // OBJTYPE_THING, OBJTYPE_LINEDEF, OBJTYPE_VERTEX or OBJTYPE_SECTOR
@@ -59,6 +60,15 @@ struct EditorState {
     int16_t buttons, oldbuttons;
     uint32_t ScrollTick;   // the timer tick of the last edge scroll step
     Bool Quit;             // the loop ends after this pass
+    // The drawing of F6: the points placed so far, and the rubber band from the
+    // last one to the point under the pointer, drawn in exclusive-or while
+    // BandShown (from BandFrom to BandTo).
+    Bool Drawing;
+    int16_t DrawCount;
+    DrawnPoint DrawPoints[MaxDrawnPoints];
+    Bool BandShown;
+    DrawnPoint BandFrom, BandTo;
+    int16_t BandPointerX, BandPointerY;  // where the pointer was when the band was drawn
 };
 
 // Clears the change flags, sets the initial scale and view, and the pointer;
@@ -92,6 +102,9 @@ constexpr uint8_t KeyChangesLevel = 1;
 // During a drag or with a selection box open the key beeps instead of acting,
 // so that what it saves, plays or takes back is the level after the drop.
 constexpr uint8_t KeyNotWhileBusy = 2;
+// The key only changes the view (scrolling, zoom, the grid): it acts while a
+// drawing is under way; every other key beeps then.
+constexpr uint8_t KeyViewOnly = 4;
 struct KeyBinding {
     const char* name;   // the key as the README and KRO.TXT name it
     KeyMatch match;
@@ -230,6 +243,25 @@ void PasteAtPointer(EditorState* st, const ClipObjects& clip);
 // chosen one's outline beside the list, and pastes it as Ctrl+V does.
 void SavePrefab(EditorState* st);
 void InsertPrefab(EditorState* st);
+
+// The drawing tool (edit_draw.cpp). F6: starts a drawing. Then a left click or
+// Ins adds a point at the pointer (onto a vertex within the pick distance, else
+// onto the linedef under the pointer, else on the grid when it is on); a click
+// on the first point (within the pick distance) closes the shape, Enter or the right button ends an open
+// path, Backspace takes the last point back and Esc cancels the drawing. What
+// the drawing makes is one change of the level (DrawLineDefs).
+void StartDrawingKey(EditorState* st);
+// While drawing: the drawing's own keys act, the view keys act as usual and
+// every other key beeps. True when the key was taken here; *changed is set
+// when the drawing was made.
+Bool DrawingKey(EditorState* st, Bool* changed);
+// The point a click would add now: a point of the drawing within the pick
+// distance, else as a click adds it.
+DrawnPoint DrawingPointAtPointer(const EditorState* st);
+// After the pass has redrawn what it had to: the drawn lines (when the map was
+// redrawn), the rubber band to the pointer and its length and angle in the
+// status bar.
+void ShowDrawing(EditorState* st, Bool mapdrawn);
 
 // The construction keys (edit_construct.cpp). F5: the preferences. F8, and
 // Alt+I under Misc on the menu bar: the miscellaneous operations on the

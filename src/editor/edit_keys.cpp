@@ -551,6 +551,7 @@ static void RedoKey(EditorState* st)
 // The flags of a binding, shorter.
 static constexpr uint8_t Changes = KeyChangesLevel;
 static constexpr uint8_t Waits = KeyNotWhileBusy;
+static constexpr uint8_t View = KeyViewOnly;
 
 using enum KeyMatch;
 using enum ShiftRule;
@@ -560,42 +561,42 @@ using enum ShiftRule;
 // their scan codes with the cursor keys and act as the digits, which come
 // first; the keypad's point is Del.
 static constexpr KeyBinding Bindings[] = {
-    {"I", Char, 'I', Either, nullptr, InfoBarKey, 0},
-    {"Space", Char, ' ', Either, nullptr, MoveSpeedKey, 0},
-    {"R", Char, 'R', Either, nullptr, RulersKey, 0},
+    {"I", Char, 'I', Either, nullptr, InfoBarKey, View},
+    {"Space", Char, ' ', Either, nullptr, MoveSpeedKey, View},
+    {"R", Char, 'R', Either, nullptr, RulersKey, View},
     {"C", Char, 'C', Either, nullptr, ClearMarksKey, 0},
-    {"+", Char, '+', Either, BelowLargestScale, ZoomInKey, 0},
-    {"=", Char, '=', Either, BelowLargestScale, ZoomInKey, 0},
-    {"-", Char, '-', Either, AboveSmallestScale, ZoomOutKey, 0},
-    {"_", Char, '_', Either, AboveSmallestScale, ZoomOutKey, 0},
-    {"1", Char, '1', Either, nullptr, ScaleKey, 0},
-    {"2", Char, '2', Either, nullptr, ScaleKey, 0},
-    {"3", Char, '3', Either, nullptr, ScaleKey, 0},
-    {"4", Char, '4', Either, nullptr, ScaleKey, 0},
-    {"5", Char, '5', Either, nullptr, ScaleKey, 0},
-    {"6", Char, '6', Either, nullptr, ScaleKey, 0},
-    {"7", Char, '7', Either, nullptr, ScaleKey, 0},
-    {"8", Char, '8', Either, nullptr, ScaleKey, 0},
-    {"9", Char, '9', Either, nullptr, ScaleKey, 0},
-    {"0", Char, '0', Either, nullptr, ScaleKey, 0},
-    {"Up", Scan, ScanOf(KEY_UP), Either, RoomAbovePointer, PointerUpKey, 0},
-    {"Down", Scan, ScanOf(KEY_DOWN), Either, RoomBelowPointer, PointerDownKey, 0},
-    {"Left", Scan, ScanOf(KEY_LEFT), Either, RoomLeftOfPointer, PointerLeftKey, 0},
-    {"Right", Scan, ScanOf(KEY_RIGHT), Either, RoomRightOfPointer, PointerRightKey, 0},
-    {"PgUp", Scan, ScanOf(KEY_PGUP), Either, ViewBelowLevelTop, ViewUpKey, 0},
-    {"PgDn", Scan, ScanOf(KEY_PGDN), Either, ViewAboveLevelBottom, ViewDownKey, 0},
-    {"Home", Scan, ScanOf(KEY_HOME), Either, ViewRightOfLevelLeft, ViewLeftKey, 0},
-    {"End", Scan, ScanOf(KEY_END), Either, ViewLeftOfLevelRight, ViewRightKey, 0},
+    {"+", Char, '+', Either, BelowLargestScale, ZoomInKey, View},
+    {"=", Char, '=', Either, BelowLargestScale, ZoomInKey, View},
+    {"-", Char, '-', Either, AboveSmallestScale, ZoomOutKey, View},
+    {"_", Char, '_', Either, AboveSmallestScale, ZoomOutKey, View},
+    {"1", Char, '1', Either, nullptr, ScaleKey, View},
+    {"2", Char, '2', Either, nullptr, ScaleKey, View},
+    {"3", Char, '3', Either, nullptr, ScaleKey, View},
+    {"4", Char, '4', Either, nullptr, ScaleKey, View},
+    {"5", Char, '5', Either, nullptr, ScaleKey, View},
+    {"6", Char, '6', Either, nullptr, ScaleKey, View},
+    {"7", Char, '7', Either, nullptr, ScaleKey, View},
+    {"8", Char, '8', Either, nullptr, ScaleKey, View},
+    {"9", Char, '9', Either, nullptr, ScaleKey, View},
+    {"0", Char, '0', Either, nullptr, ScaleKey, View},
+    {"Up", Scan, ScanOf(KEY_UP), Either, RoomAbovePointer, PointerUpKey, View},
+    {"Down", Scan, ScanOf(KEY_DOWN), Either, RoomBelowPointer, PointerDownKey, View},
+    {"Left", Scan, ScanOf(KEY_LEFT), Either, RoomLeftOfPointer, PointerLeftKey, View},
+    {"Right", Scan, ScanOf(KEY_RIGHT), Either, RoomRightOfPointer, PointerRightKey, View},
+    {"PgUp", Scan, ScanOf(KEY_PGUP), Either, ViewBelowLevelTop, ViewUpKey, View},
+    {"PgDn", Scan, ScanOf(KEY_PGDN), Either, ViewAboveLevelBottom, ViewDownKey, View},
+    {"Home", Scan, ScanOf(KEY_HOME), Either, ViewRightOfLevelLeft, ViewLeftKey, View},
+    {"End", Scan, ScanOf(KEY_END), Either, ViewLeftOfLevelRight, ViewRightKey, View},
     {"Tab", CharByte, CHAR_TAB, Either, nullptr, NextModeKey, 0},
     {"Shift+Tab", Scan, ScanOf(KEY_SHIFT_TAB), Either, nullptr, PreviousModeKey, 0},
     {"T", Char, 'T', Either, nullptr, ThingsModeKey, 0},
     {"V", Char, 'V', Either, nullptr, VerticesModeKey, 0},
     {"L", Char, 'L', Either, nullptr, LineDefsModeKey, 0},
     {"S", Char, 'S', Either, nullptr, SectorsModeKey, 0},
-    {"G", Char, 'G', Up, nullptr, FinerGridKey, 0},
-    {"Shift+G", Char, 'G', Held, nullptr, CoarserGridKey, 0},
-    {"H", Char, 'H', Up, nullptr, GridShownKey, 0},
-    {"Shift+H", Char, 'H', Held, nullptr, GridOffKey, 0},
+    {"G", Char, 'G', Up, nullptr, FinerGridKey, View},
+    {"Shift+G", Char, 'G', Held, nullptr, CoarserGridKey, View},
+    {"H", Char, 'H', Up, nullptr, GridShownKey, View},
+    {"Shift+H", Char, 'H', Held, nullptr, GridOffKey, View},
     {"N", Char, 'N', Either, nullptr, NextObjectKey, 0},
     {">", Char, '>', Either, nullptr, NextObjectKey, 0},
     {"P", Char, 'P', Either, nullptr, PreviousObjectKey, 0},
@@ -607,7 +608,7 @@ static constexpr KeyBinding Bindings[] = {
     {"Ctrl+Y", Code, KEY_CTRL_Y, Either, nullptr, RedoKey, Waits},
     {"Q", Char, 'Q', Either, nullptr, QuitKey, Changes | Waits},
     {"Esc", CharByte, CHAR_ESC, Either, nullptr, EscKey, 0},
-    {"F1", Scan, ScanOf(KEY_F1), Either, nullptr, HelpKey, 0},
+    {"F1", Scan, ScanOf(KEY_F1), Either, nullptr, HelpKey, View},
     {"F2", Scan, ScanOf(KEY_F2), Either, nullptr, SaveKey, Changes | Waits},
     {"F12", Scan, ScanOf(KEY_F12), Up, nullptr, PlayFromStartKey, Changes | Waits},
     {"Shift+F12", Scan, ScanOf(KEY_F12), Held, nullptr, PlayFromPointerKey, Changes | Waits},
@@ -636,6 +637,7 @@ static constexpr KeyBinding Bindings[] = {
     {"F5", Code, KEY_F5, Either, nullptr, PreferencesKey, 0},
     {"F8", Code, KEY_F8, Either, nullptr, MiscKey, Changes},
     {"F9", Code, KEY_F9, Either, nullptr, StandardObjectKey, Changes},
+    {"F6", Code, KEY_F6, Either, nullptr, StartDrawingKey, Waits},
 };
 
 std::span<const KeyBinding> EditorKeyBindings()
@@ -721,6 +723,10 @@ static Bool KeyAction(EditorState* st)
 // True when the key, or the menu it opened, may have changed the level.
 Bool HandleKey(EditorState* st)
 {
+    Bool drawn = 0;
+    st->keychar = KeyCharacter(st->key);
+    if (st->Drawing && DrawingKey(st, &drawn))
+        return drawn;
     Bool menu = 0;
     if (st->altkey & SHIFT_ALT) {
         const int16_t oldmax = GetMaxObjectNum(st->EditMode);

@@ -132,6 +132,15 @@ static void TranslateButtons(EditorState* st)
     }
     if (st->buttons == st->oldbuttons)
         return;
+    if (st->Drawing) {
+        // A left click adds a point, the right button ends an open path.
+        if (st->buttons == 1)
+            st->key = KEY_INS;
+        else if (st->buttons == 2)
+            st->key = CHAR_ENTER;
+        st->altkey = LastMouseShift;
+        return;
+    }
     switch (st->buttons) {
     case 1:
         // A click during a drag drops the dragged objects.
@@ -374,7 +383,9 @@ void EditorPass(EditorState* st)
         PickCurrentObject(st);
     if (dragging && !st->DragObject)
         RecordUndoStep(st);  // a refused move ended the drag, after its clean-up
+    const Bool mapdrawn = st->RedrawMap;
     RedrawScreen(st);
+    ShowDrawing(st, mapdrawn);
     st->RedrawMap = 0;
     // The keyboard is read in every pass: a key typed while the button is held
     // on the menu bar is taken instead of the bar's key, which would otherwise

@@ -127,8 +127,10 @@ static constexpr MenuLine EditLines[] = {
     {"Preferences", 21, "F5", 1, 'P', 1},
     {"Undo", 20, "Ctrl+Z", 1, 'U', 1},
     {"Redo", 20, "Ctrl+Y", 1, 'R', 1},
+    {"Draw lines", 22, "F6", 1, 'L', 6},
 };
 static constexpr int16_t PreferencesLine = 3;
+static constexpr int16_t LinesAfterRedo = 1;
 
 static constexpr MenuLine SearchLines[] = {
     {"Find/Change", 20, "F4", 1, 'F', 1},
@@ -174,8 +176,8 @@ static uint16_t EditMenu(int16_t editmode)
     for (int16_t i = 0; i < static_cast<int16_t>(std::size(EditLines)); i++)
         if (i != PreferencesLine || editmode != OBJTYPE_VERTEX)
             lines[n++] = Shown(EditLines[i]);
-    Grey(&lines[n - 2], !CanUndo());
-    Grey(&lines[n - 1], !CanRedo());
+    Grey(&lines[n - 2 - LinesAfterRedo], !CanUndo());
+    Grey(&lines[n - 1 - LinesAfterRedo], !CanRedo());
     return RunMenu(66, lines, n);
 }
 

@@ -396,17 +396,18 @@ static void DrawHelpKeys(int16_t objtype, int16_t grid)
     DrawScreenText(-1, -1, "Del   - Delete the current object");
     DrawScreenText(-1, -1, "Enter - Edit the current/selected object(s)");
     DrawScreenText(-1, -1, "Ctrl+C/X/V - Copy, cut, paste objects");
+    DrawScreenText(-1, -1, "F6    - Draw lines (Esc cancels)");
     DrawScreenText(-1, -1, "F9    - Shapes; insert, save prefabs");
 }
 
 static void DrawHelpButtons()
 {
-    DrawScreenText(147, 330, "Mouse buttons:");
+    DrawScreenText(147, 340, "Mouse buttons:");
     if (SwapButtons) {
-        DrawScreenText(147, 345, "Left  - Edit the current/selected object(s)");
+        DrawScreenText(147, 355, "Left  - Edit the current/selected object(s)");
         DrawScreenText(-1, -1, "Middle- Mark/unmark the current object.");
     } else {
-        DrawScreenText(147, 345, "Left  - Mark/unmark the current object");
+        DrawScreenText(147, 355, "Left  - Mark/unmark the current object");
         DrawScreenText(-1, -1, "Middle- Edit the current/selected object(s)");
     }
     DrawScreenText(-1, -1, "Right - Drag the current/selected object(s)");
@@ -422,13 +423,13 @@ static void DrawHelpFileFolder()
         return;
     const size_t length = static_cast<size_t>(slash - HelpFilePath);
     const char* shown = length > Room ? slash - (Room - 3) : HelpFilePath;
-    DrawScreenText(147, 390, "in %s%.*s", length > Room ? "..." : "", static_cast<int>(slash - shown), shown);
+    DrawScreenText(147, 400, "in %s%.*s", length > Room ? "..." : "", static_cast<int>(slash - shown), shown);
 }
 
 void DisplayHelp(int16_t objtype, int16_t grid)
 {
     HidePointerIfUsed();
-    DrawScreenBox3D(137, 50, 501, 415);
+    DrawScreenBox3D(137, 50, 501, 425);
     SetColor(LIGHTCYAN);
     DrawScreenText(237, 70, "KRO");
     const char* modename = GetEditModeName(objtype);
@@ -441,10 +442,10 @@ void DisplayHelp(int16_t objtype, int16_t grid)
     DrawScreenText(147, 150, "Other useful keys are:");
     DrawHelpKeys(objtype, grid);
     DrawHelpButtons();
-    DrawScreenText(147, 380, "Please read KRO.TXT for more information");
+    DrawScreenText(147, 390, "Please read KRO.TXT for more information");
     DrawHelpFileFolder();
     SetColor(YELLOW);
-    DrawScreenText(147, 400, "Press any key to return to the editor...");
+    DrawScreenText(147, 410, "Press any key to return to the editor...");
     ReadKey();
     ShowPointerIfUsed();
 }

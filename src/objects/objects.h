@@ -115,3 +115,17 @@ void AlignTexturesX(SelPtr* list);
 // Heights evenly from the first listed sector to the last (three or more).
 void DistributeSectorFloors(SelPtr list);
 void DistributeSectorCeilings(SelPtr list);
+
+// Drawing (objects_draw.cpp). A point of a drawing, as a map position.
+struct DrawnPoint {
+    int32_t x, y;
+};
+// Makes a linedef between each pair of consecutive points (and from the last
+// back to the first when `closed`): new linedefs are split where they cross
+// existing ones and existing ones where they are crossed, at a vertex on the
+// grid of 1; a new piece lying on an existing linedef reuses it. Then every
+// region enclosed by the new linedefs and those they meet becomes a sector of
+// its own, with the properties of the sector it was cut from (the Preferences'
+// in empty space). Refused whole (Talk.notify, nothing changed, false) when a
+// kind would pass 32767 objects or a point lies outside the map's range.
+Bool DrawLineDefs(const DrawnPoint* points, int16_t count, Bool closed);
