@@ -31,18 +31,6 @@
 
 namespace {
 
-std::vector<std::string> Notices;
-
-void RecordNotice(const char* line1, const char* line2)
-{
-    Notices.push_back(std::string(line1) + (line2 != nullptr ? std::string(" | ") + line2 : ""));
-}
-
-std::string Name(const char* field)
-{
-    return std::string(field, strnlen(field, 8));
-}
-
 class Clipboard : public EditorScreen {
 protected:
     void SetUp() override
@@ -139,10 +127,10 @@ void ExpectSideCopied(const LevelCopy& source, int16_t from, int16_t to, const s
     ASSERT_GE(to, 0) << what;
     const SideDef& a = source.sidedefs[from];
     const SideDef& b = SideDefs[to];
-    EXPECT_EQ(Name(a.tex1), Name(b.tex1)) << what;
-    EXPECT_EQ(Name(a.tex2), Name(b.tex2)) << what;
-    if (Name(a.tex3) != "-") {
-        EXPECT_EQ(Name(a.tex3), Name(b.tex3)) << what;
+    EXPECT_EQ(FieldName(a.tex1), FieldName(b.tex1)) << what;
+    EXPECT_EQ(FieldName(a.tex2), FieldName(b.tex2)) << what;
+    if (FieldName(a.tex3) != "-") {
+        EXPECT_EQ(FieldName(a.tex3), FieldName(b.tex3)) << what;
     }
     EXPECT_EQ(a.xoff, b.xoff) << what;
     EXPECT_TRUE(SameSector(source.sectors[a.sector], Sectors[b.sector])) << what << ": the sector's properties";
@@ -216,7 +204,7 @@ TEST_F(Clipboard, CopiesPasteIntoAnotherLevelWithTheirShapeAndPropertiesEachSect
                 EXPECT_EQ(to.flags & 4, 0) << what << ": no longer two-sided";
                 EXPECT_EQ(to.flags & 1, 1) << what << ": impassable";
                 ExpectSideCopied(source, turned ? from.sidedef2 : from.sidedef1, to.sidedef1, what);
-                EXPECT_NE(Name(SideDefs[to.sidedef1].tex3), "-") << what;
+                EXPECT_NE(FieldName(SideDefs[to.sidedef1].tex3), "-") << what;
             } else {
                 EXPECT_FALSE(turned) << what;
                 EXPECT_EQ(to.flags, from.flags) << what;
@@ -480,7 +468,7 @@ TEST_F(ClipboardKeys, CtrlVPastesAtThePointerOnTheGridDragsTheCopiesAndIsOneUndo
     ObjectsNeeded(OBJTYPE_SECTOR, 0);
     ASSERT_EQ(NumSectors, 2);
     EXPECT_EQ(Sectors[1].tag, 41);
-    EXPECT_EQ(Name(Sectors[1].floort), "FLOOR1");
+    EXPECT_EQ(FieldName(Sectors[1].floort), "FLOOR1");
     EXPECT_EQ(LevelProblem(), "");
     EXPECT_EQ(ReloadProblem(), "");
     ExpectSectorsClosed("the pasted room");
@@ -731,7 +719,7 @@ TEST_F(Clipboard, ACopyInOneRunPastesIntoAnotherLevelInTheNextRun)
     ASSERT_EQ(NumSectors, 3);
     ASSERT_EQ(NumLineDefs, 12);
     EXPECT_EQ(Sectors[2].tag, 40) << "MAP01's sector 0 with its properties";
-    EXPECT_EQ(Name(Sectors[2].floort), "FLOOR0");
+    EXPECT_EQ(FieldName(Sectors[2].floort), "FLOOR0");
     ObjectsNeeded(OBJTYPE_VERTEX, OBJTYPE_LINEDEF, 0);
     for (int16_t n = 8; n < 12; n++) {
         EXPECT_EQ(LineDefs[n].tag, 20 + n - 8);

@@ -39,18 +39,6 @@
 
 namespace {
 
-std::vector<std::string> Notices;
-
-void RecordNotice(const char* line1, const char* line2)
-{
-    Notices.push_back(std::string(line1) + (line2 != nullptr ? std::string(" | ") + line2 : ""));
-}
-
-std::string Name(const char* field)
-{
-    return std::string(field, strnlen(field, 8));
-}
-
 // A drawing on a level built in code, and what it must make.
 struct DrawCase {
     const char* name;
@@ -174,7 +162,7 @@ void ExpectSidesAsTheToolsMakeThem(const std::string& what)
         ASSERT_GE(line.sidedef1, 0) << what << ": linedef " << l;
         if (line.sidedef2 < 0) {
             EXPECT_NE(line.flags & 1, 0) << what << ": linedef " << l;
-            EXPECT_NE(Name(SideDefs[line.sidedef1].tex3), "-") << what << ": linedef " << l;
+            EXPECT_NE(FieldName(SideDefs[line.sidedef1].tex3), "-") << what << ": linedef " << l;
             continue;
         }
         EXPECT_NE(SectorOf(line.sidedef1), SectorOf(line.sidedef2)) << what << ": linedef " << l;
@@ -183,9 +171,9 @@ void ExpectSidesAsTheToolsMakeThem(const std::string& what)
             const int16_t other = sd == line.sidedef1 ? line.sidedef2 : line.sidedef1;
             const Sector& own = Sectors[SectorOf(sd)];
             const Sector& across = Sectors[SectorOf(other)];
-            EXPECT_EQ(Name(SideDefs[sd].tex3), "-") << what << ": sidedef " << sd;
-            EXPECT_EQ(Name(SideDefs[sd].tex1) != "-", across.ceilh < own.ceilh) << what << ": sidedef " << sd;
-            EXPECT_EQ(Name(SideDefs[sd].tex2) != "-", across.floorh > own.floorh) << what << ": sidedef " << sd;
+            EXPECT_EQ(FieldName(SideDefs[sd].tex3), "-") << what << ": sidedef " << sd;
+            EXPECT_EQ(FieldName(SideDefs[sd].tex1) != "-", across.ceilh < own.ceilh) << what << ": sidedef " << sd;
+            EXPECT_EQ(FieldName(SideDefs[sd].tex2) != "-", across.floorh > own.floorh) << what << ": sidedef " << sd;
         }
     }
 }
@@ -270,7 +258,7 @@ TEST_F(Drawing, ANewRoomTakesThePreferencesAndAnInnerSectorCopiesTheOuterOne)
     DefaultFloorTexture = savedfloor;
     DefaultCeilingHeight = savedheight;
     ObjectsNeeded(OBJTYPE_LINEDEF, OBJTYPE_SIDEDEF, OBJTYPE_VERTEX, OBJTYPE_SECTOR, 0);
-    EXPECT_EQ(Name(Sectors[1].floort), "FLAT5_4");
+    EXPECT_EQ(FieldName(Sectors[1].floort), "FLAT5_4");
     EXPECT_EQ(Sectors[1].ceilh, 200);
     for (int16_t l = 4; l < 8; l++) {
         const LineDef& line = LineDefs[l];
@@ -314,7 +302,7 @@ TEST_F(Drawing, ARoomAgainstAnOldWallMakesItTwoSidedWithTexturesWhereHeightsDiff
         if (LineDefs[l].sidedef2 >= 0) {
             twosided++;
             const int16_t low = SectorOf(LineDefs[l].sidedef1) == 0 ? LineDefs[l].sidedef1 : LineDefs[l].sidedef2;
-            EXPECT_EQ(Name(SideDefs[low].tex2), Name(DefaultLowerTexture));
+            EXPECT_EQ(FieldName(SideDefs[low].tex2), FieldName(DefaultLowerTexture));
         }
     EXPECT_EQ(twosided, 1) << "the piece of the old wall between (128, 32) and (128, 96)";
 }

@@ -159,3 +159,10 @@ int32_t BeepCount()
         count += RecordedTone(i).freq == 640;
     return count;
 }
+
+std::vector<std::string> Notices;
+
+void RecordNotice(const char* line1, const char* line2)
+{
+    Notices.push_back(std::string(line1) + (line2 != nullptr ? std::string(" | ") + line2 : ""));
+}

@@ -30,6 +30,11 @@ private:
     const char* savedMainWad = nullptr;
 };
 
+// The notices the editor's talk gave, "line1 | line2" each, when a test sets
+// Talk.notify to RecordNotice.
+extern std::vector<std::string> Notices;
+void RecordNotice(const char* line1, const char* line2);
+
 // What `text` looks like in `color` on `back` (8 pixels high, 8 per character),
 // drawn by the platform alone in the scratch row at the bottom of the screen,
 // which it clears again.

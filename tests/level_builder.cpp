@@ -236,7 +236,7 @@ bool operator==(const LevelCopy& a, const LevelCopy& b)
            a.mapchanges == b.mapchanges;
 }
 
-static std::string Name(const char* field)
+std::string FieldName(const char* field)
 {
     return std::string(field, strnlen(field, 8));
 }
@@ -256,15 +256,15 @@ std::string Describe(const LevelCopy& level)
     }
     for (size_t n = 0; n < level.sidedefs.size(); n++) {
         const SideDef& s = level.sidedefs[n];
-        out << "sidedef " << n << ": " << s.xoff << "," << s.yoff << " " << Name(s.tex1) << " " << Name(s.tex2)
-            << " " << Name(s.tex3) << " sector " << s.sector << "\n";
+        out << "sidedef " << n << ": " << s.xoff << "," << s.yoff << " " << FieldName(s.tex1) << " " << FieldName(s.tex2)
+            << " " << FieldName(s.tex3) << " sector " << s.sector << "\n";
     }
     for (size_t n = 0; n < level.vertexes.size(); n++)
         out << "vertex " << n << ": " << level.vertexes[n].x << "," << level.vertexes[n].y << "\n";
     for (size_t n = 0; n < level.sectors.size(); n++) {
         const Sector& s = level.sectors[n];
-        out << "sector " << n << ": " << s.floorh << "/" << s.ceilh << " " << Name(s.floort) << " "
-            << Name(s.ceilt) << " light " << s.light << " special " << s.special << " tag " << s.tag << "\n";
+        out << "sector " << n << ": " << s.floorh << "/" << s.ceilh << " " << FieldName(s.floort) << " "
+            << FieldName(s.ceilt) << " light " << s.light << " special " << s.special << " tag " << s.tag << "\n";
     }
     out << "bounds " << level.minx << ".." << level.maxx << " x " << level.miny << ".." << level.maxy
         << " changes " << level.changes << " mapchanges " << level.mapchanges << "\n";

@@ -12,6 +12,9 @@
 #include "target.h"
 #include "wadwriter.h"
 
+// A name field of up to 8 characters as a string, without its padding.
+std::string FieldName(const char* field);
+
 // Empties the level: no objects, the map bounds and change flags at their initial values.
 void ClearLevel();
 

@@ -36,13 +36,6 @@
 
 namespace {
 
-std::vector<std::string> Notices;
-
-void RecordNotice(const char* line1, const char* line2)
-{
-    Notices.push_back(std::string(line1) + (line2 != nullptr ? std::string(" | ") + line2 : ""));
-}
-
 std::string Folder()
 {
     char folder[LongestPathName + 1] = "";
@@ -165,11 +158,6 @@ bool SameObjects(const LevelCopy& a, const LevelCopy& b)
     return SameRecords(a.things, b.things) && SameRecords(a.linedefs, b.linedefs) &&
            SameRecords(a.sidedefs, b.sidedefs) && SameRecords(a.vertexes, b.vertexes) &&
            SameRecords(a.sectors, b.sectors);
-}
-
-std::string Name(const char* field)
-{
-    return std::string(field, strnlen(field, 8));
 }
 
 class Prefabs : public EditorScreen {
@@ -352,7 +340,7 @@ TEST_F(Prefabs, APrefabSavedInOneLevelIsInsertedInAnotherDraggedAndOneUndoStep)
     EXPECT_EQ(x1 - x0, 128);
     ASSERT_EQ(NumSectors, 2);
     EXPECT_EQ(Sectors[1].tag, 41) << "the sector's properties come along";
-    EXPECT_EQ(Name(Sectors[1].floort), "FLOOR1");
+    EXPECT_EQ(FieldName(Sectors[1].floort), "FLOOR1");
     EXPECT_EQ(LevelProblem(), "");
     EXPECT_EQ(ReloadProblem(), "") << "saved and read back";
     ExpectSectorsClosed("the inserted room");
