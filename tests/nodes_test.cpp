@@ -77,6 +77,10 @@ protected:
         *seg = ::Seg{};
         seg->start = AddVertex(x0, y0);
         seg->end = AddVertex(x1, y1);
+        seg->sx = x0;
+        seg->sy = y0;
+        seg->ex = x1;
+        seg->ey = y1;
         seg->angle = ComputeAngle(static_cast<int16_t>(x1 - x0), static_cast<int16_t>(y1 - y0));
         seg->linedef = linedef;
         if (!list->empty())
@@ -376,8 +380,8 @@ void BuildRoomsInARow(int16_t rooms, int16_t x0, int16_t step)
 }
 
 // The partition search shares the candidates of long lists among threads, and
-// the second side's search of a node runs ahead on a worker thread while the
-// first side is built: the bytes are the reference's with any count, on the
+// the second side of a node with a long list is built on another thread while
+// the first side is built: the bytes are the reference's with any count, on the
 // grouped path (split factors 8 and 0), the ordered path (a level wider than
 // 32767 units) and with a negative split factor, whose long lists are searched
 // on one thread whatever the count.
@@ -404,10 +408,10 @@ TEST_F(NodesTest, EveryThreadCountGivesTheReferenceBytes)
             }
             SplitFactor = c.splitfactor;
             SetWorkerThreads(threads);
-            int32_t before = SharedSearches, aheadbefore = SearchesAheadUsed;
+            int32_t before = SharedSearches, aheadbefore = QueuedSubtrees;
             ExpectSameAsReference(std::string(c.what) + ", " + std::to_string(threads) + " threads");
             EXPECT_EQ(SharedSearches > before, c.shared && threads > 1) << c.what << ", " << threads << " threads";
-            EXPECT_EQ(SearchesAheadUsed > aheadbefore, threads > 1) << c.what << ", " << threads << " threads";
+            EXPECT_EQ(QueuedSubtrees > aheadbefore, threads > 1) << c.what << ", " << threads << " threads";
             CloseWadFiles();
         }
     }
@@ -421,7 +425,7 @@ TEST_F(NodesTest, AForkedChildBuildsNodesOnThreadsOfItsOwn)
     BuildRandomLevel(9, 300, 12);
     SetWorkerThreads(4);
     DerivedLumps parent = DerivedOf(Save());
-    ASSERT_GT(SearchesAheadUsed, 0);
+    ASSERT_GT(QueuedSubtrees, 0);
     std::fflush(nullptr);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -565,12 +569,12 @@ TEST_F(FreedoomNodesTest, ALevelMatchesTheReferenceWithAnyThreadCount)
 {
     for (int32_t threads : {1, 4}) {
         SetWorkerThreads(threads);
-        int32_t before = SharedSearches, aheadbefore = SearchesAheadUsed;
+        int32_t before = SharedSearches, aheadbefore = QueuedSubtrees;
         ReadLevelData(7);
         ExpectSameAsReference("MAP07, " + std::to_string(threads) + " threads");
         ForgetLevelData();
         EXPECT_EQ(SharedSearches > before, threads > 1);
-        EXPECT_EQ(SearchesAheadUsed > aheadbefore, threads > 1);
+        EXPECT_EQ(QueuedSubtrees > aheadbefore, threads > 1);
     }
 }
 

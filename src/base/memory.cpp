@@ -1,9 +1,13 @@
 // Allocation that never fails to its callers: blocks carry a small header with
 // their real size, an optional heap budget limits the total, and on exhaustion
-// the level arrays are swapped out before one more try.
+// the level arrays are swapped out before one more try. The worker threads of
+// the node builder allocate too: the count in use is kept atomically, and the
+// swapping is done by one thread at a time.
 #include "memory.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 #include "kro.h"
 #include "platform/system.h"
@@ -18,8 +22,10 @@ struct alignas(16) BlockHeader {
 static_assert(sizeof(BlockHeader) == 16);
 
 static uint64_t HeapBudget = 0;  // 0: no budget
-static uint64_t InUse = 0;
+static std::atomic<uint64_t> InUse{0};
 static const void* Resizing = nullptr;
+// Swapping out may allocate again on the same thread.
+static std::recursive_mutex SwapLock;
 
 constexpr uint64_t RoundUnit = 4096;
 constexpr uint64_t RoundFrom = 1024;
@@ -52,7 +58,7 @@ static bool WithinBudget(uint64_t released, uint64_t wanted)
 {
     if (wanted > UINT32_MAX)
         return false;
-    return HeapBudget == 0 || InUse - released + wanted <= HeapBudget;
+    return HeapBudget == 0 || InUse.load(std::memory_order_relaxed) - released + wanted <= HeapBudget;
 }
 
 // One attempt at allocating; empty when the budget or the system refuses.
@@ -65,7 +71,7 @@ static void* TryAllocate(uint64_t size)
         return nullptr;
     header->size = size;
     header->unused = 0;
-    InUse += size;
+    InUse.fetch_add(size, std::memory_order_relaxed);
     return header + 1;
 }
 
@@ -81,7 +87,7 @@ static void* TryResize(void* old, uint64_t size)
     if (header == nullptr)
         return nullptr;
     header->size = size;
-    InUse = InUse - oldsize + size;
+    InUse.fetch_add(size - oldsize, std::memory_order_relaxed);
     return header + 1;
 }
 
@@ -89,6 +95,7 @@ static void* Allocate(uint64_t size)
 {
     void* ret = TryAllocate(size);
     if (ret == nullptr) {
+        std::lock_guard<std::recursive_mutex> guard(SwapLock);
         FreeSomeMemory();
         ret = TryAllocate(size);
     }
@@ -101,6 +108,7 @@ static void* Resize(void* old, uint64_t size)
 {
     void* ret = TryResize(old, size);
     if (ret == nullptr) {
+        std::lock_guard<std::recursive_mutex> guard(SwapLock);
         Resizing = old;
         FreeSomeMemory();
         Resizing = nullptr;
@@ -132,7 +140,7 @@ void FreeMemory(void* ptr)
     if (ptr == nullptr)
         return;
     BlockHeader* header = HeaderOf(ptr);
-    InUse -= header->size;
+    InUse.fetch_sub(header->size, std::memory_order_relaxed);
     std::free(header);
 }
 
@@ -166,14 +174,16 @@ void SetHeapBudget(uint32_t bytes)
 
 uint32_t HeapInUse()
 {
-    return InUse > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(InUse);
+    uint64_t inuse = InUse.load();
+    return inuse > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(inuse);
 }
 
 uint32_t FreeMemoryFigure()
 {
     if (HeapBudget == 0)
         return SystemFreeMemory();
-    return InUse >= HeapBudget ? 0 : static_cast<uint32_t>(HeapBudget - InUse);
+    uint64_t inuse = InUse.load();
+    return inuse >= HeapBudget ? 0 : static_cast<uint32_t>(HeapBudget - inuse);
 }
 
 uint32_t MemoryBlockSize(const void* ptr)

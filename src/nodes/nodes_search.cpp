@@ -14,16 +14,19 @@
 #include "levels.h"
 #include "memory.h"
 #include "nodes.h"
-#include "swapmem.h"
 #include "workers.h"
 
-static SEPtr LastNodeLine = nullptr;  // what the previous search returned
-int32_t SharedSearches = 0;
-int32_t SearchesAheadUsed = 0;
+static SEPtr LastNodeLine = nullptr;  // what the previous FindNodeLine returned
+std::atomic<int32_t> SharedSearches{0};
 
 void ForgetLastNodeLine()
 {
     LastNodeLine = nullptr;
+}
+
+SEPtr PreviousNodeLine()
+{
+    return LastNodeLine;
 }
 
 // Segs in a spatial group, groups in a super group, and the segs examined
@@ -135,14 +138,12 @@ static void ReleaseColumns(const SegColumns& cols)
 
 static void StoreColumn(SegColumns* cols, int32_t pos, SEPtr seg)
 {
-    Vertex s = SegVertex(seg->start);
-    Vertex e = SegVertex(seg->end);
     cols->seg[pos] = seg;
-    cols->sx[pos] = s.x;
-    cols->sy[pos] = s.y;
-    cols->ex[pos] = e.x;
-    cols->ey[pos] = e.y;
-    cols->dir[pos] = DirectionBits(e.x - s.x, e.y - s.y);
+    cols->sx[pos] = seg->sx;
+    cols->sy[pos] = seg->sy;
+    cols->ex[pos] = seg->ex;
+    cols->ey[pos] = seg->ey;
+    cols->dir[pos] = DirectionBits(seg->ex - seg->sx, seg->ey - seg->sy);
 }
 
 // Whether the list is narrow enough for grouping, with a split factor that
@@ -153,13 +154,10 @@ static bool Groupable(SEPtr seglist)
         return false;
     int32_t minx = 32767, maxx = -32768, miny = 32767, maxy = -32768;
     for (SEPtr seg = seglist; seg != nullptr; seg = seg->next) {
-        for (int32_t n : {seg->start, seg->end}) {
-            Vertex v = SegVertex(n);
-            minx = std::min<int32_t>(minx, v.x);
-            maxx = std::max<int32_t>(maxx, v.x);
-            miny = std::min<int32_t>(miny, v.y);
-            maxy = std::max<int32_t>(maxy, v.y);
-        }
+        minx = std::min<int32_t>({minx, seg->sx, seg->ex});
+        maxx = std::max<int32_t>({maxx, seg->sx, seg->ex});
+        miny = std::min<int32_t>({miny, seg->sy, seg->ey});
+        maxy = std::max<int32_t>({maxy, seg->sy, seg->ey});
     }
     return maxx - minx <= GroupableExtent && maxy - miny <= GroupableExtent;
 }
@@ -222,13 +220,10 @@ static void GroupColumns(SegColumns* cols, SEPtr seglist)
     int32_t count = cols->count;
     auto* order = static_cast<uint64_t*>(GetFarMemory(static_cast<uint32_t>(count > 0 ? count : 1) * 8));
     auto* list = static_cast<SEPtr*>(GetFarMemory(static_cast<uint32_t>(count > 0 ? count : 1) * sizeof(SEPtr)));
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
     int32_t k = 0;
     for (SEPtr seg = seglist; seg != nullptr; seg = seg->next, k++) {
-        Vertex s = SegVertex(seg->start);
-        Vertex e = SegVertex(seg->end);
         list[k] = seg;
-        order[k] = static_cast<uint64_t>(SpatialKey((s.x + e.x) >> 1, (s.y + e.y) >> 1)) << 32 |
+        order[k] = static_cast<uint64_t>(SpatialKey((seg->sx + seg->ex) >> 1, (seg->sy + seg->ey) >> 1)) << 32 |
                    static_cast<uint32_t>(k);
     }
     std::sort(order, order + count);
@@ -250,7 +245,6 @@ static void GroupColumns(SegColumns* cols, SEPtr seglist)
 static SegColumns GatherColumns(SEPtr seglist)
 {
     SegColumns cols = AllocateColumns(CountSegs(seglist));
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
     if (Groupable(seglist)) {
         GroupColumns(&cols, seglist);
         return cols;
@@ -583,7 +577,7 @@ static int32_t CandidateCost(const SegColumns& cols, int32_t i, int32_t best)
 // before it in the list (both sides of a two-sided linedef stay next to each
 // other) cannot beat that one, which was tried first and wins ties, so it is only
 // tried when that one was not.
-static int32_t ListCandidates(const SegColumns& cols, int32_t* candidates)
+static int32_t ListCandidates(const SegColumns& cols, int32_t* candidates, SEPtr excluded)
 {
     int32_t count = 0;
     bool tried = false;  // whether a seg with the previous seg's end points was tried
@@ -593,7 +587,7 @@ static int32_t ListCandidates(const SegColumns& cols, int32_t* candidates)
         if (twin && tried)
             continue;
         tried = false;
-        if (cols.seg[i] == LastNodeLine)
+        if (cols.seg[i] == excluded)
             continue;
         tried = true;
         candidates[count++] = i;
@@ -683,31 +677,26 @@ static int32_t ParallelSearch(const SegColumns& cols, const int32_t* candidates,
         }
     });
     FreeFarMemory(scratch);
-    SharedSearches++;
+    SharedSearches.fetch_add(1, std::memory_order_relaxed);
     uint64_t found = best.load();
     return found == BestKey(32767, 0) ? -1 : static_cast<int32_t>(found & 0xFFFFFFFF);
 }
 
-// A search made ready on the calling thread: the list's columns and candidates.
+// A search made ready: the list's columns and candidates.
 struct PreparedSearch {
     SegColumns cols;
     int32_t* candidates;
     int32_t count;
 };
 
-static PreparedSearch PrepareSearch(SEPtr seglist)
+static PreparedSearch PrepareSearch(SEPtr seglist, SEPtr excluded)
 {
     PreparedSearch search;
     search.cols = GatherColumns(seglist);
     search.candidates =
         static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(search.cols.count > 0 ? search.cols.count : 1) * 4));
-    search.count = ListCandidates(search.cols, search.candidates);
+    search.count = ListCandidates(search.cols, search.candidates, excluded);
     return search;
-}
-
-static SEPtr ChosenSeg(const PreparedSearch& search, int32_t chosen)
-{
-    return chosen >= 0 ? search.cols.seg[search.candidates[chosen]] : nullptr;
 }
 
 static void ReleaseSearch(const PreparedSearch& search)
@@ -716,72 +705,21 @@ static void ReleaseSearch(const PreparedSearch& search)
     ReleaseColumns(search.cols);
 }
 
-SEPtr FindNodeLine(SEPtr seglist)
+SEPtr FindPartition(SEPtr seglist, SEPtr excluded)
 {
-    PreparedSearch search = PrepareSearch(seglist);
+    PreparedSearch search = PrepareSearch(seglist, excluded);
     const SegColumns& cols = search.cols;
     int32_t threads = std::min(WorkerThreads(), RunCount(search.count, CandidateBatch));
     bool parallel = SplitFactor >= 0 && threads > 1 && cols.count >= ParallelListSize;
     int32_t chosen = parallel ? ParallelSearch(cols, search.candidates, search.count, threads)
                               : SerialSearch(cols, search.candidates, search.count);
-    SEPtr bestseg = ChosenSeg(search, chosen);
+    SEPtr bestseg = chosen >= 0 ? cols.seg[search.candidates[chosen]] : nullptr;
     ReleaseSearch(search);
-    LastNodeLine = bestseg;
     return bestseg;
 }
 
-// Searches ahead: the list's search runs on a worker thread while the build goes
-// on elsewhere, on columns gathered beforehand, so that it reads nothing the
-// build changes meanwhile. It excludes the seg the search just before it would
-// exclude when that search found no partition (the last search of a subtree
-// finds none): when it did, the search ahead is not used.
-struct SearchAhead {
-    WorkerJob job;
-    PreparedSearch search;
-    SEPtr excluded;  // LastNodeLine as the search ahead took it
-    int32_t chosen;
-};
-
-// Lists shorter than this are searched when they come: queueing costs more. Long
-// lists are too, on all threads at once.
-constexpr int32_t AheadListSize = 24;
-
-static void RunSearchAhead(void* data)
+SEPtr FindNodeLine(SEPtr seglist)
 {
-    auto* ahead = static_cast<SearchAhead*>(data);
-    ahead->chosen = SerialSearch(ahead->search.cols, ahead->search.candidates, ahead->search.count);
-}
-
-SearchAhead* StartSearchAhead(SEPtr seglist)
-{
-    int32_t count = CountSegs(seglist);
-    if (WorkerThreads() < 2 || count < AheadListSize || (SplitFactor >= 0 && count >= ParallelListSize))
-        return nullptr;
-    auto* ahead = new SearchAhead;
-    SEPtr last = LastNodeLine;
-    LastNodeLine = nullptr;
-    ahead->search = PrepareSearch(seglist);
-    LastNodeLine = last;
-    ahead->excluded = nullptr;
-    ahead->chosen = -1;
-    ahead->job.run = RunSearchAhead;
-    ahead->job.data = ahead;
-    QueueJob(&ahead->job);
-    return ahead;
-}
-
-SEPtr FinishSearchAhead(SearchAhead* ahead, SEPtr seglist)
-{
-    FinishJob(&ahead->job);
-    bool usable = seglist != nullptr && LastNodeLine == ahead->excluded;
-    SEPtr bestseg = usable ? ChosenSeg(ahead->search, ahead->chosen) : nullptr;
-    ReleaseSearch(ahead->search);
-    delete ahead;
-    if (seglist == nullptr)
-        return nullptr;
-    if (!usable)
-        return FindNodeLine(seglist);
-    SearchesAheadUsed++;
-    LastNodeLine = bestseg;
-    return bestseg;
+    LastNodeLine = FindPartition(seglist, LastNodeLine);
+    return LastNodeLine;
 }
