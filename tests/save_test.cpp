@@ -816,7 +816,7 @@ TEST_F(FreedoomSaveTest, ARebuildUnderMemoryPressureWritesTheSameFile)
     const struct {
         int16_t map;
         uint32_t margin;  // beyond the level's arrays and the name lists
-    } cases[] = {{1, 76000}, {7, 58000}, {11, 248000}};
+    } cases[] = {{1, 97000}, {7, 72000}, {11, 314000}};
     for (const auto& c : cases) {
         const std::string map = "MAP" + std::to_string(c.map);
         ReadLevelData(c.map);

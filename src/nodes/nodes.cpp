@@ -586,7 +586,6 @@ static void DivideAndBuild(SEPtr seglist, SEPtr part, const BuiltSide& side)
 static void BuildSide(SEPtr seglist, SEPtr excluded, const BuiltSide& side)
 {
     *side.node = nullptr;
-    *side.segs = nullptr;
     *side.mark = 0;
     SEPtr part = FindPartition(seglist, excluded);
     if (part == nullptr) {
@@ -627,12 +626,10 @@ static void NumberPieces(NPtr node)
 
 // The segs of every sub-sector of the subtree, in order, in one list; the nodes
 // are released.
-static SEPtr CollectSegs(NPtr node, SEPtr segs)
+static SEPtr CollectSegs(NPtr node)
 {
-    if (node == nullptr)
-        return segs;
-    SEPtr first = CollectSegs(node->node1, node->segs1);
-    SEPtr second = CollectSegs(node->node2, node->segs2);
+    SEPtr first = node->child1 == 0 ? CollectSegs(node->node1) : node->segs1;
+    SEPtr second = node->child2 == 0 ? CollectSegs(node->node2) : node->segs2;
     FreeMemory(node);
     if (first == nullptr)
         return second;
@@ -646,23 +643,25 @@ static SEPtr CollectSegs(NPtr node, SEPtr segs)
 // Numbers a side: a node's splits, then its first side, then its second; a
 // sub-sector's segs. Returns the child's number (0 for a node). After a refusal
 // no more nodes are made: a subtree is chained whole, to be freed.
-static int32_t NumberSide(NPtr* node_r, SEPtr segs, int32_t mark)
+static int32_t NumberSide(const BuiltSide& side)
 {
-    NPtr node = *node_r;
-    if (node != nullptr && BuildRefused()) {
-        segs = CollectSegs(node, segs);
-        *node_r = node = nullptr;
-        mark = SideLeaf;
+    if (*side.mark == 0 && BuildRefused()) {
+        SEPtr segs = CollectSegs(*side.node);
+        *side.segs = segs;
+        *side.mark = SideLeaf;
     }
-    if (node == nullptr) {
-        if (mark >= RefusedSide)
-            RefuseBuild("The Segs could not be divided along LineDef #%d. Not saved.", mark - RefusedSide);
+    if (*side.mark != 0) {
+        SEPtr segs = *side.segs;
+        if (*side.mark >= RefusedSide)
+            RefuseBuild("The Segs could not be divided along LineDef #%d. Not saved.", *side.mark - RefusedSide);
+        *side.node = nullptr;
         return CreateSSector(segs) | SSectorBit;
     }
+    NPtr node = *side.node;
     NumberPieces(node);
-    node->child1 = NumberSide(&node->node1, node->segs1, node->child1);
-    node->child2 = NumberSide(&node->node2, node->segs2, node->child2);
-    node->segs1 = node->segs2 = node->pieces = nullptr;
+    node->pieces = nullptr;
+    node->child1 = NumberSide({&node->node1, &node->segs1, &node->child1});
+    node->child2 = NumberSide({&node->node2, &node->segs2, &node->child2});
     return 0;
 }
 
@@ -680,7 +679,7 @@ Bool CreateNodes(NPtr* node_r, int32_t* ssector_r, SEPtr seglist)
     int32_t mark = 0;
     BuildSide(seglist, PreviousNodeLine(), {node_r, &segs, &mark});
     ForgetLastNodeLine();
-    *ssector_r = NumberSide(node_r, segs, mark);
+    *ssector_r = NumberSide({node_r, &segs, &mark});
     NumberSegEnds();
     ForgetPieceTable();
     return *node_r != nullptr ? 1 : 0;

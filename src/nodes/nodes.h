@@ -37,15 +37,19 @@ struct Node {
     int16_t miny1, maxy1, minx1, maxx1;  // box of the first (right-hand) side
     int16_t miny2, maxy2, minx2, maxx2;  // box of the second (left-hand) side
     int32_t child1, child2;  // 0 for a child node, else SSectorBit + sub-sector number
-    Node* node1;
-    Node* node2;
-    int32_t num;     // assigned when the node is written
-    // While the build runs: a side that is a sub-sector has its segs here, and
-    // its child is SideLeaf (or RefusedSide plus the linedef of a partition that
-    // left no seg on one side of it); the pieces split off along this line.
-    Seg* segs1;
-    Seg* segs2;
-    Seg* pieces;
+    // While the build runs, a side that is a sub-sector has its segs in place
+    // of its node, and its child is SideLeaf (or RefusedSide plus the linedef of
+    // a partition that left no seg on one side of it).
+    union {
+        Node* node1;
+        Seg* segs1;
+    };
+    union {
+        Node* node2;
+        Seg* segs2;
+    };
+    int32_t num;  // assigned when the node is written
+    Seg* pieces;  // while the build runs: the first piece split off along this line
 };
 using NPtr = Node*;
 
