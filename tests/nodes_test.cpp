@@ -32,6 +32,7 @@ MasterDirectory LooseMarker = {nullptr, nullptr, {0, 0, {'M', 'A', 'P', '0', '1'
 class NodesTest : public testing::Test {
 protected:
     int16_t savedSplitFactor = SplitFactor;
+    int32_t savedSharedSearchSize = SharedSearchSize;
     Bool savedExpert = Expert;
     std::string dir;
 
@@ -47,6 +48,7 @@ protected:
         CloseWadFiles();
         Level = nullptr;
         SplitFactor = savedSplitFactor;
+        SharedSearchSize = savedSharedSearchSize;
         Expert = savedExpert;
         SetWorkerThreads(0);
     }
@@ -399,6 +401,7 @@ TEST_F(NodesTest, EveryThreadCountGivesTheReferenceBytes)
         {"ordered, SplitFactor 8", 8, true, true},
         {"SplitFactor -2", -2, false, false},
     };
+    SharedSearchSize = 256;  // these levels' longest lists
     for (const Case& c : cases) {
         for (int32_t threads : {1, 2, 3, 8}) {
             if (c.wide) {
@@ -408,10 +411,10 @@ TEST_F(NodesTest, EveryThreadCountGivesTheReferenceBytes)
             }
             SplitFactor = c.splitfactor;
             SetWorkerThreads(threads);
-            int32_t before = SharedSearches, aheadbefore = QueuedSubtrees;
+            int32_t before = SharedSearches, queuedbefore = QueuedSubtrees;
             ExpectSameAsReference(std::string(c.what) + ", " + std::to_string(threads) + " threads");
             EXPECT_EQ(SharedSearches > before, c.shared && threads > 1) << c.what << ", " << threads << " threads";
-            EXPECT_EQ(QueuedSubtrees > aheadbefore, threads > 1) << c.what << ", " << threads << " threads";
+            EXPECT_EQ(QueuedSubtrees > queuedbefore, threads > 1) << c.what << ", " << threads << " threads";
             CloseWadFiles();
         }
     }
@@ -567,14 +570,15 @@ TEST_F(FreedoomNodesTest, SmallLevelsMatchTheReference)
 // A real level searched on one thread and on several gives the reference's bytes.
 TEST_F(FreedoomNodesTest, ALevelMatchesTheReferenceWithAnyThreadCount)
 {
+    SharedSearchSize = 256;  // the level's longest lists
     for (int32_t threads : {1, 4}) {
         SetWorkerThreads(threads);
-        int32_t before = SharedSearches, aheadbefore = QueuedSubtrees;
+        int32_t before = SharedSearches, queuedbefore = QueuedSubtrees;
         ReadLevelData(7);
         ExpectSameAsReference("MAP07, " + std::to_string(threads) + " threads");
         ForgetLevelData();
         EXPECT_EQ(SharedSearches > before, threads > 1);
-        EXPECT_EQ(QueuedSubtrees > aheadbefore, threads > 1);
+        EXPECT_EQ(QueuedSubtrees > queuedbefore, threads > 1);
     }
 }
 

@@ -2,14 +2,17 @@
 // condition while the queue is empty, stopped and joined when the program ends.
 // A thread finishing a job that another thread runs takes the jobs queued after
 // it (most often the parts of that same work), and sleeps on the job when there
-// are none. Work shared out among threads is offered only to those asleep, so
-// that none is woken for nothing. A forked child has none of the threads: it
+// are none. A thread out of work looks for more for a few microseconds before
+// it sleeps: the node builder queues many short jobs one after another, and a
+// job taken by a thread still looking wakes nobody. Work shared out among
+// threads is offered only to the idle ones, so that none is woken for nothing. A forked child has none of the threads: it
 // gives the pool up, untouched, and makes another when it needs one.
 #include "workers.h"
 
 #include "platform/system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -48,7 +51,10 @@ struct WorkerPool {
     std::vector<WorkerJob*> jobs;     // queued, not taken yet; under `lock`
     uint64_t numbered = 0;            // jobs queued so far; under `lock`
     bool stopping = false;            // under `lock`
+    std::atomic<int32_t> count{0};    // jobs.size(), to look at without the lock
     std::atomic<int32_t> idle{0};     // worker threads waiting for a job
+    std::atomic<int32_t> looking{0};  // those of them not asleep; changed under `lock`
+    int32_t sleeping = 0;             // under `lock`
     WorkerPool* previous = nullptr;     // the one given up before, in a forked child
 
     ~WorkerPool()
@@ -56,6 +62,7 @@ struct WorkerPool {
         {
             std::lock_guard<std::mutex> guard(lock);
             stopping = true;
+            count.store(1);
         }
         queued.notify_all();
         for (std::thread& thread : threads)
@@ -107,20 +114,51 @@ static WorkerJob* TakeLast(WorkerPool& pool)
 {
     WorkerJob* job = pool.jobs.back();
     pool.jobs.pop_back();
+    pool.count.store(static_cast<int32_t>(pool.jobs.size()));
     job->state.store(JOB_RUNNING);
     return job;
+}
+
+// How long a thread out of work looks for more before it sleeps.
+constexpr std::chrono::microseconds LookingTime{50};
+
+static void PauseBriefly()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Until `found` is true or the looking time has passed; whether it is.
+template <typename Found>
+static bool LookFor(const Found& found)
+{
+    auto until = std::chrono::steady_clock::now() + LookingTime;
+    for (int32_t look = 0;; look++) {
+        if (found())
+            return true;
+        PauseBriefly();
+        if (look % 64 == 63 && std::chrono::steady_clock::now() > until)
+            return false;
+    }
 }
 
 // Threads past the number wanted now (a smaller one set after a larger) wait.
 static void WorkerLoop(WorkerPool* owner, int32_t index)
 {
     WorkerPool& pool = *owner;
+    auto mine = [&] { return pool.stopping || (!pool.jobs.empty() && index < WorkerThreads() - 1); };
     std::unique_lock<std::mutex> guard(pool.lock);
     for (;;) {
         pool.idle.fetch_add(1);
-        pool.queued.wait(guard, [&] {
-            return pool.stopping || (!pool.jobs.empty() && index < WorkerThreads() - 1);
-        });
+        pool.looking.fetch_add(1);
+        guard.unlock();
+        LookFor([&] { return pool.count.load(std::memory_order_relaxed) > 0; });
+        guard.lock();
+        pool.looking.fetch_sub(1);
+        pool.sleeping++;
+        pool.queued.wait(guard, mine);
+        pool.sleeping--;
         pool.idle.fetch_sub(1);
         if (pool.stopping)
             return;
@@ -139,22 +177,25 @@ static void StartThreads(WorkerPool& pool)
         pool.threads.emplace_back(WorkerLoop, &pool, static_cast<int32_t>(pool.threads.size()));
 }
 
-// One waiting thread is woken, unless some of them must not take it.
+// A sleeping thread is woken when the jobs outnumber the threads looking for
+// one; all are when some of them must not take it.
 void QueueJob(WorkerJob* job)
 {
     WorkerPool& pool = ThePool();
-    bool fewer = false;
+    bool wake = false, fewer = false;
     {
         std::lock_guard<std::mutex> guard(pool.lock);
         StartThreads(pool);
         job->state.store(JOB_QUEUED);
         job->number = ++pool.numbered;
         pool.jobs.push_back(job);
+        pool.count.store(static_cast<int32_t>(pool.jobs.size()));
+        wake = pool.sleeping > 0 && static_cast<int32_t>(pool.jobs.size()) > pool.looking.load();
         fewer = static_cast<int32_t>(pool.threads.size()) > WorkerThreads() - 1;
     }
     if (fewer)
         pool.queued.notify_all();
-    else
+    else if (wake)
         pool.queued.notify_one();
 }
 
@@ -172,6 +213,7 @@ static bool TakeBack(WorkerPool& pool, WorkerJob* job)
     for (size_t n = pool.jobs.size(); n-- > 0;) {
         if (pool.jobs[n] == job) {
             pool.jobs.erase(pool.jobs.begin() + static_cast<std::ptrdiff_t>(n));
+            pool.count.store(static_cast<int32_t>(pool.jobs.size()));
             return true;
         }
     }
@@ -193,6 +235,8 @@ void FinishJob(WorkerJob* job)
         guard.lock();
     }
     guard.unlock();
+    if (LookFor([&] { return job->state.load() == JOB_DONE; }))
+        return;
     for (int32_t state = job->state.load(); state != JOB_DONE; state = job->state.load())
         job->state.wait(state);
 }

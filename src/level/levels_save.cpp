@@ -19,6 +19,7 @@
 #include "wads.h"
 
 const char* SaveRefusal = nullptr;
+SavedNodeCounts SavedNodes = {};
 static char WriteRefusal[SavePathSize + 40];
 // While a save runs, the level's own vertices (the node builder adds more after
 // them); -1 at other times.
@@ -595,6 +596,9 @@ static void WriteLevelLumps(SaveFile* out, DerivedData* derived)
     else
         CopyOldLump(out, LUMP_VERTEXES);
     ObjectsNeeded(0);
+    SavedNodes = {};
+    if (derived->newnodes)
+        SavedNodes = {BuildVertexCount(), NumSegs, NumSSectors, Nodes != nullptr ? NumSSectors - 1 : 0, extended};
     if (extended) {
         WriteExtendedNodes(out);
     } else if (derived->newnodes) {

@@ -119,6 +119,9 @@ void LookAtNodeBuild(const std::function<void(int32_t root)>& look);
 SEPtr FindNodeLine(SEPtr seglist);
 // FindNodeLine with the seg that is not a candidate given: any thread may search.
 SEPtr FindPartition(SEPtr seglist, SEPtr excluded);
+// Lists this long or longer share their candidates among threads when some are
+// idle (the tests lower it to reach that on small levels).
+extern int32_t SharedSearchSize;
 // How many searches so far shared their candidates among threads, and how many
 // subtrees were queued for other threads, for the tests.
 extern std::atomic<int32_t> SharedSearches;

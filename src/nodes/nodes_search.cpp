@@ -611,8 +611,9 @@ static int32_t SerialSearch(const SegColumns& cols, const int32_t* candidates, i
     return chosen;
 }
 
-// Lists shorter than this are searched on one thread: waking the others costs more.
-constexpr int32_t ParallelListSize = 256;
+// Shorter lists are searched on one thread: sharing their candidates costs more
+// than it saves, and the subtrees keep the other threads busy.
+int32_t SharedSearchSize = 1000;
 // Candidates a thread takes at a time.
 constexpr int32_t CandidateBatch = 8;
 
@@ -710,7 +711,7 @@ SEPtr FindPartition(SEPtr seglist, SEPtr excluded)
     PreparedSearch search = PrepareSearch(seglist, excluded);
     const SegColumns& cols = search.cols;
     int32_t threads = std::min(WorkerThreads(), RunCount(search.count, CandidateBatch));
-    bool parallel = SplitFactor >= 0 && threads > 1 && cols.count >= ParallelListSize;
+    bool parallel = SplitFactor >= 0 && threads > 1 && cols.count >= SharedSearchSize;
     int32_t chosen = parallel ? ParallelSearch(cols, search.candidates, search.count, threads)
                               : SerialSearch(cols, search.candidates, search.count);
     SEPtr bestseg = chosen >= 0 ? cols.seg[search.candidates[chosen]] : nullptr;
