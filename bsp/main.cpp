@@ -149,6 +149,7 @@ int main(int argc, char* argv[])
     Talk = BspTalk;
     BspArgs args = SplitArguments(argc, argv);
     SetWorkerThreads(args.threads);
+    SaveWaitsForDisk = false;  // a batch of files, as other node builders write them
     ReadOptionsAndOpenWads(static_cast<int>(args.kroargs.size()), args.kroargs.data());
     int16_t first = args.mission > 0 ? args.mission : 1;
     int16_t last = args.mission > 0 ? args.mission : 32;

@@ -20,6 +20,7 @@
 
 const char* SaveRefusal = nullptr;
 SavedNodeCounts SavedNodes = {};
+bool SaveWaitsForDisk = true;
 static char WriteRefusal[SavePathSize + 40];
 // While a save runs, the level's own vertices (the node builder adds more after
 // them); -1 at other times.
@@ -736,8 +737,9 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
     WriteLevelLumps(&out, &derived);
     WriteComplvl(&out);
     WriteDirectory(&out);
-    // Flushed and on the disk before it may take the old file's place.
-    bool complete = PatchDirectoryOffset(&out) && std::ferror(out.file) == 0 && SyncFile(out.file);
+    // Flushed and on the disk before it may take the old file's place (a
+    // failed flush is found when the file is closed).
+    bool complete = PatchDirectoryOffset(&out) && std::ferror(out.file) == 0 && (!SaveWaitsForDisk || SyncFile(out.file));
     if (std::fclose(out.file) != 0 || !complete) {
         // A full disk or a size limit: the old file is untouched, the level kept.
         snprintf(WriteRefusal, sizeof WriteRefusal, "Error writing to file \"%s\"", outfile);
