@@ -1,8 +1,8 @@
 // kro-bsp: rebuilds the node data, REJECT and BLOCKMAP of every level (or one)
 // with the editor's own loading and saving, without the editor.
 //   kro-bsp [kro's options] [-m MAPxx] [-o DIR] [-j N]
-// -j sets the threads of the partition search (default: one per core); the
-// output is the same with any number. Each level is saved as DIR/MAPxx.WAD; one line per level tells its counts,
+// -j sets the threads of the node builder (default: one per core); the output
+// is the same with any number. Each level is saved as DIR/MAPxx.WAD; one line per level tells its counts,
 // after indented lines for the steps of loading and saving it. No screen opens.
 #include <chrono>
 #include <cstdio>
