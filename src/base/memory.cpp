@@ -1,8 +1,9 @@
 // Allocation that never fails to its callers: blocks carry a small header with
 // their real size, an optional heap budget limits the total, and on exhaustion
 // the level arrays are swapped out before one more try. The worker threads of
-// the node builder allocate too: the count in use is kept atomically, and the
-// swapping is done by one thread at a time.
+// the node builder allocate too: the count in use is kept in shares, one per
+// few threads, so that they do not wait for each other, and the swapping is
+// done by one thread at a time.
 #include "memory.h"
 
 #include <atomic>
@@ -22,7 +23,33 @@ struct alignas(16) BlockHeader {
 static_assert(sizeof(BlockHeader) == 16);
 
 static uint64_t HeapBudget = 0;  // 0: no budget
-static std::atomic<uint64_t> InUse{0};
+// The bytes in use, as the sum of shares a thread adds to and takes from (a
+// block may be freed on another thread than the one that allocated it).
+struct alignas(64) UseShare {
+    std::atomic<int64_t> bytes{0};
+};
+constexpr int32_t UseShares = 16;
+static UseShare InUseShares[UseShares];
+static std::atomic<int32_t> SharesGiven{0};
+
+static std::atomic<int64_t>& OwnShare()
+{
+    static thread_local int32_t share = SharesGiven.fetch_add(1) % UseShares;
+    return InUseShares[share].bytes;
+}
+
+static void CountInUse(int64_t change)
+{
+    OwnShare().fetch_add(change, std::memory_order_relaxed);
+}
+
+static uint64_t InUse()
+{
+    int64_t sum = 0;
+    for (const UseShare& share : InUseShares)
+        sum += share.bytes.load(std::memory_order_relaxed);
+    return sum > 0 ? static_cast<uint64_t>(sum) : 0;
+}
 static const void* Resizing = nullptr;
 // Swapping out may allocate again on the same thread.
 static std::recursive_mutex SwapLock;
@@ -58,7 +85,7 @@ static bool WithinBudget(uint64_t released, uint64_t wanted)
 {
     if (wanted > UINT32_MAX)
         return false;
-    return HeapBudget == 0 || InUse.load(std::memory_order_relaxed) - released + wanted <= HeapBudget;
+    return HeapBudget == 0 || InUse() - released + wanted <= HeapBudget;
 }
 
 // One attempt at allocating; empty when the budget or the system refuses.
@@ -71,7 +98,7 @@ static void* TryAllocate(uint64_t size)
         return nullptr;
     header->size = size;
     header->unused = 0;
-    InUse.fetch_add(size, std::memory_order_relaxed);
+    CountInUse(static_cast<int64_t>(size));
     return header + 1;
 }
 
@@ -87,7 +114,7 @@ static void* TryResize(void* old, uint64_t size)
     if (header == nullptr)
         return nullptr;
     header->size = size;
-    InUse.fetch_add(size - oldsize, std::memory_order_relaxed);
+    CountInUse(static_cast<int64_t>(size) - static_cast<int64_t>(oldsize));
     return header + 1;
 }
 
@@ -140,7 +167,7 @@ void FreeMemory(void* ptr)
     if (ptr == nullptr)
         return;
     BlockHeader* header = HeaderOf(ptr);
-    InUse.fetch_sub(header->size, std::memory_order_relaxed);
+    CountInUse(-static_cast<int64_t>(header->size));
     std::free(header);
 }
 
@@ -174,7 +201,7 @@ void SetHeapBudget(uint32_t bytes)
 
 uint32_t HeapInUse()
 {
-    uint64_t inuse = InUse.load();
+    uint64_t inuse = InUse();
     return inuse > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(inuse);
 }
 
@@ -182,7 +209,7 @@ uint32_t FreeMemoryFigure()
 {
     if (HeapBudget == 0)
         return SystemFreeMemory();
-    uint64_t inuse = InUse.load();
+    uint64_t inuse = InUse();
     return inuse >= HeapBudget ? 0 : static_cast<uint32_t>(HeapBudget - inuse);
 }
 

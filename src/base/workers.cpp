@@ -106,7 +106,8 @@ static void RunJob(WorkerJob* job)
 {
     job->run(job->data);
     job->state.store(JOB_DONE);
-    job->state.notify_all();
+    if (job->sleeper.load())
+        job->state.notify_all();
 }
 
 // Takes the job queued last; under the lock.
@@ -187,6 +188,7 @@ void QueueJob(WorkerJob* job)
         std::lock_guard<std::mutex> guard(pool.lock);
         StartThreads(pool);
         job->state.store(JOB_QUEUED);
+        job->sleeper.store(false);
         job->number = ++pool.numbered;
         pool.jobs.push_back(job);
         pool.count.store(static_cast<int32_t>(pool.jobs.size()));
@@ -237,6 +239,7 @@ void FinishJob(WorkerJob* job)
     guard.unlock();
     if (LookFor([&] { return job->state.load() == JOB_DONE; }))
         return;
+    job->sleeper.store(true);
     for (int32_t state = job->state.load(); state != JOB_DONE; state = job->state.load())
         job->state.wait(state);
 }

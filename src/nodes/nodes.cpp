@@ -519,7 +519,7 @@ struct BuiltSide {
 
 // Second sides with this many segs or more are built on another thread when
 // one is free: fewer cost less to build than to hand over.
-constexpr int32_t QueuedSideSize = 32;
+constexpr int32_t QueuedSideSize = 64;
 std::atomic<int32_t> QueuedSubtrees{0};
 
 static void BuildSide(SEPtr seglist, SEPtr excluded, const BuiltSide& side);
