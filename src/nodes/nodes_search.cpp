@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -394,10 +395,30 @@ static int32_t LeastCost(const Tally& t, int32_t count)
     return std::max(RunningCost(t), half + SplitFactor * Splits(t));
 }
 
+// Whether the candidate's line meets the crossing seg two units or more from
+// both of its ends along the seg's longer axis: the point, rounded, is then
+// neither end, and the seg is split. The side function of the line, exact in
+// 64 bits at both ends, gives where along the seg it meets the line.
+static bool ClearlySplit(const Candidate& p, int32_t sx, int32_t sy, int32_t ex, int32_t ey)
+{
+    int64_t a = static_cast<int64_t>(p.dy) * (sx - p.x) - static_cast<int64_t>(p.dx) * (sy - p.y);
+    int64_t c = static_cast<int64_t>(p.dy) * (ex - p.x) - static_cast<int64_t>(p.dx) * (ey - p.y);
+    double along = static_cast<double>(a) / static_cast<double>(a - c);
+    double longer = std::max(std::abs(ex - sx), std::abs(ey - sy));
+    return along * longer >= 2.0 && (1.0 - along) * longer >= 2.0;
+}
+
 // A crossing, counted on the side of its start by the side test: split, or
 // left whole, when the intersection is one of its ends, on the side of its other end.
 static void CountCrossing(const Candidate& p, const SegColumns& cols, int32_t k, int32_t side, Tally* t)
 {
+    if (ClearlySplit(p, cols.sx[k], cols.sy[k], cols.ex[k], cols.ey[k])) {
+        if (side == 1)
+            t->splitright++;
+        else
+            t->splitleft++;
+        return;
+    }
     SegEnds s = {static_cast<int16_t>(cols.sx[k]), static_cast<int16_t>(cols.sy[k]),
                  static_cast<int16_t>(cols.ex[k]), static_cast<int16_t>(cols.ey[k])};
     int16_t x, y;
