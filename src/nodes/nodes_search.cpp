@@ -214,26 +214,56 @@ static void BoundGroups(SegColumns* cols)
     groups->first[groups->count] = cols->count;
 }
 
+// Shorter key lists are sorted by comparison.
+constexpr int32_t RadixSortSize = 64;
+
+// Sorts keys whose low 32 bits (the list positions) are in order already, as
+// std::sort orders them: by the high 32 bits, one byte at a time from the
+// lowest, each pass keeping the order of equal bytes; a byte that is the same
+// in every key needs no pass. Returns where the sorted keys are, in `keys` or
+// in `spare`.
+static const uint64_t* SortKeys(uint64_t* keys, uint64_t* spare, int32_t count)
+{
+    if (count < RadixSortSize) {
+        std::sort(keys, keys + count);
+        return keys;
+    }
+    for (int32_t shift = 32; shift < 64; shift += 8) {
+        int32_t first[257] = {};
+        for (int32_t k = 0; k < count; k++)
+            first[((keys[k] >> shift) & 0xFF) + 1]++;
+        if (first[((keys[0] >> shift) & 0xFF) + 1] == count)
+            continue;
+        for (int32_t b = 1; b <= 256; b++)
+            first[b] += first[b - 1];
+        for (int32_t k = 0; k < count; k++)
+            spare[first[(keys[k] >> shift) & 0xFF]++] = keys[k];
+        std::swap(keys, spare);
+    }
+    return keys;
+}
+
 // The columns in the order of the segs' midpoints' keys (the list order breaks
 // ties), cut into groups and super groups with their bounding boxes.
 static void GroupColumns(SegColumns* cols, SEPtr seglist)
 {
     int32_t count = cols->count;
-    auto* order = static_cast<uint64_t*>(GetFarMemory(static_cast<uint32_t>(count > 0 ? count : 1) * 8));
-    auto* list = static_cast<SEPtr*>(GetFarMemory(static_cast<uint32_t>(count > 0 ? count : 1) * sizeof(SEPtr)));
+    size_t n = static_cast<size_t>(count > 0 ? count : 1);
+    auto* order = static_cast<uint64_t*>(GetFarMemory(static_cast<uint32_t>(n * (2 * 8 + sizeof(SEPtr)))));
+    uint64_t* spare = order + n;
+    auto* list = reinterpret_cast<SEPtr*>(spare + n);
     int32_t k = 0;
     for (SEPtr seg = seglist; seg != nullptr; seg = seg->next, k++) {
         list[k] = seg;
         order[k] = static_cast<uint64_t>(SpatialKey((seg->sx + seg->ex) >> 1, (seg->sy + seg->ey) >> 1)) << 32 |
                    static_cast<uint32_t>(k);
     }
-    std::sort(order, order + count);
+    const uint64_t* sorted = SortKeys(order, spare, count);
     for (int32_t pos = 0; pos < count; pos++) {
-        int32_t index = static_cast<int32_t>(order[pos] & 0xFFFFFFFF);
+        int32_t index = static_cast<int32_t>(sorted[pos] & 0xFFFFFFFF);
         cols->listpos[index] = pos;
         StoreColumn(cols, pos, list[index]);
     }
-    FreeFarMemory(list);
     FreeFarMemory(order);
     BoundGroups(cols);
     BoundRuns(cols->groups, SuperSize, &cols->supers);
