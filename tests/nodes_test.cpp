@@ -55,11 +55,7 @@ protected:
 
     // Releases what CreateNodes built when a test calls it directly.
     void ForgetBuild() {
-        for (SEPtr seg = Segs; seg != nullptr;) {
-            SEPtr next = seg->next;
-            FreeFarMemory(seg);
-            seg = next;
-        }
+        ForgetSegs();
         for (SSPtr ss = SSectors; ss != nullptr;) {
             SSPtr next = ss->next;
             FreeMemory(ss);
@@ -75,8 +71,7 @@ protected:
 
     // A seg over two new vertices, in the order of `list`.
     SEPtr Seg(std::vector<SEPtr>* list, int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t linedef = 0) {
-        auto* seg = static_cast<SEPtr>(GetFarMemory(sizeof(::Seg)));
-        *seg = ::Seg{};
+        SEPtr seg = NewSeg();
         seg->start = AddVertex(x0, y0);
         seg->end = AddVertex(x1, y1);
         seg->sx = x0;
@@ -139,16 +134,13 @@ TEST_F(NodesTest, TheInitialSegListHasOneSegPerSideInLineDefOrder)
 {
     BuildTwoRooms();
     std::vector<std::pair<int16_t, int16_t>> sides;  // linedef, flip
-    for (SEPtr seg = MakeInitialSegList(); seg != nullptr;) {
+    for (SEPtr seg = MakeInitialSegList(); seg != nullptr; seg = seg->next) {
         sides.push_back({seg->linedef, seg->flip});
         ObjectsNeeded(OBJTYPE_LINEDEF, 0);
         const LineDef& ld = LineDefs[seg->linedef];
         EXPECT_EQ(seg->start, seg->flip ? ld.end : ld.start);
         EXPECT_EQ(seg->end, seg->flip ? ld.start : ld.end);
         EXPECT_EQ(seg->dist, 0);
-        SEPtr next = seg->next;
-        FreeFarMemory(seg);
-        seg = next;
     }
     std::vector<std::pair<int16_t, int16_t>> expected = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {3, 0},
                                                          {4, 0}, {5, 0}, {6, 0}};
@@ -172,8 +164,6 @@ TEST_F(NodesTest, AnOrthogonalPartitionBeatsADiagonalOfEqualBalance)
         SplitFactor = c.splitfactor;
         ForgetLastNodeLine();
         EXPECT_EQ(FindNodeLine(list[0]), list[static_cast<size_t>(c.expected)]) << "SplitFactor " << c.splitfactor;
-        for (SEPtr seg : list)
-            FreeFarMemory(seg);
     }
 }
 
@@ -204,8 +194,6 @@ TEST_F(NodesTest, TheIntersectionIsRoundedToTheNearestPoint)
         EXPECT_EQ(ComputeIntersection(&x, &y, p, s), 1) << "x " << c.x0;
         EXPECT_EQ(x, c.x) << "x " << c.x0;
         EXPECT_EQ(y, 0) << "x " << c.x0;
-        FreeFarMemory(p);
-        FreeFarMemory(s);
     }
 }
 
@@ -216,8 +204,6 @@ TEST_F(NodesTest, ParallelSegsHaveNoIntersection)
     SEPtr s = Seg(&list, 0, 50, 100, 50);
     int16_t x, y;
     EXPECT_EQ(ComputeIntersection(&x, &y, p, s), 0);
-    FreeFarMemory(p);
-    FreeFarMemory(s);
 }
 
 // The partition line from (0, 0) through (100, 1) meets x = 50 at y 0.5, which

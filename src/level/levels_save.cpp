@@ -202,18 +202,13 @@ static bool BuildNodes()
 static void WriteSegs(SaveFile* out)
 {
     BeginLump(out, LUMP_SEGS);
-    for (SEPtr seg = Segs; seg != nullptr;) {
+    for (SEPtr seg = Segs; seg != nullptr; seg = seg->next) {
         const int16_t words[6] = {static_cast<int16_t>(seg->start), static_cast<int16_t>(seg->end),
                                   static_cast<int16_t>(seg->angle), seg->linedef, seg->flip,
                                   static_cast<int16_t>(seg->dist)};
         WriteWords(out, words, 6);
-        SEPtr next = seg->next;
-        FreeFarMemory(seg);
-        seg = next;
     }
-    Segs = nullptr;
-    LastSeg = nullptr;
-    EndLump(out, LUMP_SEGS);
+    EndLump(out, LUMP_SEGS);  // the segs go with the rest of the build
 }
 
 static void WriteSSectors(SaveFile* out)
@@ -334,19 +329,14 @@ static void WriteExtendedSSectors(SaveFile* out)
 static void WriteExtendedSegs(SaveFile* out)
 {
     WriteLong(out, NumSegs);
-    for (SEPtr seg = Segs; seg != nullptr;) {
+    for (SEPtr seg = Segs; seg != nullptr; seg = seg->next) {
         uint8_t bytes[11];
         PutLong(bytes, seg->start);
         PutLong(bytes + 4, seg->end);
         PutWord(bytes + 8, seg->linedef);
         bytes[10] = static_cast<uint8_t>(seg->flip);
         Write(out, bytes, 11);
-        SEPtr next = seg->next;
-        FreeFarMemory(seg);
-        seg = next;
     }
-    Segs = nullptr;
-    LastSeg = nullptr;
 }
 
 // Children first, as the game's NODES, the root last; a sub-sector child has bit 31.

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 
 #include "geometry.h"
 #include "levels.h"
@@ -113,13 +114,64 @@ static void CheckLineDefVertices(int16_t n)
         ProgError("LineDef #%d refers to a vertex that does not exist (%d, %d)", n, ld.start, ld.end);
 }
 
+// Segs are carved out of blocks, each thread from a block of its own, and
+// released together: a build makes many and frees them all at once. A block
+// stays under the size from which allocations are rounded up to pages, so that
+// the blocks the threads have begun waste little. A thread's block belongs to
+// the generation it was taken in; ForgetSegs starts a new one.
+constexpr int32_t SegsPerBlock = static_cast<int32_t>((1024 - 24) / sizeof(Seg));
+
+struct SegBlock {
+    SegBlock* next;
+    Seg segs[SegsPerBlock];
+};
+
+struct SegCursor {
+    uint32_t generation;
+    SegBlock* block;
+    int32_t used;
+};
+
+static std::mutex SegBlocksLock;
+static SegBlock* SegBlocks = nullptr;  // under SegBlocksLock
+static std::atomic<uint32_t> SegGeneration{1};
+static thread_local SegCursor OwnSegs = {0, nullptr, 0};
+
+SEPtr NewSeg()
+{
+    uint32_t generation = SegGeneration.load(std::memory_order_relaxed);
+    if (OwnSegs.generation != generation || OwnSegs.used == SegsPerBlock) {
+        auto* block = static_cast<SegBlock*>(GetFarMemory(sizeof(SegBlock)));
+        {
+            std::lock_guard<std::mutex> guard(SegBlocksLock);
+            block->next = SegBlocks;
+            SegBlocks = block;
+        }
+        OwnSegs = {generation, block, 0};
+    }
+    SEPtr seg = &OwnSegs.block->segs[OwnSegs.used++];
+    *seg = Seg{};
+    return seg;
+}
+
+// On the thread of the build, once every other thread is done with it.
+void ForgetSegs()
+{
+    std::lock_guard<std::mutex> guard(SegBlocksLock);
+    while (SegBlocks != nullptr) {
+        SegBlock* next = SegBlocks->next;
+        FreeFarMemory(SegBlocks);
+        SegBlocks = next;
+    }
+    SegGeneration.fetch_add(1);
+}
+
 // The seg of one side of linedef n: along it for flip 0, against it for flip 1.
 // The caller pins the linedefs and vertices.
 static SEPtr NewSideSeg(int16_t n, int16_t flip)
 {
     const LineDef& ld = LineDefs[n];
-    auto* seg = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-    *seg = Seg{};
+    SEPtr seg = NewSeg();
     seg->start = flip ? ld.end : ld.start;
     seg->end = flip ? ld.start : ld.end;
     Vertex s = Vertexes[seg->start];
@@ -302,11 +354,7 @@ void ForgetNodes(NPtr node)
 
 void ForgetNodeBuild()
 {
-    for (SEPtr seg = Segs; seg != nullptr;) {
-        SEPtr next = seg->next;
-        FreeFarMemory(seg);
-        seg = next;
-    }
+    ForgetSegs();
     for (SSPtr ssector = SSectors; ssector != nullptr;) {
         SSPtr next = ssector->next;
         FreeMemory(ssector);
@@ -448,7 +496,7 @@ struct SegLists {
 // later) to the old end.
 static SEPtr SplitSeg(SEPtr seg, int16_t x, int16_t y, SegLists* lists)
 {
-    auto* piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
+    SEPtr piece = NewSeg();
     *piece = *seg;
     piece->next = nullptr;
     piece->start = NotNumbered;

@@ -23,6 +23,10 @@ struct Seg {
 // one), and a seg that ends at the vertex holds the piece's reference in `end`.
 constexpr int32_t NotNumbered = -1;
 using SEPtr = Seg*;
+// A new seg, all 0, carved out of blocks of the thread that asks; any thread
+// may ask. ForgetSegs releases every seg made so far at once.
+SEPtr NewSeg();
+void ForgetSegs();
 
 struct SSector {
     SSector* next;
@@ -101,8 +105,8 @@ SEPtr MakeInitialSegList();
 Bool CreateNodes(NPtr* node_r, int32_t* ssector_r, SEPtr seglist);
 // Releases the subtree of `node`.
 void ForgetNodes(NPtr node);
-// Releases every seg, sub-sector and node of a build, and the split vertices
-// past the level's, and sets the counts to 0.
+// Releases every seg (ForgetSegs), sub-sector and node of a build, and the
+// split vertices past the level's, and sets the counts to 0.
 void ForgetNodeBuild();
 // ForgetNodeBuild, and the vertices the splits appended to the level after its
 // first `oldvertexes` dropped again.
