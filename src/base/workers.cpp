@@ -165,8 +165,8 @@ static void WorkerLoop(WorkerPool* owner, int32_t index)
             return;
         WorkerJob* job = TakeLast(pool);
         guard.unlock();
+        JobsRunByWorkers.fetch_add(1);
         RunJob(job);
-        JobsRunByWorkers.fetch_add(1, std::memory_order_relaxed);
         guard.lock();
     }
 }

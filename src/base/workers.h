@@ -34,6 +34,6 @@ int32_t IdleWorkers();
 // have returned: number 0 here, the others as jobs. The work divides its items
 // among them.
 void RunOnWorkers(int32_t threads, const std::function<void(int32_t)>& work);
-// How many jobs the worker threads (not the threads finishing them) have run,
-// for the tests.
+// How many jobs the worker threads (not the threads finishing them) have taken
+// to run, for the tests.
 extern std::atomic<int64_t> JobsRunByWorkers;
