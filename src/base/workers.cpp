@@ -5,8 +5,9 @@
 // are none. A thread out of work looks for more for a few microseconds before
 // it sleeps: the node builder queues many short jobs one after another, and a
 // job taken by a thread still looking wakes nobody. Work shared out among
-// threads is offered only to the idle ones, so that none is woken for nothing. A forked child has none of the threads: it
-// gives the pool up, untouched, and makes another when it needs one.
+// threads is offered only to the idle ones, so that none is woken for nothing.
+// A forked child has none of the threads: it gives the pool up, untouched, and
+// makes another when it needs one.
 #include "workers.h"
 
 #include "platform/system.h"

@@ -1,6 +1,8 @@
 // The node builder: the initial seg list, the recursive partition with its
-// splits, sub-sectors, bounding boxes, intersections and the counts it tells
-// the user of. The partition search is in nodes_search.cpp.
+// splits (the second sides of long lists built on the worker threads), then the
+// numbering of the tree in the depth-first order of one thread: split
+// vertices, segs, sub-sectors, the limits and the counts it tells the user of.
+// The partition search is in nodes_search.cpp.
 #include "nodes.h"
 
 #include <cmath>
