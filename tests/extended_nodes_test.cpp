@@ -225,38 +225,46 @@ void BuildSplitGridNearTheVertexLimit()
 }
 
 // The second sides of long lists are built on other threads and the tree is
-// numbered afterwards as one thread builds it: past the limits the vanilla
-// target refuses with the same reason after the same counts (the vertices run
-// out in subtrees built elsewhere, the segs in the last sub-sectors), and a
-// port target saves the same bytes, its splits past the level's array included.
+// numbered afterwards as one thread builds it depth-first: past the limits the
+// vanilla target refuses with the same reason after the same counts on any
+// number of threads (those a build on one thread that stopped at the refusal
+// made: the vertices run out in subtrees built elsewhere, the segs in the last
+// sub-sectors), and a port target saves the same bytes, its splits past the
+// level's array included.
 TEST_F(ExtendedNodesTest, EveryThreadCountRefusesAndSavesAsOneThreadDoes)
 {
-    std::vector<BigLevel> levels(std::begin(BigLevels), std::end(BigLevels));
-    levels.push_back({"a split grid near the vertex limit", BuildSplitGridNearTheVertexLimit,
-                      "more than 32767 Vertices", false, true});
-    for (const BigLevel& level : levels) {
-        level.build();
-        BuildFigures serial;
+    const std::string segs = "The level needs more than 32767 Segs; the game's SEGS lump cannot number them. Not saved.";
+    const std::string vertexes = "The level needs more than 32767 Vertices with the splits of its Segs. Not saved.";
+    const struct {
+        BigLevel level;
+        BuildFigures vanilla;
+    } cases[] = {
+        {BigLevels[0], {8464, 32764, 8191, 8196, segs}},
+        {BigLevels[1], {15114, 32767, 15695, 15701, segs}},
+        {BigLevels[2], {21880, 32753, 1390, 1396, segs}},
+        {BigLevels[3], {32767, 0, 0, 1, vertexes}},
+        {{"a split grid near the vertex limit", BuildSplitGridNearTheVertexLimit, "", false, true},
+         {32767, 1794, 820, 823, vertexes}},
+    };
+    for (const auto& c : cases) {
+        c.level.build();
         SavedLevel serialsaved;
         for (int32_t threads : {1, 2, 4}) {
-            const std::string what = std::string(level.what) + ", " + std::to_string(threads) + " threads";
+            const std::string what = std::string(c.level.what) + ", " + std::to_string(threads) + " threads";
             SetWorkerThreads(threads);
             const int32_t queued = QueuedSubtrees;
             Target = TARGET_VANILLA;
             const BuildFigures f = FiguresOfBuild();
             SavedLevel saved;
             ASSERT_TRUE(Save(TARGET_BOOM, Path("PORT.WAD"), &saved)) << what;
-            EXPECT_NE(f.refusal.find(level.refusal), std::string::npos) << what << ": " << f.refusal;
+            EXPECT_TRUE(f == c.vanilla) << what << ": " << f.vertexes << " vertices, " << f.segs << " segs, "
+                                        << f.ssectors << " sub-sectors, " << f.nodes << " nodes, " << f.refusal;
             // The grid behind unused vertices has no list long enough to hand over.
             EXPECT_EQ(QueuedSubtrees > queued, threads > 1 && NumLineDefs > 100) << what;
             if (threads == 1) {
-                serial = f;
                 serialsaved = saved;
                 continue;
             }
-            EXPECT_TRUE(f == serial) << what << ": " << f.vertexes << " vertices, " << f.segs << " segs, "
-                                     << f.ssectors << " sub-sectors, " << f.nodes << " nodes against " << serial.vertexes
-                                     << ", " << serial.segs << ", " << serial.ssectors << ", " << serial.nodes;
             for (int n = 0; n < 11; n++)
                 EXPECT_TRUE(saved.lumps[n] == serialsaved.lumps[n]) << what << ": lump " << saved.names[n];
         }
