@@ -101,7 +101,7 @@ TEST_F(WorkersTest, JobsQueuedFromInsideJobsAllRunOnce)
 }
 
 // Each part of the work runs once, numbered below the count asked for; fewer
-// run when fewer threads are idle, and part 0 always runs on the caller.
+// run when fewer threads are idle, and the first always runs on the caller.
 TEST_F(WorkersTest, EveryPartOfASharedWorkRunsOnce)
 {
     for (int32_t threads : {1, 2, 6, 15, 4}) {
