@@ -433,7 +433,7 @@ static bool OnRightSide(const SegEnds& p, const SegEnds& s, const SideProducts& 
 // they were made on any thread), in blocks made as they are needed: block k
 // holds FirstBlockSize << k pieces. A piece's reference is -2 minus its number.
 constexpr int32_t FirstBlockSize = 256;
-constexpr int32_t PieceBlocks = 24;  // numbers for 2^32 pieces
+constexpr int32_t PieceBlocks = 21;  // 536 million pieces, more than the memory holds
 static std::atomic<SEPtr*> PieceTable[PieceBlocks];
 static std::atomic<int32_t> PiecesMade{0};
 
