@@ -1,8 +1,8 @@
 // kro-bsp: rebuilds the node data, REJECT and BLOCKMAP of every level (or one)
 // with the editor's own loading and saving, without the editor.
 //   kro-bsp [kro's options] [-m MAPxx] [-o DIR] [-j N]
-// -j sets the threads of the partition search (default: one per core); the
-// output is the same with any number. Each level is saved as DIR/MAPxx.WAD; one line per level tells its counts,
+// -j sets the threads of the node builder (default: one per core); the output
+// is the same with any number. Each level is saved as DIR/MAPxx.WAD; one line per level tells its counts,
 // after indented lines for the steps of loading and saving it. No screen opens.
 #include <chrono>
 #include <cstdio>
@@ -116,63 +116,6 @@ static void PrintLine(const char* line)
 
 static constexpr UserTalk BspTalk = {PrintStep, NoMeter, NoCounts, AnswerYes, PrintNotice, NoRefusal, PrintLine};
 
-static MDirPtr LumpOf(MDirPtr marker, int16_t position)
-{
-    MDirPtr entry = marker;
-    for (int16_t n = 0; n < position && entry != nullptr; n++)
-        entry = entry->next;
-    return entry;
-}
-
-static int32_t LumpSize(MDirPtr marker, int16_t position)
-{
-    MDirPtr entry = LumpOf(marker, position);
-    return entry != nullptr ? entry->dir.size : 0;
-}
-
-struct NodeCounts {
-    long vertexes, segs, ssectors, nodes;
-    bool extended;
-};
-
-// The little-endian 32-bit word at `offset` of the lump; 0 past its end.
-static long LumpLong(MDirPtr entry, int64_t offset)
-{
-    if (offset < 0 || offset + 4 > entry->dir.size)
-        return 0;
-    uint8_t bytes[4];
-    BasicWadSeek(entry->wadfile, entry->dir.start + static_cast<int32_t>(offset));
-    BasicWadRead(entry->wadfile, bytes, 4);
-    return static_cast<long>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-// The counts of the saved level: from the lumps' sizes, or from the counts
-// that extended nodes hold (the level's vertices and those the splits added,
-// then each count followed by its records of 4, 11 and 32 bytes).
-static NodeCounts CountsOf(MDirPtr marker)
-{
-    MDirPtr nodes = LumpOf(marker, 7);
-    char tag[4] = {};
-    if (nodes != nullptr && nodes->dir.size >= 4) {
-        BasicWadSeek(nodes->wadfile, nodes->dir.start);
-        BasicWadRead(nodes->wadfile, tag, 4);
-    }
-    if (std::memcmp(tag, "XNOD", 4) != 0)
-        return {LumpSize(marker, 4) / 4, LumpSize(marker, 5) / 12, LumpSize(marker, 6) / 4, LumpSize(marker, 7) / 28,
-                false};
-    NodeCounts c = {};
-    c.extended = true;
-    int64_t at = 4;
-    c.vertexes = LumpLong(nodes, at) + LumpLong(nodes, at + 4);
-    at += 8 + 8 * static_cast<int64_t>(LumpLong(nodes, at + 4));
-    c.ssectors = LumpLong(nodes, at);
-    at += 4 + 4 * static_cast<int64_t>(c.ssectors);
-    c.segs = LumpLong(nodes, at);
-    at += 4 + 11 * static_cast<int64_t>(c.segs);
-    c.nodes = LumpLong(nodes, at);
-    return c;
-}
-
 // Rebuilds one level; false when saving refused it.
 static bool RebuildLevel(int16_t mission, const char* outdir)
 {
@@ -183,16 +126,19 @@ static bool RebuildLevel(int16_t mission, const char* outdir)
     ReadLevelData(mission);
     MadeChanges = 1;
     MadeMapChanges = 1;
-    Bool saved = SaveLevelData(outfile.c_str());
+    // Saved as the game's copy: nothing reads the file back into the master
+    // directory, which the next level does not need.
+    Bool saved = SaveLevelCopy(outfile.c_str(), -1, nullptr);
     ForgetLevelData();
     if (!saved) {
         std::fprintf(stderr, "kro-bsp: %s not saved: %s\n", name, SaveRefusal);
         return false;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const NodeCounts c = CountsOf(FindMasterDir(MasterDir, name));
-    std::printf("%s: %ld vertices, %ld segs, %ld sub-sectors, %ld nodes%s, %.3f s\n", name, c.vertexes, c.segs,
-                c.ssectors, c.nodes, c.extended ? " (extended nodes)" : "", seconds);
+    const SavedNodeCounts& c = SavedNodes;
+    std::printf("%s: %ld vertices, %ld segs, %ld sub-sectors, %ld nodes%s, %.3f s\n", name, static_cast<long>(c.vertexes),
+                static_cast<long>(c.segs), static_cast<long>(c.ssectors), static_cast<long>(c.nodes),
+                c.extended ? " (extended nodes)" : "", seconds);
     std::fflush(stdout);
     return true;
 }
@@ -203,6 +149,7 @@ int main(int argc, char* argv[])
     Talk = BspTalk;
     BspArgs args = SplitArguments(argc, argv);
     SetWorkerThreads(args.threads);
+    SaveWaitsForDisk = false;  // a batch of files, as other node builders write them
     ReadOptionsAndOpenWads(static_cast<int>(args.kroargs.size()), args.kroargs.data());
     int16_t first = args.mission > 0 ? args.mission : 1;
     int16_t last = args.mission > 0 ? args.mission : 32;

@@ -22,6 +22,7 @@
 #include "target.h"
 #include "wads.h"
 #include "wadwriter.h"
+#include "workers.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ protected:
 
     void TearDown() override
     {
+        SetWorkerThreads(0);
         Target = TARGET_VANILLA;
         ClearLevel();
         CloseWadFiles();
@@ -179,6 +181,92 @@ TEST_F(ExtendedNodesTest, APortTargetSavesALevelPastTheNodeLimitsWithExtendedNod
                 << what << ": " << nodes.newverts.size();
             EXPECT_EQ(nodes.nodes.size() + 1, nodes.segcount.size()) << what;
             EXPECT_EQ(nodes.newverts.empty(), !level.splits) << what << ": " << nodes.newverts.size();
+        }
+    }
+}
+
+// What a node build in memory counted and why it was given up.
+struct BuildFigures {
+    int32_t vertexes, segs, ssectors, nodes;
+    std::string refusal;
+    bool operator==(const BuildFigures&) const = default;
+};
+
+int32_t CountTree(NPtr node)
+{
+    int32_t count = 1;
+    if ((node->child1 & SSectorBit) == 0)
+        count += CountTree(node->node1);
+    if ((node->child2 & SSectorBit) == 0)
+        count += CountTree(node->node2);
+    return count;
+}
+
+BuildFigures FiguresOfBuild()
+{
+    BuildFigures f;
+    LookAtNodeBuild([&f](int32_t) {
+        f = {BuildVertexCount(), NumSegs, NumSSectors, Nodes != nullptr ? CountTree(Nodes) : 0, NodesRefusal};
+    });
+    return f;
+}
+
+// A jittered grid whose build splits segs all over it, behind unused vertices
+// that leave room for three quarters of its splits: the vanilla build runs out
+// of vertices late in the depth-first order, in the second side of the root.
+void BuildSplitGridNearTheVertexLimit()
+{
+    BuildDenseGrid(24, 64, 12);
+    Target = TARGET_BOOM;
+    const int32_t splits = FiguresOfBuild().vertexes - NumVertexes;
+    Target = TARGET_VANILLA;
+    while (NumVertexes < MaxRecords - 3 * splits / 4)
+        AddVertex(0, 0);
+}
+
+// The second sides of long lists are built on other threads and the tree is
+// numbered afterwards as one thread builds it depth-first: past the limits the
+// vanilla target refuses with the same reason after the same counts on any
+// number of threads (those a build on one thread that stopped at the refusal
+// made: the vertices run out in subtrees built elsewhere, the segs in the last
+// sub-sectors), and a port target saves the same bytes, its splits past the
+// level's array included.
+TEST_F(ExtendedNodesTest, EveryThreadCountRefusesAndSavesAsOneThreadDoes)
+{
+    const std::string segs = "The level needs more than 32767 Segs; the game's SEGS lump cannot number them. Not saved.";
+    const std::string vertexes = "The level needs more than 32767 Vertices with the splits of its Segs. Not saved.";
+    const struct {
+        BigLevel level;
+        BuildFigures vanilla;
+    } cases[] = {
+        {BigLevels[0], {8464, 32764, 8191, 8196, segs}},
+        {BigLevels[1], {15114, 32767, 15695, 15701, segs}},
+        {BigLevels[2], {21880, 32753, 1390, 1396, segs}},
+        {BigLevels[3], {32767, 0, 0, 1, vertexes}},
+        {{"a split grid near the vertex limit", BuildSplitGridNearTheVertexLimit, "", false, true},
+         {32767, 1794, 820, 823, vertexes}},
+    };
+    for (const auto& c : cases) {
+        c.level.build();
+        SavedLevel serialsaved;
+        for (int32_t threads : {1, 2, 4}) {
+            const std::string what = std::string(c.level.what) + ", " + std::to_string(threads) + " threads";
+            SetWorkerThreads(threads);
+            const int32_t queued = QueuedSubtrees;
+            Target = TARGET_VANILLA;
+            const BuildFigures f = FiguresOfBuild();
+            SavedLevel saved;
+            ASSERT_TRUE(Save(TARGET_BOOM, Path("PORT.WAD"), &saved)) << what;
+            EXPECT_TRUE(f == c.vanilla) << what << ": " << f.vertexes << " vertices, " << f.segs << " segs, "
+                                        << f.ssectors << " sub-sectors, " << f.nodes << " nodes, " << f.refusal;
+            // The grid behind unused vertices has no list long enough to hand over.
+            EXPECT_EQ(QueuedSubtrees > queued, threads > 1 && NumLineDefs > 100) << what;
+            if (threads == 1) {
+                serialsaved = saved;
+                continue;
+            }
+            for (int n = 0; n < 11; n++)
+                EXPECT_TRUE(saved.lumps[n] == serialsaved.lumps[n]) << what << ": lump " << saved.names[n];
         }
     }
 }

@@ -32,6 +32,7 @@ MasterDirectory LooseMarker = {nullptr, nullptr, {0, 0, {'M', 'A', 'P', '0', '1'
 class NodesTest : public testing::Test {
 protected:
     int16_t savedSplitFactor = SplitFactor;
+    int32_t savedSharedSearchSize = SharedSearchSize;
     Bool savedExpert = Expert;
     std::string dir;
 
@@ -47,17 +48,14 @@ protected:
         CloseWadFiles();
         Level = nullptr;
         SplitFactor = savedSplitFactor;
+        SharedSearchSize = savedSharedSearchSize;
         Expert = savedExpert;
         SetWorkerThreads(0);
     }
 
     // Releases what CreateNodes built when a test calls it directly.
     void ForgetBuild() {
-        for (SEPtr seg = Segs; seg != nullptr;) {
-            SEPtr next = seg->next;
-            FreeFarMemory(seg);
-            seg = next;
-        }
+        ForgetSegs();
         for (SSPtr ss = SSectors; ss != nullptr;) {
             SSPtr next = ss->next;
             FreeMemory(ss);
@@ -73,10 +71,13 @@ protected:
 
     // A seg over two new vertices, in the order of `list`.
     SEPtr Seg(std::vector<SEPtr>* list, int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t linedef = 0) {
-        auto* seg = static_cast<SEPtr>(GetFarMemory(sizeof(::Seg)));
-        *seg = ::Seg{};
+        SEPtr seg = NewSeg();
         seg->start = AddVertex(x0, y0);
         seg->end = AddVertex(x1, y1);
+        seg->sx = x0;
+        seg->sy = y0;
+        seg->ex = x1;
+        seg->ey = y1;
         seg->angle = ComputeAngle(static_cast<int16_t>(x1 - x0), static_cast<int16_t>(y1 - y0));
         seg->linedef = linedef;
         if (!list->empty())
@@ -133,16 +134,13 @@ TEST_F(NodesTest, TheInitialSegListHasOneSegPerSideInLineDefOrder)
 {
     BuildTwoRooms();
     std::vector<std::pair<int16_t, int16_t>> sides;  // linedef, flip
-    for (SEPtr seg = MakeInitialSegList(); seg != nullptr;) {
+    for (SEPtr seg = MakeInitialSegList(); seg != nullptr; seg = seg->next) {
         sides.push_back({seg->linedef, seg->flip});
         ObjectsNeeded(OBJTYPE_LINEDEF, 0);
         const LineDef& ld = LineDefs[seg->linedef];
         EXPECT_EQ(seg->start, seg->flip ? ld.end : ld.start);
         EXPECT_EQ(seg->end, seg->flip ? ld.start : ld.end);
         EXPECT_EQ(seg->dist, 0);
-        SEPtr next = seg->next;
-        FreeFarMemory(seg);
-        seg = next;
     }
     std::vector<std::pair<int16_t, int16_t>> expected = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {3, 0},
                                                          {4, 0}, {5, 0}, {6, 0}};
@@ -166,8 +164,6 @@ TEST_F(NodesTest, AnOrthogonalPartitionBeatsADiagonalOfEqualBalance)
         SplitFactor = c.splitfactor;
         ForgetLastNodeLine();
         EXPECT_EQ(FindNodeLine(list[0]), list[static_cast<size_t>(c.expected)]) << "SplitFactor " << c.splitfactor;
-        for (SEPtr seg : list)
-            FreeFarMemory(seg);
     }
 }
 
@@ -198,8 +194,6 @@ TEST_F(NodesTest, TheIntersectionIsRoundedToTheNearestPoint)
         EXPECT_EQ(ComputeIntersection(&x, &y, p, s), 1) << "x " << c.x0;
         EXPECT_EQ(x, c.x) << "x " << c.x0;
         EXPECT_EQ(y, 0) << "x " << c.x0;
-        FreeFarMemory(p);
-        FreeFarMemory(s);
     }
 }
 
@@ -210,8 +204,6 @@ TEST_F(NodesTest, ParallelSegsHaveNoIntersection)
     SEPtr s = Seg(&list, 0, 50, 100, 50);
     int16_t x, y;
     EXPECT_EQ(ComputeIntersection(&x, &y, p, s), 0);
-    FreeFarMemory(p);
-    FreeFarMemory(s);
 }
 
 // The partition line from (0, 0) through (100, 1) meets x = 50 at y 0.5, which
@@ -376,8 +368,8 @@ void BuildRoomsInARow(int16_t rooms, int16_t x0, int16_t step)
 }
 
 // The partition search shares the candidates of long lists among threads, and
-// the second side's search of a node runs ahead on a worker thread while the
-// first side is built: the bytes are the reference's with any count, on the
+// the second side of a node with a long list is built on another thread while
+// the first side is built: the bytes are the reference's with any count, on the
 // grouped path (split factors 8 and 0), the ordered path (a level wider than
 // 32767 units) and with a negative split factor, whose long lists are searched
 // on one thread whatever the count.
@@ -395,6 +387,7 @@ TEST_F(NodesTest, EveryThreadCountGivesTheReferenceBytes)
         {"ordered, SplitFactor 8", 8, true, true},
         {"SplitFactor -2", -2, false, false},
     };
+    SharedSearchSize = 256;  // these levels' longest lists
     for (const Case& c : cases) {
         for (int32_t threads : {1, 2, 3, 8}) {
             if (c.wide) {
@@ -404,10 +397,10 @@ TEST_F(NodesTest, EveryThreadCountGivesTheReferenceBytes)
             }
             SplitFactor = c.splitfactor;
             SetWorkerThreads(threads);
-            int32_t before = SharedSearches, aheadbefore = SearchesAheadUsed;
+            int32_t before = SharedSearches, queuedbefore = QueuedSubtrees;
             ExpectSameAsReference(std::string(c.what) + ", " + std::to_string(threads) + " threads");
             EXPECT_EQ(SharedSearches > before, c.shared && threads > 1) << c.what << ", " << threads << " threads";
-            EXPECT_EQ(SearchesAheadUsed > aheadbefore, threads > 1) << c.what << ", " << threads << " threads";
+            EXPECT_EQ(QueuedSubtrees > queuedbefore, threads > 1) << c.what << ", " << threads << " threads";
             CloseWadFiles();
         }
     }
@@ -421,7 +414,7 @@ TEST_F(NodesTest, AForkedChildBuildsNodesOnThreadsOfItsOwn)
     BuildRandomLevel(9, 300, 12);
     SetWorkerThreads(4);
     DerivedLumps parent = DerivedOf(Save());
-    ASSERT_GT(SearchesAheadUsed, 0);
+    ASSERT_GT(QueuedSubtrees, 0);
     std::fflush(nullptr);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -563,14 +556,15 @@ TEST_F(FreedoomNodesTest, SmallLevelsMatchTheReference)
 // A real level searched on one thread and on several gives the reference's bytes.
 TEST_F(FreedoomNodesTest, ALevelMatchesTheReferenceWithAnyThreadCount)
 {
+    SharedSearchSize = 256;  // the level's longest lists
     for (int32_t threads : {1, 4}) {
         SetWorkerThreads(threads);
-        int32_t before = SharedSearches, aheadbefore = SearchesAheadUsed;
+        int32_t before = SharedSearches, queuedbefore = QueuedSubtrees;
         ReadLevelData(7);
         ExpectSameAsReference("MAP07, " + std::to_string(threads) + " threads");
         ForgetLevelData();
         EXPECT_EQ(SharedSearches > before, threads > 1);
-        EXPECT_EQ(SearchesAheadUsed > aheadbefore, threads > 1);
+        EXPECT_EQ(QueuedSubtrees > queuedbefore, threads > 1);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "swapmem.h"
 #include "wads.h"
 #include "wadwriter.h"
+#include "workers.h"
 
 namespace {
 
@@ -813,10 +814,11 @@ TEST_F(FreedoomSaveTest, RebuildingKeepsTheVertexCountAndRejectOfMoreThan511Sect
 TEST_F(FreedoomSaveTest, ARebuildUnderMemoryPressureWritesTheSameFile)
 {
     PrivateSwapDir swapdir;
+    SetWorkerThreads(4);  // each thread building a subtree holds memory of its own
     const struct {
         int16_t map;
         uint32_t margin;  // beyond the level's arrays and the name lists
-    } cases[] = {{1, 76000}, {7, 58000}, {11, 248000}};
+    } cases[] = {{1, 100000}, {7, 72000}, {11, 310000}};
     for (const auto& c : cases) {
         const std::string map = "MAP" + std::to_string(c.map);
         ReadLevelData(c.map);
@@ -833,6 +835,7 @@ TEST_F(FreedoomSaveTest, ARebuildUnderMemoryPressureWritesTheSameFile)
         EXPECT_TRUE(ReadFileBytes(Path((map + "TIGHT.WAD").c_str())) == plenty) << map;
         ForgetLevelData();
     }
+    SetWorkerThreads(0);
 }
 
 }  // namespace

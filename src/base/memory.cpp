@@ -1,9 +1,14 @@
 // Allocation that never fails to its callers: blocks carry a small header with
 // their real size, an optional heap budget limits the total, and on exhaustion
-// the level arrays are swapped out before one more try.
+// the level arrays are swapped out before one more try. The worker threads of
+// the node builder allocate too: the count in use is kept in shares, one per
+// few threads, so that they do not wait for each other, and the swapping is
+// done by one thread at a time.
 #include "memory.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 #include "kro.h"
 #include "platform/system.h"
@@ -18,8 +23,36 @@ struct alignas(16) BlockHeader {
 static_assert(sizeof(BlockHeader) == 16);
 
 static uint64_t HeapBudget = 0;  // 0: no budget
-static uint64_t InUse = 0;
+// The bytes in use, as the sum of shares a thread adds to and takes from (a
+// block may be freed on another thread than the one that allocated it).
+struct alignas(64) UseShare {
+    std::atomic<int64_t> bytes{0};
+};
+constexpr int32_t UseShares = 16;
+static UseShare InUseShares[UseShares];
+static std::atomic<int32_t> SharesGiven{0};
+
+static std::atomic<int64_t>& OwnShare()
+{
+    static thread_local int32_t share = SharesGiven.fetch_add(1) % UseShares;
+    return InUseShares[share].bytes;
+}
+
+static void CountInUse(int64_t change)
+{
+    OwnShare().fetch_add(change, std::memory_order_relaxed);
+}
+
+static uint64_t InUse()
+{
+    int64_t sum = 0;
+    for (const UseShare& share : InUseShares)
+        sum += share.bytes.load(std::memory_order_relaxed);
+    return sum > 0 ? static_cast<uint64_t>(sum) : 0;
+}
 static const void* Resizing = nullptr;
+// Swapping out may allocate again on the same thread.
+static std::recursive_mutex SwapLock;
 
 constexpr uint64_t RoundUnit = 4096;
 constexpr uint64_t RoundFrom = 1024;
@@ -52,7 +85,7 @@ static bool WithinBudget(uint64_t released, uint64_t wanted)
 {
     if (wanted > UINT32_MAX)
         return false;
-    return HeapBudget == 0 || InUse - released + wanted <= HeapBudget;
+    return HeapBudget == 0 || InUse() - released + wanted <= HeapBudget;
 }
 
 // One attempt at allocating; empty when the budget or the system refuses.
@@ -65,7 +98,7 @@ static void* TryAllocate(uint64_t size)
         return nullptr;
     header->size = size;
     header->unused = 0;
-    InUse += size;
+    CountInUse(static_cast<int64_t>(size));
     return header + 1;
 }
 
@@ -81,7 +114,7 @@ static void* TryResize(void* old, uint64_t size)
     if (header == nullptr)
         return nullptr;
     header->size = size;
-    InUse = InUse - oldsize + size;
+    CountInUse(static_cast<int64_t>(size) - static_cast<int64_t>(oldsize));
     return header + 1;
 }
 
@@ -89,6 +122,7 @@ static void* Allocate(uint64_t size)
 {
     void* ret = TryAllocate(size);
     if (ret == nullptr) {
+        std::lock_guard<std::recursive_mutex> guard(SwapLock);
         FreeSomeMemory();
         ret = TryAllocate(size);
     }
@@ -101,6 +135,7 @@ static void* Resize(void* old, uint64_t size)
 {
     void* ret = TryResize(old, size);
     if (ret == nullptr) {
+        std::lock_guard<std::recursive_mutex> guard(SwapLock);
         Resizing = old;
         FreeSomeMemory();
         Resizing = nullptr;
@@ -132,7 +167,7 @@ void FreeMemory(void* ptr)
     if (ptr == nullptr)
         return;
     BlockHeader* header = HeaderOf(ptr);
-    InUse -= header->size;
+    CountInUse(-static_cast<int64_t>(header->size));
     std::free(header);
 }
 
@@ -166,14 +201,16 @@ void SetHeapBudget(uint32_t bytes)
 
 uint32_t HeapInUse()
 {
-    return InUse > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(InUse);
+    uint64_t inuse = InUse();
+    return inuse > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(inuse);
 }
 
 uint32_t FreeMemoryFigure()
 {
     if (HeapBudget == 0)
         return SystemFreeMemory();
-    return InUse >= HeapBudget ? 0 : static_cast<uint32_t>(HeapBudget - InUse);
+    uint64_t inuse = InUse();
+    return inuse >= HeapBudget ? 0 : static_cast<uint32_t>(HeapBudget - inuse);
 }
 
 uint32_t MemoryBlockSize(const void* ptr)

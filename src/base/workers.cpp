@@ -1,28 +1,30 @@
-// The worker threads: started when a batch first needs them, kept waiting for
-// the next batch, stopped and joined when the program ends. The node builder
-// runs many short batches one after another, so a thread that has just finished
-// one looks for the next for a moment before it sleeps. A batch does not wait
-// for threads that come late: once the caller has finished its part (and so the
-// jobs are all taken), the batch closes, and only the threads inside it are
-// waited for. On a busy machine a batch therefore never waits for a thread the
-// system has not run yet. A thread without a batch takes the queued job that was
-// queued last. A forked child has none of the threads: it gives the pool up,
-// untouched, and makes another when it needs one.
+// The worker threads: started when a job first needs them, asleep on a
+// condition while the queue is empty, stopped and joined when the program ends.
+// A thread finishing a job that another thread runs takes the jobs queued after
+// it (most often the parts of that same work), and sleeps on the job when there
+// are none. A thread out of work looks for more for a few microseconds before
+// it sleeps: the node builder queues many short jobs one after another, and a
+// job taken by a thread still looking wakes nobody. Work shared out among
+// threads is offered only to the idle ones, so that none is woken for nothing.
+// A forked child has none of the threads: it gives the pool up, untouched, and
+// makes another when it needs one.
 #include "workers.h"
 
 #include "platform/system.h"
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-static int32_t RequestedThreads = 0;
+static std::atomic<int32_t> RequestedThreads{0};
+std::atomic<int64_t> JobsRunByWorkers{0};
 
 void SetWorkerThreads(int32_t threads)
 {
-    RequestedThreads = threads > 0 ? threads : 0;
+    RequestedThreads.store(threads > 0 ? threads : 0);
 }
 
 // The machine's cores, asked once: the system reads a file each time.
@@ -37,34 +39,33 @@ static int32_t Cores()
 
 int32_t WorkerThreads()
 {
-    return RequestedThreads > 0 ? RequestedThreads : Cores();
+    int32_t requested = RequestedThreads.load(std::memory_order_relaxed);
+    return requested > 0 ? requested : Cores();
 }
 
-// How often a thread looks for the next batch before it sleeps.
-constexpr int32_t WaitingLooks = 4000;
+enum JobState : int32_t { JOB_QUEUED, JOB_RUNNING, JOB_DONE };
 
-// The waiting threads and the batch they run: each batch has a new number.
 struct WorkerPool {
     std::mutex lock;
-    std::condition_variable started;
+    std::condition_variable queued;   // wakes the worker threads
     std::vector<std::thread> threads;
-    std::atomic<const std::function<void(int32_t)>*> work{nullptr};
-    std::atomic<int32_t> wanted{0};   // threads of the batch besides the caller
-    std::atomic<uint64_t> batch{0};
-    std::atomic<bool> open{false};    // whether threads may still enter the batch
-    std::atomic<int32_t> inside{0};   // threads running the batch's work
-    std::atomic<bool> stopping{false};
-    std::vector<WorkerJob*> jobs;      // queued, not taken yet; under `lock`
-    std::atomic<int32_t> queued{0};    // jobs.size(), to look at without the lock
-    struct WorkerPool* previous = nullptr;  // the one given up before, in a forked child
+    std::vector<WorkerJob*> jobs;     // queued, not taken yet; under `lock`
+    uint64_t numbered = 0;            // jobs queued so far; under `lock`
+    bool stopping = false;            // under `lock`
+    std::atomic<int32_t> count{0};    // jobs.size(), to look at without the lock
+    std::atomic<int32_t> idle{0};     // worker threads waiting for a job
+    std::atomic<int32_t> looking{0};  // those of them not asleep; changed under `lock`
+    int32_t sleeping = 0;             // under `lock`
+    WorkerPool* previous = nullptr;     // the one given up before, in a forked child
 
     ~WorkerPool()
     {
         {
             std::lock_guard<std::mutex> guard(lock);
             stopping = true;
+            count.store(1);
         }
-        started.notify_all();
+        queued.notify_all();
         for (std::thread& thread : threads)
             thread.join();
     }
@@ -101,143 +102,184 @@ static WorkerPool& ThePool()
     return *CurrentPool;
 }
 
-enum JobState : int32_t { JOB_QUEUED, JOB_RUNNING, JOB_DONE };
-
-static bool BatchFor(WorkerPool& pool, int32_t index, uint64_t seen)
+// The job is done: a thread asleep on it in FinishJob wakes.
+static void RunJob(WorkerJob* job)
 {
-    return pool.batch.load() != seen && index < pool.wanted.load() && pool.open.load();
+    job->run(job->data);
+    job->state.store(JOB_DONE);
+    if (job->sleeper.load())
+        job->state.notify_all();
 }
 
-static bool SomethingFor(WorkerPool& pool, int32_t index, uint64_t seen)
+// Takes the job queued last; under the lock.
+static WorkerJob* TakeLast(WorkerPool& pool)
 {
-    return pool.stopping.load() || BatchFor(pool, index, seen) || pool.queued.load() > 0;
-}
-
-// Waits for a stop, an open batch after `seen` that wants this thread, or a job.
-static void WaitForSomething(WorkerPool& pool, int32_t index, uint64_t seen)
-{
-    for (int32_t look = 0; look < WaitingLooks; look++) {
-        if (SomethingFor(pool, index, seen))
-            return;
-        std::this_thread::yield();
-    }
-    std::unique_lock<std::mutex> guard(pool.lock);
-    pool.started.wait(guard, [&] { return SomethingFor(pool, index, seen); });
-}
-
-// Takes the job queued last, under the lock; none when the queue is empty.
-static WorkerJob* TakeJob(WorkerPool& pool)
-{
-    std::lock_guard<std::mutex> guard(pool.lock);
-    if (pool.jobs.empty())
-        return nullptr;
     WorkerJob* job = pool.jobs.back();
     pool.jobs.pop_back();
-    pool.queued.store(static_cast<int32_t>(pool.jobs.size()));
+    pool.count.store(static_cast<int32_t>(pool.jobs.size()));
     job->state.store(JOB_RUNNING);
     return job;
 }
 
-static void RunJob(WorkerJob* job)
+// How long a thread out of work looks for more before it sleeps.
+constexpr std::chrono::microseconds LookingTime{50};
+
+static void PauseBriefly()
 {
-    job->run(job->data);
-    job->state.store(JOB_DONE, std::memory_order_release);
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
 }
 
-// Enters batch `number` and runs its work, unless it has closed meanwhile or
-// does not want this thread (the batch seen may be an earlier one).
-static void EnterBatch(WorkerPool& pool, int32_t index, uint64_t number)
+// Until `found` is true or the looking time has passed; whether it is.
+template <typename Found>
+static bool LookFor(const Found& found)
 {
-    pool.inside.fetch_add(1);
-    if (pool.open.load() && pool.batch.load() == number && index < pool.wanted.load())
-        (*pool.work.load())(index + 1);
-    pool.inside.fetch_sub(1);
+    auto until = std::chrono::steady_clock::now() + LookingTime;
+    for (int32_t look = 0;; look++) {
+        if (found())
+            return true;
+        PauseBriefly();
+        if (look % 64 == 63 && std::chrono::steady_clock::now() > until)
+            return false;
+    }
 }
 
+// Threads past the number wanted now (a smaller one set after a larger) wait.
 static void WorkerLoop(WorkerPool* owner, int32_t index)
 {
     WorkerPool& pool = *owner;
-    uint64_t seen = 0;
+    auto mine = [&] { return pool.stopping || (!pool.jobs.empty() && index < WorkerThreads() - 1); };
+    std::unique_lock<std::mutex> guard(pool.lock);
     for (;;) {
-        WaitForSomething(pool, index, seen);
-        if (pool.stopping.load())
+        pool.idle.fetch_add(1);
+        pool.looking.fetch_add(1);
+        guard.unlock();
+        LookFor([&] { return pool.count.load(std::memory_order_relaxed) > 0; });
+        guard.lock();
+        pool.looking.fetch_sub(1);
+        pool.sleeping++;
+        pool.queued.wait(guard, mine);
+        pool.sleeping--;
+        pool.idle.fetch_sub(1);
+        if (pool.stopping)
             return;
-        if (BatchFor(pool, index, seen)) {
-            seen = pool.batch.load();
-            EnterBatch(pool, index, seen);
-        } else if (WorkerJob* job = TakeJob(pool)) {
-            RunJob(job);
-        }
+        WorkerJob* job = TakeLast(pool);
+        guard.unlock();
+        JobsRunByWorkers.fetch_add(1);
+        RunJob(job);
+        guard.lock();
     }
 }
 
-// Starts worker threads up to `helpers`; under the lock.
-static void StartThreads(WorkerPool& pool, int32_t helpers)
+// Starts worker threads up to one fewer than WorkerThreads; under the lock.
+static void StartThreads(WorkerPool& pool)
 {
-    while (static_cast<int32_t>(pool.threads.size()) < helpers)
+    while (static_cast<int32_t>(pool.threads.size()) < WorkerThreads() - 1)
         pool.threads.emplace_back(WorkerLoop, &pool, static_cast<int32_t>(pool.threads.size()));
 }
 
+// A sleeping thread is woken when the jobs outnumber the threads looking for
+// one; all are when some of them must not take it.
 void QueueJob(WorkerJob* job)
 {
     WorkerPool& pool = ThePool();
+    bool wake = false, fewer = false;
     {
         std::lock_guard<std::mutex> guard(pool.lock);
-        StartThreads(pool, WorkerThreads() - 1);
+        StartThreads(pool);
         job->state.store(JOB_QUEUED);
+        job->sleeper.store(false);
+        job->number = ++pool.numbered;
         pool.jobs.push_back(job);
-        pool.queued.store(static_cast<int32_t>(pool.jobs.size()));
+        pool.count.store(static_cast<int32_t>(pool.jobs.size()));
+        wake = pool.sleeping > 0 && static_cast<int32_t>(pool.jobs.size()) > pool.looking.load();
+        fewer = static_cast<int32_t>(pool.threads.size()) > WorkerThreads() - 1;
     }
-    pool.started.notify_one();
+    if (fewer)
+        pool.queued.notify_all();
+    else if (wake)
+        pool.queued.notify_one();
+}
+
+// The job queued last when it was queued after `number`, else none; under the lock.
+static WorkerJob* TakeLaterJob(WorkerPool& pool, uint64_t number)
+{
+    if (pool.jobs.empty() || pool.jobs.back()->number <= number)
+        return nullptr;
+    return TakeLast(pool);
+}
+
+// Takes the job out of the queue when no thread has taken it; under the lock.
+static bool TakeBack(WorkerPool& pool, WorkerJob* job)
+{
+    for (size_t n = pool.jobs.size(); n-- > 0;) {
+        if (pool.jobs[n] == job) {
+            pool.jobs.erase(pool.jobs.begin() + static_cast<std::ptrdiff_t>(n));
+            pool.count.store(static_cast<int32_t>(pool.jobs.size()));
+            return true;
+        }
+    }
+    return false;
 }
 
 void FinishJob(WorkerJob* job)
 {
     WorkerPool& pool = ThePool();
-    bool mine = false;
-    {
-        std::lock_guard<std::mutex> guard(pool.lock);
-        for (size_t n = pool.jobs.size(); n-- > 0;) {
-            if (pool.jobs[n] == job) {
-                pool.jobs.erase(pool.jobs.begin() + static_cast<std::ptrdiff_t>(n));
-                pool.queued.store(static_cast<int32_t>(pool.jobs.size()));
-                mine = true;
-                break;
-            }
-        }
-    }
-    if (mine) {
+    std::unique_lock<std::mutex> guard(pool.lock);
+    if (TakeBack(pool, job)) {
+        guard.unlock();
         RunJob(job);
         return;
     }
-    // Meanwhile the jobs queued after it, which are wanted soon after it.
-    while (job->state.load(std::memory_order_acquire) != JOB_DONE) {
-        if (WorkerJob* other = TakeJob(pool))
-            RunJob(other);
-        else
-            std::this_thread::yield();
+    while (WorkerJob* other = TakeLaterJob(pool, job->number)) {
+        guard.unlock();
+        RunJob(other);
+        guard.lock();
     }
+    guard.unlock();
+    if (LookFor([&] { return job->state.load() == JOB_DONE; }))
+        return;
+    job->sleeper.store(true);
+    for (int32_t state = job->state.load(); state != JOB_DONE; state = job->state.load())
+        job->state.wait(state);
+}
+
+int32_t IdleWorkers()
+{
+    int32_t wanted = WorkerThreads() - 1;
+    return CurrentPool != nullptr ? std::min(CurrentPool->idle.load(std::memory_order_relaxed), wanted) : wanted;
+}
+
+struct WorkPart {
+    WorkerJob job;
+    const std::function<void(int32_t)>* work;
+    int32_t thread;
+};
+
+static void RunWorkPart(void* data)
+{
+    auto* part = static_cast<WorkPart*>(data);
+    (*part->work)(part->thread);
 }
 
 void RunOnWorkers(int32_t threads, const std::function<void(int32_t)>& work)
 {
-    int32_t helpers = threads - 1;
-    if (helpers <= 0) {
+    threads = std::min(threads, 1 + IdleWorkers());
+    if (threads <= 1) {
         work(0);
         return;
     }
-    WorkerPool& pool = ThePool();
-    {
-        std::lock_guard<std::mutex> guard(pool.lock);
-        StartThreads(pool, helpers);
-        pool.work.store(&work);
-        pool.wanted.store(helpers);
-        pool.batch.fetch_add(1);
-        pool.open.store(true);
+    std::vector<WorkPart> parts(static_cast<size_t>(threads - 1));
+    for (int32_t n = 0; n < threads - 1; n++) {
+        WorkPart& part = parts[static_cast<size_t>(n)];
+        part.job.run = RunWorkPart;
+        part.job.data = &part;
+        part.work = &work;
+        part.thread = n + 1;
+        QueueJob(&part.job);
     }
-    pool.started.notify_all();
     work(0);
-    pool.open.store(false);
-    while (pool.inside.load() > 0)
-        std::this_thread::yield();
+    for (size_t n = parts.size(); n-- > 0;)
+        FinishJob(&parts[n].job);
 }

@@ -170,6 +170,17 @@ Bool SaveLevelData(const char* outfile);
 // file (NumThings adds it). False when refused, as SaveLevelData.
 Bool SaveLevelCopy(const char* outfile, int16_t startthing, const Thing* start);
 extern const char* SaveRefusal;
+// Whether a save waits until the file is on the disk before it takes the old
+// file's place (the default). kro-bsp, which writes a batch of new files, does not.
+extern bool SaveWaitsForDisk;
+// The node data the last save wrote, as its lumps count it: the vertices (the
+// level's and the splits'), segs, sub-sectors and nodes, and whether they went
+// out as extended nodes; all 0 when the save copied the old lumps.
+struct SavedNodeCounts {
+    int32_t vertexes, segs, ssectors, nodes;
+    bool extended;
+};
+extern SavedNodeCounts SavedNodes;
 // Why the game's nodes cannot hold a linedef of the level (one naming a vertex
 // that does not exist, or longer along x or y than a partition line can be), or null.
 const char* LineDefSpanRefusal();

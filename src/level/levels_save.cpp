@@ -19,6 +19,8 @@
 #include "wads.h"
 
 const char* SaveRefusal = nullptr;
+SavedNodeCounts SavedNodes = {};
+bool SaveWaitsForDisk = true;
 static char WriteRefusal[SavePathSize + 40];
 // While a save runs, the level's own vertices (the node builder adds more after
 // them); -1 at other times.
@@ -200,18 +202,13 @@ static bool BuildNodes()
 static void WriteSegs(SaveFile* out)
 {
     BeginLump(out, LUMP_SEGS);
-    for (SEPtr seg = Segs; seg != nullptr;) {
+    for (SEPtr seg = Segs; seg != nullptr; seg = seg->next) {
         const int16_t words[6] = {static_cast<int16_t>(seg->start), static_cast<int16_t>(seg->end),
                                   static_cast<int16_t>(seg->angle), seg->linedef, seg->flip,
                                   static_cast<int16_t>(seg->dist)};
         WriteWords(out, words, 6);
-        SEPtr next = seg->next;
-        FreeFarMemory(seg);
-        seg = next;
     }
-    Segs = nullptr;
-    LastSeg = nullptr;
-    EndLump(out, LUMP_SEGS);
+    EndLump(out, LUMP_SEGS);  // the segs go with the rest of the build
 }
 
 static void WriteSSectors(SaveFile* out)
@@ -332,19 +329,14 @@ static void WriteExtendedSSectors(SaveFile* out)
 static void WriteExtendedSegs(SaveFile* out)
 {
     WriteLong(out, NumSegs);
-    for (SEPtr seg = Segs; seg != nullptr;) {
+    for (SEPtr seg = Segs; seg != nullptr; seg = seg->next) {
         uint8_t bytes[11];
         PutLong(bytes, seg->start);
         PutLong(bytes + 4, seg->end);
         PutWord(bytes + 8, seg->linedef);
         bytes[10] = static_cast<uint8_t>(seg->flip);
         Write(out, bytes, 11);
-        SEPtr next = seg->next;
-        FreeFarMemory(seg);
-        seg = next;
     }
-    Segs = nullptr;
-    LastSeg = nullptr;
 }
 
 // Children first, as the game's NODES, the root last; a sub-sector child has bit 31.
@@ -595,6 +587,9 @@ static void WriteLevelLumps(SaveFile* out, DerivedData* derived)
     else
         CopyOldLump(out, LUMP_VERTEXES);
     ObjectsNeeded(0);
+    SavedNodes = {};
+    if (derived->newnodes)
+        SavedNodes = {BuildVertexCount(), NumSegs, NumSSectors, Nodes != nullptr ? NumSSectors - 1 : 0, extended};
     if (extended) {
         WriteExtendedNodes(out);
     } else if (derived->newnodes) {
@@ -732,8 +727,9 @@ static Bool WriteLevelFile(const char* outfile, const SaveMode& mode, SaveTarget
     WriteLevelLumps(&out, &derived);
     WriteComplvl(&out);
     WriteDirectory(&out);
-    // Flushed and on the disk before it may take the old file's place.
-    bool complete = PatchDirectoryOffset(&out) && std::ferror(out.file) == 0 && SyncFile(out.file);
+    // Flushed and on the disk before it may take the old file's place (a
+    // failed flush is found when the file is closed).
+    bool complete = PatchDirectoryOffset(&out) && std::ferror(out.file) == 0 && (!SaveWaitsForDisk || SyncFile(out.file));
     if (std::fclose(out.file) != 0 || !complete) {
         // A full disk or a size limit: the old file is untouched, the level kept.
         snprintf(WriteRefusal, sizeof WriteRefusal, "Error writing to file \"%s\"", outfile);

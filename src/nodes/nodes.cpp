@@ -1,12 +1,15 @@
 // The node builder: the initial seg list, the recursive partition with its
-// splits, sub-sectors, bounding boxes, intersections and the counts it tells
-// the user of. The partition search is in nodes_search.cpp.
+// splits (the second sides of long lists built on the worker threads), then the
+// numbering of the tree in the depth-first order of one thread: split
+// vertices, segs, sub-sectors, the limits and the counts it tells the user of.
+// The partition search is in nodes_search.cpp.
 #include "nodes.h"
 
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 
 #include "geometry.h"
 #include "levels.h"
@@ -15,6 +18,7 @@
 #include "swapmem.h"
 #include "talk.h"
 #include "target.h"
+#include "workers.h"
 
 SEPtr Segs = nullptr;
 SEPtr LastSeg = nullptr;
@@ -112,21 +116,75 @@ static void CheckLineDefVertices(int16_t n)
         ProgError("LineDef #%d refers to a vertex that does not exist (%d, %d)", n, ld.start, ld.end);
 }
 
+// Segs are carved out of blocks, each thread from a block of its own, and
+// released together: a build makes many and frees them all at once. A block
+// stays under the size from which allocations are rounded up to pages, so that
+// the blocks the threads have begun waste little. A thread's block belongs to
+// the generation it was taken in; ForgetSegs starts a new one.
+constexpr int32_t SegsPerBlock = static_cast<int32_t>((1024 - 24) / sizeof(Seg));
+
+struct SegBlock {
+    SegBlock* next;
+    Seg segs[SegsPerBlock];
+};
+
+struct SegCursor {
+    uint32_t generation;
+    SegBlock* block;
+    int32_t used;
+};
+
+static std::mutex SegBlocksLock;
+static SegBlock* SegBlocks = nullptr;  // under SegBlocksLock
+static std::atomic<uint32_t> SegGeneration{1};
+static thread_local SegCursor OwnSegs = {0, nullptr, 0};
+
+SEPtr NewSeg()
+{
+    uint32_t generation = SegGeneration.load(std::memory_order_relaxed);
+    if (OwnSegs.generation != generation || OwnSegs.used == SegsPerBlock) {
+        auto* block = static_cast<SegBlock*>(GetFarMemory(sizeof(SegBlock)));
+        {
+            std::lock_guard<std::mutex> guard(SegBlocksLock);
+            block->next = SegBlocks;
+            SegBlocks = block;
+        }
+        OwnSegs = {generation, block, 0};
+    }
+    SEPtr seg = &OwnSegs.block->segs[OwnSegs.used++];
+    *seg = Seg{};
+    return seg;
+}
+
+// On the thread of the build, once every other thread is done with it.
+void ForgetSegs()
+{
+    std::lock_guard<std::mutex> guard(SegBlocksLock);
+    while (SegBlocks != nullptr) {
+        SegBlock* next = SegBlocks->next;
+        FreeFarMemory(SegBlocks);
+        SegBlocks = next;
+    }
+    SegGeneration.fetch_add(1);
+}
+
 // The seg of one side of linedef n: along it for flip 0, against it for flip 1.
 // The caller pins the linedefs and vertices.
 static SEPtr NewSideSeg(int16_t n, int16_t flip)
 {
     const LineDef& ld = LineDefs[n];
-    auto* seg = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-    seg->next = nullptr;
+    SEPtr seg = NewSeg();
     seg->start = flip ? ld.end : ld.start;
     seg->end = flip ? ld.start : ld.end;
     Vertex s = Vertexes[seg->start];
     Vertex e = Vertexes[seg->end];
+    seg->sx = s.x;
+    seg->sy = s.y;
+    seg->ex = e.x;
+    seg->ey = e.y;
     seg->angle = ComputeAngle(Diff16(e.x, s.x), Diff16(e.y, s.y));
     seg->linedef = n;
     seg->flip = flip;
-    seg->dist = 0;
     return seg;
 }
 
@@ -168,17 +226,16 @@ void StoreInSegList(SEPtr seg, SEPtr* seglist, SEPtr* slistend)
     seg->next = nullptr;
 }
 
-static void WidenBox(int32_t v, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy)
+static void WidenBox(int16_t x, int16_t y, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy)
 {
-    Vertex p = SegVertex(v);
-    if (p.x < *minx)
-        *minx = p.x;
-    if (p.x > *maxx)
-        *maxx = p.x;
-    if (p.y < *miny)
-        *miny = p.y;
-    if (p.y > *maxy)
-        *maxy = p.y;
+    if (x < *minx)
+        *minx = x;
+    if (x > *maxx)
+        *maxx = x;
+    if (y < *miny)
+        *miny = y;
+    if (y > *maxy)
+        *maxy = y;
 }
 
 void ComputeBoundingBox(SEPtr seglist, int16_t* minx, int16_t* maxx, int16_t* miny, int16_t* maxy)
@@ -188,8 +245,8 @@ void ComputeBoundingBox(SEPtr seglist, int16_t* minx, int16_t* maxx, int16_t* mi
     *miny = 32767;
     *maxy = -32767;
     for (SEPtr seg = seglist; seg != nullptr; seg = seg->next) {
-        WidenBox(seg->start, minx, maxx, miny, maxy);
-        WidenBox(seg->end, minx, maxx, miny, maxy);
+        WidenBox(seg->sx, seg->sy, minx, maxx, miny, maxy);
+        WidenBox(seg->ex, seg->ey, minx, maxx, miny, maxy);
     }
 }
 
@@ -235,9 +292,7 @@ CrossingCut CutCrossing(int16_t* x, int16_t* y, const SegEnds& part, const SegEn
 
 static SegEnds EndsOf(SEPtr seg)
 {
-    Vertex s = SegVertex(seg->start);
-    Vertex e = SegVertex(seg->end);
-    return {s.x, s.y, e.x, e.y};
+    return {seg->sx, seg->sy, seg->ex, seg->ey};
 }
 
 Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2)
@@ -301,11 +356,7 @@ void ForgetNodes(NPtr node)
 
 void ForgetNodeBuild()
 {
-    for (SEPtr seg = Segs; seg != nullptr;) {
-        SEPtr next = seg->next;
-        FreeFarMemory(seg);
-        seg = next;
-    }
+    ForgetSegs();
     for (SSPtr ssector = SSectors; ssector != nullptr;) {
         SSPtr next = ssector->next;
         FreeMemory(ssector);
@@ -378,47 +429,102 @@ static bool OnRightSide(const SegEnds& p, const SegEnds& s, const SideProducts& 
     return (sdx > 0) == (dx > 0) && (sdy > 0) == (dy > 0);
 }
 
-// Splits `seg` at (x, y): the new second piece, from the new vertex to the old end.
-// CreateNodes pins the vertices.
-static SEPtr SplitSeg(SEPtr seg, int16_t x, int16_t y)
+// The pieces split off while the build runs, by their numbers (in the order
+// they were made on any thread), in blocks made as they are needed: block k
+// holds FirstBlockSize << k pieces. A piece's reference is -2 minus its number.
+constexpr int32_t FirstBlockSize = 256;
+constexpr int32_t PieceBlocks = 21;  // 536 million pieces, more than the memory holds
+static std::atomic<SEPtr*> PieceTable[PieceBlocks];
+static std::atomic<int32_t> PiecesMade{0};
+
+static int32_t PieceRef(int32_t number)
 {
-    const int32_t vertex = AddSplitVertex(x, y);
-    auto* piece = static_cast<SEPtr>(GetFarMemory(sizeof(Seg)));
-    Vertex s = SegVertex(seg->start);
-    piece->next = nullptr;
-    piece->start = vertex;
-    piece->end = seg->end;
-    piece->angle = seg->angle;
-    piece->linedef = seg->linedef;
-    piece->flip = seg->flip;
-    piece->dist = static_cast<uint16_t>(
-        seg->dist + ComputeDist(Diff16(x, s.x), Diff16(y, s.y)));
-    seg->end = piece->start;
-    ShowProgress(OBJTYPE_VERTEX);
-    return piece;
+    return -2 - number;
 }
 
-struct SegLists {
-    SEPtr right, rightend, left, leftend;
+struct PiecePlace {
+    int32_t block;
+    uint32_t index;
 };
 
-// Whether a split may add its vertex; refuses the build when the level has all
-// it can number and the target reads no extended nodes.
-static bool VertexCanBeAdded()
+static PiecePlace PlaceOf(int32_t number)
 {
-    if (NumVertexes < MaxRecords || Target != TARGET_VANILLA)
-        return true;
-    RefuseBuild("The level needs more than %ld Vertices with the splits of its Segs. Not saved.",
-                static_cast<long>(MaxRecords));
-    return false;
+    uint32_t slot = static_cast<uint32_t>(number) / FirstBlockSize + 1;
+    int32_t block = 31 - __builtin_clz(slot);
+    uint32_t first = FirstBlockSize * ((1u << block) - 1);
+    return {block, static_cast<uint32_t>(number) - first};
+}
+
+static int32_t NewPieceRef(SEPtr piece)
+{
+    int32_t number = PiecesMade.fetch_add(1, std::memory_order_relaxed);
+    PiecePlace place = PlaceOf(number);
+    std::atomic<SEPtr*>& slot = PieceTable[place.block];
+    SEPtr* block = slot.load(std::memory_order_acquire);
+    if (block == nullptr) {
+        uint32_t size = (static_cast<uint32_t>(FirstBlockSize) << place.block) * sizeof(SEPtr);
+        auto* fresh = static_cast<SEPtr*>(GetFarMemory(size));
+        if (slot.compare_exchange_strong(block, fresh, std::memory_order_acq_rel))
+            block = fresh;
+        else
+            FreeFarMemory(fresh);
+    }
+    block[place.index] = piece;
+    return PieceRef(number);
+}
+
+static SEPtr PieceOf(int32_t ref)
+{
+    PiecePlace place = PlaceOf(-2 - ref);
+    return PieceTable[place.block].load(std::memory_order_relaxed)[place.index];
+}
+
+// After a build, on the thread that waited for all of it.
+static void ForgetPieceTable()
+{
+    for (std::atomic<SEPtr*>& slot : PieceTable)
+        FreeFarMemory(slot.exchange(nullptr));
+    PiecesMade.store(0);
+}
+
+// What a division makes: the segs of both sides, and the pieces split off.
+struct SegLists {
+    SEPtr right, rightend, left, leftend;
+    int32_t leftcount;
+    SEPtr pieces, lastpiece;
+};
+
+// Splits `seg` at (x, y): the new second piece, from the new vertex (numbered
+// later) to the old end.
+static SEPtr SplitSeg(SEPtr seg, int16_t x, int16_t y, SegLists* lists)
+{
+    SEPtr piece = NewSeg();
+    *piece = *seg;
+    piece->next = nullptr;
+    piece->start = NotNumbered;
+    piece->sx = x;
+    piece->sy = y;
+    piece->dist = static_cast<uint16_t>(seg->dist + ComputeDist(Diff16(x, seg->sx), Diff16(y, seg->sy)));
+    int32_t ref = NewPieceRef(piece);
+    seg->end = ref;
+    seg->ex = x;
+    seg->ey = y;
+    if (lists->pieces == nullptr)
+        lists->pieces = piece;
+    else
+        lists->lastpiece->start = ref;
+    lists->lastpiece = piece;
+    return piece;
 }
 
 static void StoreOnSide(SEPtr seg, bool right, SegLists* lists)
 {
-    if (right)
+    if (right) {
         StoreInSegList(seg, &lists->right, &lists->rightend);
-    else
-        StoreInSegList(seg, &lists->left, &lists->leftend);
+        return;
+    }
+    StoreInSegList(seg, &lists->left, &lists->leftend);
+    lists->leftcount++;
 }
 
 // A crossing seg is split where the lines meet: its first piece stays on the
@@ -435,8 +541,8 @@ static void DivideSeg(const SegEnds& p, SEPtr seg, SegLists* lists)
     int16_t x, y;
     CrossingCut cut = CutCrossing(&x, &y, p, s);
     StoreOnSide(seg, cut == CUT_WHOLE_TO_END_SIDE ? !startright : startright, lists);
-    if (cut == CUT_SPLIT && VertexCanBeAdded())
-        StoreOnSide(SplitSeg(seg, x, y), !startright, lists);
+    if (cut == CUT_SPLIT)
+        StoreOnSide(SplitSeg(seg, x, y, lists), !startright, lists);
 }
 
 static NPtr NewNode(const SegEnds& p)
@@ -450,65 +556,183 @@ static NPtr NewNode(const SegEnds& p)
     return node;
 }
 
-// The list as one sub-sector (or, in a refused build, only chained to be freed).
-static Bool MakeLeaf(NPtr* node_r, int32_t* ssector_r, SEPtr seglist)
+// A side of a node (or the root) as the tree building leaves it: a node, or the
+// segs of a sub-sector and its mark.
+constexpr int32_t SideLeaf = 1;
+constexpr int32_t RefusedSide = 2;
+
+struct BuiltSide {
+    NPtr* node;
+    SEPtr* segs;
+    int32_t* mark;
+};
+
+// Second sides with this many segs or more are built on another thread when
+// one is free: fewer cost less to build than to hand over.
+constexpr int32_t QueuedSideSize = 64;
+std::atomic<int32_t> QueuedSubtrees{0};
+
+static void BuildSide(SEPtr seglist, SEPtr excluded, const BuiltSide& side);
+
+struct SideJob {
+    WorkerJob job;
+    SEPtr seglist;
+    BuiltSide side;
+};
+
+// The second side's search excludes no seg: in the depth-first order, the
+// search before it is the last of the first side's subtree, which found none.
+static void RunSideJob(void* data)
 {
-    *node_r = nullptr;
-    *ssector_r = CreateSSector(seglist) | SSectorBit;
-    return 0;
+    auto* job = static_cast<SideJob*>(data);
+    BuildSide(job->seglist, nullptr, job->side);
 }
 
-// The search and the division classify every seg by the same test, so a
-// partition the search chose has segs on both sides; should one side ever be
-// empty, the level is refused rather than saved with a broken tree.
-static Bool RefuseDivision(NPtr node, SEPtr part, const SegLists& lists, NPtr* node_r, int32_t* ssector_r)
+// Divides the list along the partition seg; the first side is built here, the
+// second on another thread when it is long. A partition the search chose has
+// segs on both sides (the search and the division classify every seg by the
+// same test); should one side ever be empty, the level is refused rather than
+// saved with a broken tree.
+static void DivideAndBuild(SEPtr seglist, SEPtr part, const BuiltSide& side)
 {
-    RefuseBuild("The Segs could not be divided along LineDef #%d. Not saved.", part->linedef);
-    FreeMemory(node);
-    return MakeLeaf(node_r, ssector_r, lists.right != nullptr ? lists.right : lists.left);
-}
-
-// The partition of the list, from the search started ahead for it if there is one.
-static SEPtr PartitionOf(SEPtr seglist, SearchAhead* ahead)
-{
-    if (ahead == nullptr)
-        return BuildRefused() ? nullptr : FindNodeLine(seglist);
-    return FinishSearchAhead(ahead, BuildRefused() ? nullptr : seglist);
-}
-
-// The vertices stay in memory through the whole build: every step reads them,
-// and the splits and the lists allocate. The second side's search runs ahead
-// while the first side is built: it reads only the second side's segs, which
-// that build leaves alone.
-static Bool CreateNodesWith(NPtr* node_r, int32_t* ssector_r, SEPtr seglist, SearchAhead* ahead)
-{
-    LevelArraysPinned pin{OBJTYPE_VERTEX};
-    SEPtr part = PartitionOf(seglist, ahead);
-    if (part == nullptr)
-        return MakeLeaf(node_r, ssector_r, seglist);
     SegEnds p = EndsOf(part);
     NPtr node = NewNode(p);
-    SegLists lists = {nullptr, nullptr, nullptr, nullptr};
+    SegLists lists = {};
     for (SEPtr seg = seglist; seg != nullptr;) {
         SEPtr next = seg->next;
         DivideSeg(p, seg, &lists);
         seg = next;
     }
-    if (lists.right == nullptr || lists.left == nullptr)
-        return RefuseDivision(node, part, lists, node_r, ssector_r);
+    if (lists.right == nullptr || lists.left == nullptr) {
+        FreeMemory(node);
+        *side.segs = lists.right != nullptr ? lists.right : lists.left;
+        *side.mark = RefusedSide + part->linedef;
+        return;
+    }
+    node->pieces = lists.pieces;
     ComputeBoundingBox(lists.right, &node->minx1, &node->maxx1, &node->miny1, &node->maxy1);
-    SearchAhead* leftahead = StartSearchAhead(lists.left);
-    CreateNodesWith(&node->node1, &node->child1, lists.right, nullptr);
     ComputeBoundingBox(lists.left, &node->minx2, &node->maxx2, &node->miny2, &node->maxy2);
-    CreateNodesWith(&node->node2, &node->child2, lists.left, leftahead);
-    *node_r = node;
-    *ssector_r = 0;
-    return 1;
+    *side.node = node;
+    BuiltSide first = {&node->node1, &node->segs1, &node->child1};
+    BuiltSide second = {&node->node2, &node->segs2, &node->child2};
+    if (WorkerThreads() < 2 || lists.leftcount < QueuedSideSize) {
+        BuildSide(lists.right, part, first);
+        BuildSide(lists.left, nullptr, second);
+        return;
+    }
+    SideJob job;
+    job.job.run = RunSideJob;
+    job.job.data = &job;
+    job.seglist = lists.left;
+    job.side = second;
+    QueueJob(&job.job);
+    QueuedSubtrees.fetch_add(1, std::memory_order_relaxed);
+    BuildSide(lists.right, part, first);
+    FinishJob(&job.job);
+}
+
+// The tree of the list, excluding `excluded` (the partition just above it, for
+// a first side) from its search.
+static void BuildSide(SEPtr seglist, SEPtr excluded, const BuiltSide& side)
+{
+    *side.node = nullptr;
+    *side.mark = 0;
+    SEPtr part = FindPartition(seglist, excluded);
+    if (part == nullptr) {
+        *side.segs = seglist;
+        *side.mark = SideLeaf;
+        return;
+    }
+    DivideAndBuild(seglist, part, side);
+}
+
+// ---------------------------------------------------------------------------
+// Numbering the tree in the depth-first order.
+
+// Whether a split may add its vertex; refuses the build when the level has all
+// it can number and the target reads no extended nodes.
+static bool VertexCanBeAdded()
+{
+    if (NumVertexes < MaxRecords || Target != TARGET_VANILLA)
+        return true;
+    RefuseBuild("The level needs more than %ld Vertices with the splits of its Segs. Not saved.",
+                static_cast<long>(MaxRecords));
+    return false;
+}
+
+// The vertices of the node's splits, in the order they were made. A refused
+// build adds none past the refusal, as a build that stopped there.
+static void NumberPieces(NPtr node)
+{
+    for (SEPtr piece = node->pieces; piece != nullptr;) {
+        if (BuildRefused() || !VertexCanBeAdded())
+            return;
+        int32_t next = piece->start;
+        piece->start = AddSplitVertex(piece->sx, piece->sy);
+        ShowProgress(OBJTYPE_VERTEX);
+        piece = next != NotNumbered ? PieceOf(next) : nullptr;
+    }
+}
+
+// The segs of every sub-sector of the subtree, in order, in one list; the nodes
+// are released.
+static SEPtr CollectSegs(NPtr node)
+{
+    SEPtr first = node->child1 == 0 ? CollectSegs(node->node1) : node->segs1;
+    SEPtr second = node->child2 == 0 ? CollectSegs(node->node2) : node->segs2;
+    FreeMemory(node);
+    if (first == nullptr)
+        return second;
+    SEPtr last = first;
+    while (last->next != nullptr)
+        last = last->next;
+    last->next = second;
+    return first;
+}
+
+// Numbers a side: a node's splits, then its first side, then its second; a
+// sub-sector's segs. Returns the child's number (0 for a node). After a refusal
+// no more nodes are made: a subtree is chained whole, to be freed.
+static int32_t NumberSide(const BuiltSide& side)
+{
+    if (*side.mark == 0 && BuildRefused()) {
+        SEPtr segs = CollectSegs(*side.node);
+        *side.segs = segs;
+        *side.mark = SideLeaf;
+    }
+    if (*side.mark != 0) {
+        SEPtr segs = *side.segs;
+        if (*side.mark >= RefusedSide)
+            RefuseBuild("The Segs could not be divided along LineDef #%d. Not saved.", *side.mark - RefusedSide);
+        *side.node = nullptr;
+        return CreateSSector(segs) | SSectorBit;
+    }
+    NPtr node = *side.node;
+    NumberPieces(node);
+    node->pieces = nullptr;
+    node->child1 = NumberSide({&node->node1, &node->segs1, &node->child1});
+    node->child2 = NumberSide({&node->node2, &node->segs2, &node->child2});
+    return 0;
+}
+
+// Every seg ending at a split's vertex takes its number.
+static void NumberSegEnds()
+{
+    for (SEPtr seg = Segs; seg != nullptr; seg = seg->next)
+        if (seg->end <= PieceRef(0))
+            seg->end = PieceOf(seg->end)->start;
 }
 
 Bool CreateNodes(NPtr* node_r, int32_t* ssector_r, SEPtr seglist)
 {
-    return CreateNodesWith(node_r, ssector_r, seglist, nullptr);
+    SEPtr segs = nullptr;
+    int32_t mark = 0;
+    BuildSide(seglist, PreviousNodeLine(), {node_r, &segs, &mark});
+    ForgetLastNodeLine();
+    *ssector_r = NumberSide({node_r, &segs, &mark});
+    NumberSegEnds();
+    ForgetPieceTable();
+    return *node_r != nullptr ? 1 : 0;
 }
 
 // The share of the segs made so far: every sidedef gives one and every split

@@ -2,6 +2,7 @@
 // sub-sectors and a tree of partition lines, as the game's SEGS, SSECTORS and
 // NODES lumps need them. Saving (levels_save.cpp) drives it and writes the result.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include "base.h"
@@ -9,13 +10,23 @@
 // One segment of a linedef side, a singly linked list element.
 struct Seg {
     Seg* next;
-    int32_t start, end;  // vertex numbers, see SegVertex
-    uint16_t angle;      // direction from start to end, 65536 units per turn
+    int32_t start, end;      // vertex numbers, see SegVertex
+    int16_t sx, sy, ex, ey;  // the coordinates of start and end
+    uint16_t angle;          // direction from start to end, 65536 units per turn
     int16_t linedef;
-    int16_t flip;        // 0 along the linedef (first side), 1 against it
-    uint16_t dist;       // from the start of the linedef side to the seg's start
+    int16_t flip;            // 0 along the linedef (first side), 1 against it
+    uint16_t dist;           // from the start of the linedef side to the seg's start
 };
+// While the build runs, the vertex a split made has no number yet. The piece
+// the split made starts at it; that piece's `start` holds the reference of the
+// next piece split off along the same partition line (NotNumbered for the last
+// one), and a seg that ends at the vertex holds the piece's reference in `end`.
+constexpr int32_t NotNumbered = -1;
 using SEPtr = Seg*;
+// A new seg, all 0, carved out of blocks of the thread that asks; any thread
+// may ask. ForgetSegs releases every seg made so far at once.
+SEPtr NewSeg();
+void ForgetSegs();
 
 struct SSector {
     SSector* next;
@@ -30,9 +41,19 @@ struct Node {
     int16_t miny1, maxy1, minx1, maxx1;  // box of the first (right-hand) side
     int16_t miny2, maxy2, minx2, maxx2;  // box of the second (left-hand) side
     int32_t child1, child2;  // 0 for a child node, else SSectorBit + sub-sector number
-    Node* node1;
-    Node* node2;
-    int32_t num;     // assigned when the node is written
+    // While the build runs, a side that is a sub-sector has its segs in place
+    // of its node, and its child is SideLeaf (or RefusedSide plus the linedef of
+    // a partition that left no seg on one side of it).
+    union {
+        Node* node1;
+        Seg* segs1;
+    };
+    union {
+        Node* node2;
+        Seg* segs2;
+    };
+    int32_t num;  // assigned when the node is written
+    Seg* pieces;  // while the build runs: the first piece split off along this line
 };
 using NPtr = Node*;
 
@@ -75,12 +96,17 @@ extern char NodesRefusal[160];
 // earlier build and the refusal of an earlier build.
 SEPtr MakeInitialSegList();
 // Partitions `seglist`: true with a new node in *node_r and 0 in *ssector_r, or
-// false with the list turned into a sub-sector whose number (SSectorBit set) is in *ssector_r.
+// false with the list turned into a sub-sector whose number (SSectorBit set) is
+// in *ssector_r. The tree is built first, the second sides of long lists on the
+// worker threads; then its split vertices, segs and sub-sectors are numbered
+// and the limits checked in the order of a depth-first build (a node's splits,
+// its first side, its second side), so that the result is the same on any
+// number of threads.
 Bool CreateNodes(NPtr* node_r, int32_t* ssector_r, SEPtr seglist);
 // Releases the subtree of `node`.
 void ForgetNodes(NPtr node);
-// Releases every seg, sub-sector and node of a build, and the split vertices
-// past the level's, and sets the counts to 0.
+// Releases every seg (ForgetSegs), sub-sector and node of a build, and the
+// split vertices past the level's, and sets the counts to 0.
 void ForgetNodeBuild();
 // ForgetNodeBuild, and the vertices the splits appended to the level after its
 // first `oldvertexes` dropped again.
@@ -91,20 +117,19 @@ void ForgetNodeBuildAndSplits(int16_t oldvertexes);
 // vertices are dropped and the level is no more changed than it was before.
 void LookAtNodeBuild(const std::function<void(int32_t root)>& look);
 // The partition seg of the list, or none when no seg has segs on both sides: the
-// first seg in list order of the least cost. Long lists are searched on the
-// worker threads (workers.h); the choice is the same on any number of them.
+// first seg in list order of the least cost, never the seg the previous call
+// returned. Long lists are searched on the worker threads (workers.h); the
+// choice is the same on any number of them.
 SEPtr FindNodeLine(SEPtr seglist);
+// FindNodeLine with the seg that is not a candidate given: any thread may search.
+SEPtr FindPartition(SEPtr seglist, SEPtr excluded);
+// Lists this long or longer share their candidates among threads when some are
+// idle (the tests lower it to reach that on small levels).
+extern int32_t SharedSearchSize;
 // How many searches so far shared their candidates among threads, and how many
-// were made ahead of their turn and used, for the tests.
-extern int32_t SharedSearches;
-extern int32_t SearchesAheadUsed;
-// The search of a list started ahead of its turn on a worker thread (none when
-// there is one thread or the list is short); the list and its vertices must not
-// change until FinishSearchAhead. FinishSearchAhead returns what FindNodeLine
-// would return for the list at that point; with no list it only releases the search.
-struct SearchAhead;
-SearchAhead* StartSearchAhead(SEPtr seglist);
-SEPtr FinishSearchAhead(SearchAhead* ahead, SEPtr seglist);
+// subtrees were queued for other threads, for the tests.
+extern std::atomic<int32_t> SharedSearches;
+extern std::atomic<int32_t> QueuedSubtrees;
 // The intersection of the lines through both segs, rounded to the nearest whole
 // coordinates (halves away from zero); false when the lines are parallel.
 Bool ComputeIntersection(int16_t* x, int16_t* y, SEPtr seg1, SEPtr seg2);
@@ -128,6 +153,8 @@ enum CrossingCut : int16_t {
 CrossingCut CutCrossing(int16_t* x, int16_t* y, const SegEnds& part, const SegEnds& s);
 // A new build starts: no partition seg is remembered from an earlier search.
 void ForgetLastNodeLine();
+// The seg the previous FindNodeLine returned.
+SEPtr PreviousNodeLine();
 // Tells the user of the counts through Talk.nodecounts, for OBJTYPE_SIDEDEF,
 // OBJTYPE_VERTEX and OBJTYPE_SSECTOR.
 void ShowProgress(int objtype);

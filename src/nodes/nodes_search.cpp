@@ -8,22 +8,26 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
 #include "levels.h"
 #include "memory.h"
 #include "nodes.h"
-#include "swapmem.h"
 #include "workers.h"
 
-static SEPtr LastNodeLine = nullptr;  // what the previous search returned
-int32_t SharedSearches = 0;
-int32_t SearchesAheadUsed = 0;
+static SEPtr LastNodeLine = nullptr;  // what the previous FindNodeLine returned
+std::atomic<int32_t> SharedSearches{0};
 
 void ForgetLastNodeLine()
 {
     LastNodeLine = nullptr;
+}
+
+SEPtr PreviousNodeLine()
+{
+    return LastNodeLine;
 }
 
 // Segs in a spatial group, groups in a super group, and the segs examined
@@ -135,14 +139,12 @@ static void ReleaseColumns(const SegColumns& cols)
 
 static void StoreColumn(SegColumns* cols, int32_t pos, SEPtr seg)
 {
-    Vertex s = SegVertex(seg->start);
-    Vertex e = SegVertex(seg->end);
     cols->seg[pos] = seg;
-    cols->sx[pos] = s.x;
-    cols->sy[pos] = s.y;
-    cols->ex[pos] = e.x;
-    cols->ey[pos] = e.y;
-    cols->dir[pos] = DirectionBits(e.x - s.x, e.y - s.y);
+    cols->sx[pos] = seg->sx;
+    cols->sy[pos] = seg->sy;
+    cols->ex[pos] = seg->ex;
+    cols->ey[pos] = seg->ey;
+    cols->dir[pos] = DirectionBits(seg->ex - seg->sx, seg->ey - seg->sy);
 }
 
 // Whether the list is narrow enough for grouping, with a split factor that
@@ -153,13 +155,10 @@ static bool Groupable(SEPtr seglist)
         return false;
     int32_t minx = 32767, maxx = -32768, miny = 32767, maxy = -32768;
     for (SEPtr seg = seglist; seg != nullptr; seg = seg->next) {
-        for (int32_t n : {seg->start, seg->end}) {
-            Vertex v = SegVertex(n);
-            minx = std::min<int32_t>(minx, v.x);
-            maxx = std::max<int32_t>(maxx, v.x);
-            miny = std::min<int32_t>(miny, v.y);
-            maxy = std::max<int32_t>(maxy, v.y);
-        }
+        minx = std::min<int32_t>({minx, seg->sx, seg->ex});
+        maxx = std::max<int32_t>({maxx, seg->sx, seg->ex});
+        miny = std::min<int32_t>({miny, seg->sy, seg->ey});
+        maxy = std::max<int32_t>({maxy, seg->sy, seg->ey});
     }
     return maxx - minx <= GroupableExtent && maxy - miny <= GroupableExtent;
 }
@@ -215,29 +214,56 @@ static void BoundGroups(SegColumns* cols)
     groups->first[groups->count] = cols->count;
 }
 
+// Shorter key lists are sorted by comparison.
+constexpr int32_t RadixSortSize = 64;
+
+// Sorts keys whose low 32 bits (the list positions) are in order already, as
+// std::sort orders them: by the high 32 bits, one byte at a time from the
+// lowest, each pass keeping the order of equal bytes; a byte that is the same
+// in every key needs no pass. Returns where the sorted keys are, in `keys` or
+// in `spare`.
+static const uint64_t* SortKeys(uint64_t* keys, uint64_t* spare, int32_t count)
+{
+    if (count < RadixSortSize) {
+        std::sort(keys, keys + count);
+        return keys;
+    }
+    for (int32_t shift = 32; shift < 64; shift += 8) {
+        int32_t first[257] = {};
+        for (int32_t k = 0; k < count; k++)
+            first[((keys[k] >> shift) & 0xFF) + 1]++;
+        if (first[((keys[0] >> shift) & 0xFF) + 1] == count)
+            continue;
+        for (int32_t b = 1; b <= 256; b++)
+            first[b] += first[b - 1];
+        for (int32_t k = 0; k < count; k++)
+            spare[first[(keys[k] >> shift) & 0xFF]++] = keys[k];
+        std::swap(keys, spare);
+    }
+    return keys;
+}
+
 // The columns in the order of the segs' midpoints' keys (the list order breaks
 // ties), cut into groups and super groups with their bounding boxes.
 static void GroupColumns(SegColumns* cols, SEPtr seglist)
 {
     int32_t count = cols->count;
-    auto* order = static_cast<uint64_t*>(GetFarMemory(static_cast<uint32_t>(count > 0 ? count : 1) * 8));
-    auto* list = static_cast<SEPtr*>(GetFarMemory(static_cast<uint32_t>(count > 0 ? count : 1) * sizeof(SEPtr)));
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
+    size_t n = static_cast<size_t>(count > 0 ? count : 1);
+    auto* order = static_cast<uint64_t*>(GetFarMemory(static_cast<uint32_t>(n * (2 * 8 + sizeof(SEPtr)))));
+    uint64_t* spare = order + n;
+    auto* list = reinterpret_cast<SEPtr*>(spare + n);
     int32_t k = 0;
     for (SEPtr seg = seglist; seg != nullptr; seg = seg->next, k++) {
-        Vertex s = SegVertex(seg->start);
-        Vertex e = SegVertex(seg->end);
         list[k] = seg;
-        order[k] = static_cast<uint64_t>(SpatialKey((s.x + e.x) >> 1, (s.y + e.y) >> 1)) << 32 |
+        order[k] = static_cast<uint64_t>(SpatialKey((seg->sx + seg->ex) >> 1, (seg->sy + seg->ey) >> 1)) << 32 |
                    static_cast<uint32_t>(k);
     }
-    std::sort(order, order + count);
+    const uint64_t* sorted = SortKeys(order, spare, count);
     for (int32_t pos = 0; pos < count; pos++) {
-        int32_t index = static_cast<int32_t>(order[pos] & 0xFFFFFFFF);
+        int32_t index = static_cast<int32_t>(sorted[pos] & 0xFFFFFFFF);
         cols->listpos[index] = pos;
         StoreColumn(cols, pos, list[index]);
     }
-    FreeFarMemory(list);
     FreeFarMemory(order);
     BoundGroups(cols);
     BoundRuns(cols->groups, SuperSize, &cols->supers);
@@ -250,7 +276,6 @@ static void GroupColumns(SegColumns* cols, SEPtr seglist)
 static SegColumns GatherColumns(SEPtr seglist)
 {
     SegColumns cols = AllocateColumns(CountSegs(seglist));
-    ObjectsNeeded(OBJTYPE_VERTEX, 0);
     if (Groupable(seglist)) {
         GroupColumns(&cols, seglist);
         return cols;
@@ -400,10 +425,30 @@ static int32_t LeastCost(const Tally& t, int32_t count)
     return std::max(RunningCost(t), half + SplitFactor * Splits(t));
 }
 
+// Whether the candidate's line meets the crossing seg two units or more from
+// both of its ends along the seg's longer axis: the point, rounded, is then
+// neither end, and the seg is split. The side function of the line, exact in
+// 64 bits at both ends, gives where along the seg it meets the line.
+static bool ClearlySplit(const Candidate& p, int32_t sx, int32_t sy, int32_t ex, int32_t ey)
+{
+    int64_t a = static_cast<int64_t>(p.dy) * (sx - p.x) - static_cast<int64_t>(p.dx) * (sy - p.y);
+    int64_t c = static_cast<int64_t>(p.dy) * (ex - p.x) - static_cast<int64_t>(p.dx) * (ey - p.y);
+    double along = static_cast<double>(a) / static_cast<double>(a - c);
+    double longer = std::max(std::abs(ex - sx), std::abs(ey - sy));
+    return along * longer >= 2.0 && (1.0 - along) * longer >= 2.0;
+}
+
 // A crossing, counted on the side of its start by the side test: split, or
 // left whole, when the intersection is one of its ends, on the side of its other end.
 static void CountCrossing(const Candidate& p, const SegColumns& cols, int32_t k, int32_t side, Tally* t)
 {
+    if (ClearlySplit(p, cols.sx[k], cols.sy[k], cols.ex[k], cols.ey[k])) {
+        if (side == 1)
+            t->splitright++;
+        else
+            t->splitleft++;
+        return;
+    }
     SegEnds s = {static_cast<int16_t>(cols.sx[k]), static_cast<int16_t>(cols.sy[k]),
                  static_cast<int16_t>(cols.ex[k]), static_cast<int16_t>(cols.ey[k])};
     int16_t x, y;
@@ -583,7 +628,7 @@ static int32_t CandidateCost(const SegColumns& cols, int32_t i, int32_t best)
 // before it in the list (both sides of a two-sided linedef stay next to each
 // other) cannot beat that one, which was tried first and wins ties, so it is only
 // tried when that one was not.
-static int32_t ListCandidates(const SegColumns& cols, int32_t* candidates)
+static int32_t ListCandidates(const SegColumns& cols, int32_t* candidates, SEPtr excluded)
 {
     int32_t count = 0;
     bool tried = false;  // whether a seg with the previous seg's end points was tried
@@ -593,7 +638,7 @@ static int32_t ListCandidates(const SegColumns& cols, int32_t* candidates)
         if (twin && tried)
             continue;
         tried = false;
-        if (cols.seg[i] == LastNodeLine)
+        if (cols.seg[i] == excluded)
             continue;
         tried = true;
         candidates[count++] = i;
@@ -617,8 +662,9 @@ static int32_t SerialSearch(const SegColumns& cols, const int32_t* candidates, i
     return chosen;
 }
 
-// Lists shorter than this are searched on one thread: waking the others costs more.
-constexpr int32_t ParallelListSize = 256;
+// Shorter lists are searched on one thread: sharing their candidates costs more
+// than it saves, and the subtrees keep the other threads busy.
+int32_t SharedSearchSize = 1000;
 // Candidates a thread takes at a time.
 constexpr int32_t CandidateBatch = 8;
 
@@ -683,31 +729,26 @@ static int32_t ParallelSearch(const SegColumns& cols, const int32_t* candidates,
         }
     });
     FreeFarMemory(scratch);
-    SharedSearches++;
+    SharedSearches.fetch_add(1, std::memory_order_relaxed);
     uint64_t found = best.load();
     return found == BestKey(32767, 0) ? -1 : static_cast<int32_t>(found & 0xFFFFFFFF);
 }
 
-// A search made ready on the calling thread: the list's columns and candidates.
+// A search made ready: the list's columns and candidates.
 struct PreparedSearch {
     SegColumns cols;
     int32_t* candidates;
     int32_t count;
 };
 
-static PreparedSearch PrepareSearch(SEPtr seglist)
+static PreparedSearch PrepareSearch(SEPtr seglist, SEPtr excluded)
 {
     PreparedSearch search;
     search.cols = GatherColumns(seglist);
     search.candidates =
         static_cast<int32_t*>(GetFarMemory(static_cast<uint32_t>(search.cols.count > 0 ? search.cols.count : 1) * 4));
-    search.count = ListCandidates(search.cols, search.candidates);
+    search.count = ListCandidates(search.cols, search.candidates, excluded);
     return search;
-}
-
-static SEPtr ChosenSeg(const PreparedSearch& search, int32_t chosen)
-{
-    return chosen >= 0 ? search.cols.seg[search.candidates[chosen]] : nullptr;
 }
 
 static void ReleaseSearch(const PreparedSearch& search)
@@ -716,72 +757,21 @@ static void ReleaseSearch(const PreparedSearch& search)
     ReleaseColumns(search.cols);
 }
 
-SEPtr FindNodeLine(SEPtr seglist)
+SEPtr FindPartition(SEPtr seglist, SEPtr excluded)
 {
-    PreparedSearch search = PrepareSearch(seglist);
+    PreparedSearch search = PrepareSearch(seglist, excluded);
     const SegColumns& cols = search.cols;
     int32_t threads = std::min(WorkerThreads(), RunCount(search.count, CandidateBatch));
-    bool parallel = SplitFactor >= 0 && threads > 1 && cols.count >= ParallelListSize;
+    bool parallel = SplitFactor >= 0 && threads > 1 && cols.count >= SharedSearchSize;
     int32_t chosen = parallel ? ParallelSearch(cols, search.candidates, search.count, threads)
                               : SerialSearch(cols, search.candidates, search.count);
-    SEPtr bestseg = ChosenSeg(search, chosen);
+    SEPtr bestseg = chosen >= 0 ? cols.seg[search.candidates[chosen]] : nullptr;
     ReleaseSearch(search);
-    LastNodeLine = bestseg;
     return bestseg;
 }
 
-// Searches ahead: the list's search runs on a worker thread while the build goes
-// on elsewhere, on columns gathered beforehand, so that it reads nothing the
-// build changes meanwhile. It excludes the seg the search just before it would
-// exclude when that search found no partition (the last search of a subtree
-// finds none): when it did, the search ahead is not used.
-struct SearchAhead {
-    WorkerJob job;
-    PreparedSearch search;
-    SEPtr excluded;  // LastNodeLine as the search ahead took it
-    int32_t chosen;
-};
-
-// Lists shorter than this are searched when they come: queueing costs more. Long
-// lists are too, on all threads at once.
-constexpr int32_t AheadListSize = 24;
-
-static void RunSearchAhead(void* data)
+SEPtr FindNodeLine(SEPtr seglist)
 {
-    auto* ahead = static_cast<SearchAhead*>(data);
-    ahead->chosen = SerialSearch(ahead->search.cols, ahead->search.candidates, ahead->search.count);
-}
-
-SearchAhead* StartSearchAhead(SEPtr seglist)
-{
-    int32_t count = CountSegs(seglist);
-    if (WorkerThreads() < 2 || count < AheadListSize || (SplitFactor >= 0 && count >= ParallelListSize))
-        return nullptr;
-    auto* ahead = new SearchAhead;
-    SEPtr last = LastNodeLine;
-    LastNodeLine = nullptr;
-    ahead->search = PrepareSearch(seglist);
-    LastNodeLine = last;
-    ahead->excluded = nullptr;
-    ahead->chosen = -1;
-    ahead->job.run = RunSearchAhead;
-    ahead->job.data = ahead;
-    QueueJob(&ahead->job);
-    return ahead;
-}
-
-SEPtr FinishSearchAhead(SearchAhead* ahead, SEPtr seglist)
-{
-    FinishJob(&ahead->job);
-    bool usable = seglist != nullptr && LastNodeLine == ahead->excluded;
-    SEPtr bestseg = usable ? ChosenSeg(ahead->search, ahead->chosen) : nullptr;
-    ReleaseSearch(ahead->search);
-    delete ahead;
-    if (seglist == nullptr)
-        return nullptr;
-    if (!usable)
-        return FindNodeLine(seglist);
-    SearchesAheadUsed++;
-    LastNodeLine = bestseg;
-    return bestseg;
+    LastNodeLine = FindPartition(seglist, LastNodeLine);
+    return LastNodeLine;
 }
