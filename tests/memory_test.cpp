@@ -20,13 +20,17 @@ namespace {
 
 enum class Alloc { Near, Far, NearResize, FarResize };
 
+// The block a resize starts from, kept where the leak check of a sanitizer
+// build finds it when a refused resize ends the child.
+void* volatile Resized = nullptr;
+
 void* Allocate(Alloc kind, uint32_t size)
 {
     switch (kind) {
     case Alloc::Near: return GetMemory(size);
     case Alloc::Far: return GetFarMemory(size);
-    case Alloc::NearResize: return ResizeMemory(GetMemory(10), size);
-    case Alloc::FarResize: return ResizeFarMemory(GetFarMemory(10), size);
+    case Alloc::NearResize: Resized = GetMemory(10); return ResizeMemory(Resized, size);
+    case Alloc::FarResize: Resized = GetFarMemory(10); return ResizeFarMemory(Resized, size);
     }
     return nullptr;
 }
