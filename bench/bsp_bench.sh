@@ -3,10 +3,12 @@
 # writes) in one run, on every level of freedoom2.wad, on MAP12 alone (zdbsp given
 # a WAD of MAP12 only, kro-bsp -m MAP12), on every level of freedm.wad, and on a
 # level of 88 by 88 tiny rooms over 33,511 units (which kro-bsp refuses: no
-# BLOCKMAP grid that wide fits the game's offsets; zdbsp writes one). The two
-# programs run alternately, RUNS times each (default 11); the medians of the wall
-# clock time and of the peak memory are printed with their ratios, then the
-# machine. kro-bsp runs with its default threads unless BSP_THREADS is set.
+# BLOCKMAP grid that wide fits the game's offsets; zdbsp writes one), and on that
+# level for a port target (kro-bsp builds its nodes and saves its BLOCKMAP
+# empty). The two programs run alternately, RUNS times each (default 11); the
+# medians of the wall clock time and of the peak memory are printed with their
+# ratios, then the machine. kro-bsp runs with its default threads unless
+# BSP_THREADS is set.
 # Usage: bench/bsp_bench.sh [BUILD_DIR]   (a Release build; default build-release)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -107,5 +109,6 @@ workload freedoom2 "-w $doom/freedoom2.wad" "$doom/freedoom2.wad"
 workload MAP12-alone "-w $doom/freedoom2.wad -m MAP12" "$out/map12.wad"
 workload freedm "-w $doom/freedm.wad" "$doom/freedm.wad"
 workload rooms "-w $out/rooms.wad" "$out/rooms.wad"
+workload rooms-boom "-w $out/rooms.wad -target boom" "$out/rooms.wad"
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'),"\
      "kro-bsp threads: ${BSP_THREADS:-default}"

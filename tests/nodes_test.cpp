@@ -1,6 +1,7 @@
 // The node builder: the partition rules on small seg lists built in code, and the
 // saved node data, REJECT and BLOCKMAP compared byte for byte with the literal
 // reference rebuild on generated levels and on freedoom2 levels.
+#include <array>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -457,6 +458,43 @@ TEST_F(NodesTest, ALevelWiderThanHalfTheCoordinateRangeMatchesTheReference)
         ExpectSameAsReference("34000 units wide, SplitFactor " + std::to_string(splitfactor));
         CloseWadFiles();
     }
+}
+
+// A level across nearly the whole coordinate range both ways: the short
+// candidates are costed by their groups' boxes, the long diagonal lines, whose
+// box tests could overflow, seg by seg; the tree is the reference's either way.
+TEST_F(NodesTest, ALevelAcrossTheWholeRangeBothWaysMatchesTheReference)
+{
+    ClearLevel();
+    int16_t outside = AddSector(0, 256);
+    // The outer wall in eight linedefs, none longer than the nodes can hold.
+    constexpr int16_t Corners[8][2] = {{-32000, -32000}, {-32000, 0}, {-32000, 32000}, {0, 32000},
+                                       {32000, 32000},   {32000, 0},  {32000, -32000}, {0, -32000}};
+    int16_t first = NumVertexes;
+    for (const auto& c : Corners)
+        AddVertex(c[0], c[1]);
+    for (int16_t k = 0; k < 8; k++)
+        AddLineDef(static_cast<int16_t>(first + k), static_cast<int16_t>(first + (k + 1) % 8), AddSideDef(outside), -1);
+    for (int16_t row = 0; row < 4; row++)
+        for (int16_t col = 0; col < 4; col++) {
+            auto x = static_cast<int16_t>(-28000 + col * 15000), y = static_cast<int16_t>(-28000 + row * 15000);
+            AddRoom(x, y, static_cast<int16_t>(x + 6000 + row * 500), static_cast<int16_t>(y + 5000 + col * 700),
+                    AddSector(static_cast<int16_t>(8 * row), 200), outside);
+        }
+    for (auto [x0, y0, x1, y1] : {std::array<int16_t, 4>{-31000, -31000, -1500, -2000},
+                                  std::array<int16_t, 4>{-29000, 30500, 1000, 1200},
+                                  std::array<int16_t, 4>{2000, -30000, 31000, -1000}})
+        AddLineDef(AddVertex(x0, y0), AddVertex(x1, y1), AddSideDef(outside), AddSideDef(outside));
+    Target = TARGET_BOOM;  // the BLOCKMAP of so wide a level is saved empty
+    DerivedLumps expected = ReferenceRebuild();
+    DerivedLumps saved = DerivedOf(Save());
+    Target = TARGET_VANILLA;
+    ASSERT_EQ(SaveRefusal, nullptr) << SaveRefusal;
+    EXPECT_EQ(saved.vertexes, expected.vertexes);
+    EXPECT_EQ(saved.segs, expected.segs);
+    EXPECT_EQ(saved.ssectors, expected.ssectors);
+    EXPECT_EQ(saved.nodes, expected.nodes);
+    EXPECT_FALSE(saved.nodes.empty());
 }
 
 // Levels more than 32767 units across, none of whose linedefs is that long: the

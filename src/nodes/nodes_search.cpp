@@ -35,9 +35,6 @@ SEPtr PreviousNodeLine()
 constexpr int32_t GroupSize = 32;
 constexpr int32_t SuperSize = 32;
 constexpr int32_t BlockSize = 256;
-// The widest list (in x and in y) whose side tests cannot overflow 32 bits nor
-// wrap in 16, so that a group's box decides for all segs inside it.
-constexpr int32_t GroupableExtent = 32767;
 
 // A candidate that cannot be chosen (costs are negative with a negative split factor).
 constexpr int32_t NoCost = INT32_MAX;
@@ -68,6 +65,8 @@ struct SegColumns {
     BoxLevel groups;
     BoxLevel supers;
     bool reversible;   // no seg of the list has zero length
+    int32_t width;     // the extent of the list's segs in x and in y
+    int32_t height;
 };
 
 static int32_t DirectionBits(int32_t dx, int32_t dy)
@@ -129,6 +128,7 @@ static SegColumns AllocateColumns(int32_t count)
     cols.groups = CarveBoxLevel(groups, &words, &bytes);
     cols.supers = CarveBoxLevel(supers, &words, &bytes);
     cols.reversible = false;
+    cols.width = cols.height = 0;
     return cols;
 }
 
@@ -147,12 +147,9 @@ static void StoreColumn(SegColumns* cols, int32_t pos, SEPtr seg)
     cols->dir[pos] = DirectionBits(seg->ex - seg->sx, seg->ey - seg->sy);
 }
 
-// Whether the list is narrow enough for grouping, with a split factor that
-// makes the cost grow as segs are examined (otherwise the order matters).
-static bool Groupable(SEPtr seglist)
+// The extent of the list's segs, which bounds every side test's products.
+static void MeasureList(SegColumns* cols, SEPtr seglist)
 {
-    if (SplitFactor < 0)
-        return false;
     int32_t minx = 32767, maxx = -32768, miny = 32767, maxy = -32768;
     for (SEPtr seg = seglist; seg != nullptr; seg = seg->next) {
         minx = std::min<int32_t>({minx, seg->sx, seg->ex});
@@ -160,7 +157,8 @@ static bool Groupable(SEPtr seglist)
         miny = std::min<int32_t>({miny, seg->sy, seg->ey});
         maxy = std::max<int32_t>({maxy, seg->sy, seg->ey});
     }
-    return maxx - minx <= GroupableExtent && maxy - miny <= GroupableExtent;
+    cols->width = std::max(maxx - minx, 0);
+    cols->height = std::max(maxy - miny, 0);
 }
 
 // The 16 bits of v spread to the even bit positions.
@@ -273,10 +271,13 @@ static void GroupColumns(SegColumns* cols, SEPtr seglist)
             cols->reversible = false;
 }
 
+// Lists are grouped when the split factor makes the cost grow as segs are
+// examined (otherwise the order matters).
 static SegColumns GatherColumns(SEPtr seglist)
 {
     SegColumns cols = AllocateColumns(CountSegs(seglist));
-    if (Groupable(seglist)) {
+    MeasureList(&cols, seglist);
+    if (SplitFactor >= 0) {
         GroupColumns(&cols, seglist);
         return cols;
     }
@@ -306,6 +307,20 @@ static Candidate CandidateAt(const SegColumns& cols, int32_t i)
     p.ends = {static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), static_cast<int16_t>(cols.ex[i]),
               static_cast<int16_t>(cols.ey[i])};
     return p;
+}
+
+// Whether a group's box can decide for candidate i: the box test subtracts the
+// side products dy (X - x) and dx (Y - y) at the box's corners, and the
+// difference stays within 32 bits for every point of the list's extent. Always
+// so on lists up to 32767 units across; on wider ones only for short enough
+// candidates, the others being costed seg by seg, whose tests compare the
+// products (each within 32 bits) without subtracting them. A seg's twin then
+// also costs what it costs.
+static bool ExactSideTests(const SegColumns& cols, int32_t i)
+{
+    int64_t dx = std::abs(static_cast<int16_t>(cols.ex[i] - cols.sx[i]));
+    int64_t dy = std::abs(static_cast<int16_t>(cols.ey[i] - cols.sy[i]));
+    return dy * cols.width + dx * cols.height <= INT32_MAX;
 }
 
 // 32-bit products wrap as 32-bit arithmetic does.
@@ -578,8 +593,9 @@ static int32_t GroupedCandidateCost(const SegColumns& cols, int32_t i, int32_t l
     return FinalCost(t, limit + 1);
 }
 
-// Lists in their own order: with a split factor of 0 or more the least final cost
-// is checked once per block; a negative factor lets the running cost fall again,
+// Seg by seg in column order (a list's own order when it is not grouped): with a
+// split factor of 0 or more the cost only grows, so the order does not change the
+// outcome, and the least final cost is checked once per block; a negative factor lets the running cost fall again,
 // so it is then checked after every seg but the candidate itself.
 static int32_t OrderedCandidateCost(const SegColumns& cols, int32_t i, int32_t best)
 {
@@ -617,7 +633,7 @@ static bool SameEnds(const SegColumns& cols, int32_t i, int32_t j)
 // grouped list's candidate is given up as soon as it cannot.
 static int32_t CandidateCost(const SegColumns& cols, int32_t i, int32_t best)
 {
-    if (cols.groups.count > 0)
+    if (cols.groups.count > 0 && ExactSideTests(cols, i))
         return GroupedCandidateCost(cols, i, best - 1);
     return OrderedCandidateCost(cols, i, best);
 }
@@ -634,7 +650,7 @@ static int32_t ListCandidates(const SegColumns& cols, int32_t* candidates, SEPtr
     bool tried = false;  // whether a seg with the previous seg's end points was tried
     for (int32_t k = 0; k < cols.count; k++) {
         int32_t i = cols.listpos[k];
-        bool twin = cols.groups.count > 0 && k > 0 && SameEnds(cols, cols.listpos[k - 1], i);
+        bool twin = cols.groups.count > 0 && k > 0 && SameEnds(cols, cols.listpos[k - 1], i) && ExactSideTests(cols, i);
         if (twin && tried)
             continue;
         tried = false;
