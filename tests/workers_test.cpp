@@ -78,8 +78,8 @@ void RunSplit(void* data)
         s->leaves->fetch_add(1);
         return;
     }
-    Split first = {{RunSplit, nullptr, {}, {}, 0}, s->depth - 1, s->leaves};
-    Split second = {{RunSplit, nullptr, {}, {}, 0}, s->depth - 1, s->leaves};
+    Split first = {{RunSplit, nullptr, {}, 0}, s->depth - 1, s->leaves};
+    Split second = {{RunSplit, nullptr, {}, 0}, s->depth - 1, s->leaves};
     first.job.data = &first;
     second.job.data = &second;
     QueueJob(&second.job);
@@ -92,7 +92,7 @@ TEST_F(WorkersTest, JobsQueuedFromInsideJobsAllRunOnce)
     for (int32_t threads : {1, 2, 8, 3}) {
         SetWorkerThreads(threads);
         std::atomic<int32_t> leaves{0};
-        Split root = {{RunSplit, nullptr, {}, {}, 0}, 10, &leaves};
+        Split root = {{RunSplit, nullptr, {}, 0}, 10, &leaves};
         root.job.data = &root;
         QueueJob(&root.job);
         FinishJob(&root.job);

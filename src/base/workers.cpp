@@ -56,6 +56,11 @@ struct WorkerPool {
     std::atomic<int32_t> idle{0};     // worker threads waiting for a job
     std::atomic<int32_t> looking{0};  // those of them not asleep; changed under `lock`
     int32_t sleeping = 0;             // under `lock`
+    // A job is marked done under `donelock`, and threads asleep until a job is
+    // done wait on `done`: the thread that ran it touches only these after the
+    // mark, so the job's owner may end it as soon as it sees the mark.
+    std::mutex donelock;
+    std::condition_variable done;
     WorkerPool* previous = nullptr;     // the one given up before, in a forked child
 
     ~WorkerPool()
@@ -103,12 +108,14 @@ static WorkerPool& ThePool()
 }
 
 // The job is done: a thread asleep on it in FinishJob wakes.
-static void RunJob(WorkerJob* job)
+static void RunJob(WorkerPool& pool, WorkerJob* job)
 {
     job->run(job->data);
-    job->state.store(JOB_DONE);
-    if (job->sleeper.load())
-        job->state.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(pool.donelock);
+        job->state.store(JOB_DONE);
+    }
+    pool.done.notify_all();
 }
 
 // Takes the job queued last; under the lock.
@@ -167,7 +174,7 @@ static void WorkerLoop(WorkerPool* owner, int32_t index)
         WorkerJob* job = TakeLast(pool);
         guard.unlock();
         JobsRunByWorkers.fetch_add(1);
-        RunJob(job);
+        RunJob(pool, job);
         guard.lock();
     }
 }
@@ -189,7 +196,6 @@ void QueueJob(WorkerJob* job)
         std::lock_guard<std::mutex> guard(pool.lock);
         StartThreads(pool);
         job->state.store(JOB_QUEUED);
-        job->sleeper.store(false);
         job->number = ++pool.numbered;
         pool.jobs.push_back(job);
         pool.count.store(static_cast<int32_t>(pool.jobs.size()));
@@ -229,20 +235,20 @@ void FinishJob(WorkerJob* job)
     std::unique_lock<std::mutex> guard(pool.lock);
     if (TakeBack(pool, job)) {
         guard.unlock();
-        RunJob(job);
+        RunJob(pool, job);
         return;
     }
     while (WorkerJob* other = TakeLaterJob(pool, job->number)) {
         guard.unlock();
-        RunJob(other);
+        RunJob(pool, other);
         guard.lock();
     }
     guard.unlock();
-    if (LookFor([&] { return job->state.load() == JOB_DONE; }))
+    auto isdone = [&] { return job->state.load() == JOB_DONE; };
+    if (LookFor(isdone))
         return;
-    job->sleeper.store(true);
-    for (int32_t state = job->state.load(); state != JOB_DONE; state = job->state.load())
-        job->state.wait(state);
+    std::unique_lock<std::mutex> waiting(pool.donelock);
+    pool.done.wait(waiting, isdone);
 }
 
 int32_t IdleWorkers()

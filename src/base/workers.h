@@ -18,7 +18,6 @@ struct WorkerJob {
     void (*run)(void* data);
     void* data;
     std::atomic<int32_t> state;  // for the queue's own use
-    std::atomic<bool> sleeper;   // likewise: a thread sleeps until it is done
     uint64_t number;             // likewise: the order of queueing
 };
 // Queues the job, the most recent first; the worker threads are started if
