@@ -212,14 +212,6 @@ void DeleteKey(EditorState* st)
 // ---------------------------------------------------------------------------
 // Inserting.
 
-static int16_t ListLength(SelPtr list)
-{
-    int16_t n = 0;
-    for (; list != nullptr; list = list->next)
-        n++;
-    return n;
-}
-
 // The lowest-numbered linedef between the two vertices, in either direction; -1 for none.
 static int16_t LineDefBetween(int16_t a, int16_t b)
 {
@@ -264,8 +256,8 @@ static void RemoveEntry(SelPtr* list, SelPtr entry)
 // goes. Vertices at the same spot get no linedef between them.
 static void JoinSelectedVertexes(EditorState* st)
 {
-    const int16_t closing = ListLength(st->Selected) >= 3 ? st->Selected->objnum : -1;
-    if (!RoomForObjects(OBJTYPE_LINEDEF, ListLength(st->Selected)))
+    const int16_t closing = SelectionCount(st->Selected) >= 3 ? st->Selected->objnum : -1;
+    if (!RoomForObjects(OBJTYPE_LINEDEF, SelectionCount(st->Selected)))
         return;
     st->EditMode = OBJTYPE_LINEDEF;
     st->CurObject = -1;
@@ -332,7 +324,7 @@ static void MakeSectorOfLineDefs(EditorState* st)
         Notify(-1, -1, "Error: cannot add the new Sector", line2);
         return;
     }
-    if (!RoomForObjects(OBJTYPE_SECTOR, 1) || !RoomForObjects(OBJTYPE_SIDEDEF, ListLength(st->Selected)))
+    if (!RoomForObjects(OBJTYPE_SECTOR, 1) || !RoomForObjects(OBJTYPE_SIDEDEF, SelectionCount(st->Selected)))
         return;
     st->EditMode = OBJTYPE_SECTOR;
     InsertObject(OBJTYPE_SECTOR, -1, 0, 0);
@@ -436,7 +428,7 @@ static void InsertAtPointer(EditorState* st)
 
 void InsertKey(EditorState* st)
 {
-    if (st->EditMode == OBJTYPE_VERTEX && ListLength(st->Selected) >= 2)
+    if (st->EditMode == OBJTYPE_VERTEX && SelectionCount(st->Selected) >= 2)
         JoinSelectedVertexes(st);
     else if (st->EditMode == OBJTYPE_LINEDEF && st->Selected != nullptr)
         MakeSectorOfLineDefs(st);

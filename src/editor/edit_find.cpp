@@ -355,14 +355,6 @@ static const char* ModeWords(int16_t mode, Bool plural)
     }
 }
 
-static int16_t CountOf(SelPtr list)
-{
-    int16_t count = 0;
-    for (; list != nullptr; list = list->next)
-        count++;
-    return count;
-}
-
 // The first linedef that has a length now but none once the found vertices
 // take `value` as their x (or y); -1 for none, and for other fields.
 static int16_t LineDefShrunkByTheChange(const FindQuery* q, SelPtr found, int16_t value)
@@ -453,7 +445,7 @@ void FindAndChange(EditorState* st)
     st->CurObject = found->objnum;
     GoToObject(st->EditMode, st->CurObject);
     ShowFound(st);
-    const int16_t count = CountOf(found);
+    const int32_t count = SelectionCount(found);
     char prompt[80];
     std::snprintf(prompt, sizeof prompt, "%d %s found. Change them all?", count, ModeWords(q.mode, count != 1));
     if (Confirm(-1, -1, prompt, nullptr))

@@ -53,6 +53,14 @@ Bool IsSelected(SelPtr list, int16_t objnum)
     return 0;
 }
 
+int32_t SelectionCount(SelPtr list)
+{
+    int32_t n = 0;
+    for (; list != nullptr; list = list->next)
+        n++;
+    return n;
+}
+
 void ForgetSelection(SelPtr* list)
 {
     while (*list != nullptr) {

@@ -17,6 +17,7 @@ using SelPtr = SelectionList*;
 void SelectObject(SelPtr* list, int16_t objnum);
 void UnSelectObject(SelPtr* list, int16_t objnum);
 Bool IsSelected(SelPtr list, int16_t objnum);
+int32_t SelectionCount(SelPtr list);
 void ForgetSelection(SelPtr* list);
 
 // Picking. Boxes include their borders.

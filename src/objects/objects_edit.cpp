@@ -485,14 +485,6 @@ static void CopySectors(SelPtr obj)
     ForgetSelection(&list2);
 }
 
-static int32_t ListLength(SelPtr list)
-{
-    int32_t n = 0;
-    for (; list != nullptr; list = list->next)
-        n++;
-    return n;
-}
-
 // Copies of n linedefs need n linedefs and at most 2n vertices.
 static Bool RoomForLineDefCopies(int32_t n)
 {
@@ -501,7 +493,7 @@ static Bool RoomForLineDefCopies(int32_t n)
 
 Bool RoomForCopies(int objtype, SelPtr obj)
 {
-    const int32_t n = ListLength(obj);
+    const int32_t n = SelectionCount(obj);
     switch (objtype) {
     case OBJTYPE_THING:
     case OBJTYPE_VERTEX: return RoomForObjects(objtype, n);
@@ -509,7 +501,7 @@ Bool RoomForCopies(int objtype, SelPtr obj)
     case OBJTYPE_SECTOR: {
         SelPtr lines = nullptr;
         SelectLineDefsOfSectors(obj, &lines, nullptr);
-        const int32_t k = ListLength(lines);
+        const int32_t k = SelectionCount(lines);
         ForgetSelection(&lines);
         return RoomForObjects(OBJTYPE_SECTOR, n) && RoomForLineDefCopies(k) && RoomForObjects(OBJTYPE_SIDEDEF, 2 * k);
     }
@@ -845,7 +837,7 @@ static bool RotationLeavesNoLength(SelPtr obj, const Point32* to)
 // would leave the map's coordinate range, or a linedef would have no length.
 static void RotatePoints(int objtype, SelPtr obj, double angle, double scale)
 {
-    auto* to = static_cast<Point32*>(GetFarMemory(static_cast<uint32_t>(ListLength(obj)) * sizeof(Point32)));
+    auto* to = static_cast<Point32*>(GetFarMemory(static_cast<uint32_t>(SelectionCount(obj)) * sizeof(Point32)));
     MoveRefused = 0;
     if (!RotatedPositions(objtype, obj, angle, scale, to)) {
         RefuseMove();

@@ -511,14 +511,6 @@ static bool LongEnoughToSplit(int16_t l)
     return true;
 }
 
-static int16_t ListLength(SelPtr list)
-{
-    int16_t n = 0;
-    for (; list != nullptr; list = list->next)
-        n++;
-    return n;
-}
-
 // Room for splitting n linedefs: n vertices, n linedefs, 2n sidedefs.
 static bool RoomForSplits(int32_t n)
 {
@@ -531,7 +523,7 @@ static bool SplitsPossible(SelPtr lines)
     for (SelPtr cur = lines; cur != nullptr; cur = cur->next)
         if (!LongEnoughToSplit(cur->objnum))
             return false;
-    return RoomForSplits(ListLength(lines));
+    return RoomForSplits(SelectionCount(lines));
 }
 
 static void SplitEach(SelPtr lines)
