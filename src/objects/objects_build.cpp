@@ -508,9 +508,7 @@ void AlignTexturesX(SelPtr* list)
 
 static void Distribute(SelPtr list, int16_t Sector::*height)
 {
-    int32_t k = 0;
-    for (SelPtr cur = list; cur != nullptr; cur = cur->next)
-        k++;
+    const int32_t k = SelectionCount(list);
     if (k < 3)
         return;
     ObjectsNeeded(OBJTYPE_SECTOR, 0);
