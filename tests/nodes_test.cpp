@@ -44,7 +44,7 @@ protected:
     }
 
     void TearDown() override {
-        ForgetBuild();
+        ForgetNodeBuild();
         ClearLevel();
         CloseWadFiles();
         Level = nullptr;
@@ -54,21 +54,6 @@ protected:
         SetWorkerThreads(0);
     }
 
-    // Releases what CreateNodes built when a test calls it directly.
-    void ForgetBuild() {
-        ForgetSegs();
-        for (SSPtr ss = SSectors; ss != nullptr;) {
-            SSPtr next = ss->next;
-            FreeMemory(ss);
-            ss = next;
-        }
-        if (Nodes != nullptr)
-            ForgetNodes(Nodes);
-        Segs = LastSeg = nullptr;
-        SSectors = LastSSector = nullptr;
-        Nodes = nullptr;
-        NumSegs = NumSSectors = NumNodes = 0;
-    }
 
     // A seg over two new vertices, in the order of `list`.
     SEPtr Seg(std::vector<SEPtr>* list, int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t linedef = 0) {
@@ -247,7 +232,7 @@ TEST_F(NodesTest, ACrossingWhoseIntersectionIsItsOwnEndGoesWholeToTheSideOfItsOt
         EXPECT_EQ(s->end, end) << what;
         EXPECT_EQ(c.right ? node->miny1 : node->miny2, -10) << what << ": on its side";
         EXPECT_GE(c.right ? node->miny2 : node->miny1, 0) << what << ": not on the other side";
-        ForgetBuild();
+        ForgetNodeBuild();
     }
 }
 
@@ -288,7 +273,7 @@ TEST_F(NodesTest, ACrossingIsSplitWhereTheLinesMeetAndTheSecondPieceContinuesThe
         EXPECT_EQ(node->maxy2, 50) << "x " << x;
         EXPECT_EQ(node->minx2, x) << "x " << x;
         EXPECT_EQ(node->maxx2, x) << "x " << x;
-        ForgetBuild();
+        ForgetNodeBuild();
     }
 }
 
