@@ -4,7 +4,6 @@
 // box the level's at the scale used); the screen and view left as they were;
 // Print in the editor's File menu; the shell's P command and its refusals.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,9 +28,7 @@
 
 namespace {
 
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
+struct Picture : PngPicture {
     bool Drawn(int64_t x, int64_t y) const
     {
         if (x < 0 || y < 0 || x >= width || y >= height)
@@ -43,19 +40,7 @@ struct Picture {
 
 Picture ReadPicture(const std::string& path)
 {
-    Picture p;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return p;
-    image.format = PNG_FORMAT_RGB;
-    p.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) {
-        p.width = image.width;
-        p.height = image.height;
-    }
-    return p;
+    return Picture{ReadPngPicture(path)};
 }
 
 // The test's own view of the level in LineDefs mode: every vertex, and the

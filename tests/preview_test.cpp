@@ -4,7 +4,6 @@
 // missing texture, the level left untouched, the refusals, and the shell's
 // P <level> <file> 3D on freedoom2.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -912,28 +911,6 @@ TEST(PreviewSky, FollowsTheLevelNumber)
         EXPECT_STREQ(SkyTextureName(level), sky) << level;
 }
 
-struct Png {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-Png ReadPng(const std::string& path)
-{
-    Png p;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return p;
-    image.format = PNG_FORMAT_RGB;
-    p.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) {
-        p.width = image.width;
-        p.height = image.height;
-    }
-    return p;
-}
-
 TEST(PreviewShell, PictureCommandWritesTheViewAndRefusesWhatItShould)
 {
     const std::string dir = MakeScratchDir();
@@ -946,9 +923,9 @@ TEST(PreviewShell, PictureCommandWritesTheViewAndRefusesWhatItShould)
     EXPECT_NE(run.output.find("Saving a 3D view of MAP01 to \"START.PNG\".\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("[The camera needs X, Y and ANGLE.]\n"), std::string::npos);
     EXPECT_NE(run.output.find("[The point (30000, 30000) is outside any Sector.]\n"), std::string::npos) << run.output;
-    const Png start = ReadPng(dir + "/START.PNG");
-    const Png same = ReadPng(dir + "/SAME.PNG");
-    const Png north = ReadPng(dir + "/NORTH.PNG");
+    const PngPicture start = ReadPngPicture(dir + "/START.PNG");
+    const PngPicture same = ReadPngPicture(dir + "/SAME.PNG");
+    const PngPicture north = ReadPngPicture(dir + "/NORTH.PNG");
     EXPECT_EQ(start.width, 320u);
     EXPECT_EQ(start.height, 200u);
     EXPECT_TRUE(start.rgb == same.rgb) << "the default camera is player 1's start";

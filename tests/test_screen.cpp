@@ -1,7 +1,10 @@
-// Opening a known screen mode for the tests.
+// Opening a known screen mode for the tests, and reading PNG pictures back.
 #include "test_screen.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
 
 #include "gfx.h"
 #include "platform/video.h"
@@ -41,4 +44,21 @@ int32_t CountPixels(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t colo
         for (int16_t x = x0; x <= x1; x++)
             count += GetPixel(x, y) == color;
     return count;
+}
+
+PngPicture ReadPngPicture(const std::string& path)
+{
+    PngPicture p;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return p;
+    image.format = PNG_FORMAT_RGB;
+    p.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) {
+        p.width = image.width;
+        p.height = image.height;
+    }
+    return p;
 }
