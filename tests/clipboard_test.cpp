@@ -367,20 +367,6 @@ TEST_F(Clipboard, DamagedOrForeignFilesAreRefusedAndNothingIsPasted)
 // ---------------------------------------------------------------------------
 // The keys in the editor.
 
-template <typename T>
-bool SameRecords(const std::vector<T>& a, const std::vector<T>& b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
-// The five arrays alike, whatever the map bounds and the change flags.
-bool SameObjects(const LevelCopy& a, const LevelCopy& b)
-{
-    return SameRecords(a.things, b.things) && SameRecords(a.linedefs, b.linedefs) &&
-           SameRecords(a.sidedefs, b.sidedefs) && SameRecords(a.vertexes, b.vertexes) &&
-           SameRecords(a.sectors, b.sectors);
-}
-
 class ClipboardKeys : public Clipboard {
 protected:
     void TearDown() override
@@ -459,12 +445,12 @@ TEST_F(ClipboardKeys, CtrlVPastesAtThePointerOnTheGridDragsTheCopiesAndIsOneUndo
         std::sort(v.begin(), v.end(), [](const Vertex& a, const Vertex& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
         return v;
     };
-    EXPECT_TRUE(SameRecords(sorted(placed), expected)) << "the centre of the room at the pointer, on the grid";
+    EXPECT_TRUE(SameBytes(sorted(placed), expected)) << "the centre of the room at the pointer, on the grid";
     PointAt(1100, 500);  // (1088, 512): 64 further east
     Press('D');
     EXPECT_EQ(st.DragObject, 0);
     const std::vector<Vertex> dropped = {{1024, 448}, {1024, 576}, {1152, 448}, {1152, 576}};
-    EXPECT_TRUE(SameRecords(sorted(VerticesFrom(4)), dropped)) << "dragged in grid steps";
+    EXPECT_TRUE(SameBytes(sorted(VerticesFrom(4)), dropped)) << "dragged in grid steps";
     ObjectsNeeded(OBJTYPE_SECTOR, 0);
     ASSERT_EQ(NumSectors, 2);
     EXPECT_EQ(Sectors[1].tag, 41);

@@ -28,12 +28,6 @@
 
 namespace {
 
-template <typename T>
-bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
 class EditingActions : public EditorScreen {
 protected:
     void TearDown() override

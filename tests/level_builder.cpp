@@ -222,16 +222,15 @@ LevelCopy CopyLevel()
     return level;
 }
 
-template <typename T>
-static bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
+bool SameObjects(const LevelCopy& a, const LevelCopy& b)
 {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+    return SameBytes(a.things, b.things) && SameBytes(a.linedefs, b.linedefs) && SameBytes(a.sidedefs, b.sidedefs) &&
+           SameBytes(a.vertexes, b.vertexes) && SameBytes(a.sectors, b.sectors);
 }
 
 bool operator==(const LevelCopy& a, const LevelCopy& b)
 {
-    return SameBytes(a.things, b.things) && SameBytes(a.linedefs, b.linedefs) && SameBytes(a.sidedefs, b.sidedefs) &&
-           SameBytes(a.vertexes, b.vertexes) && SameBytes(a.sectors, b.sectors) && a.minx == b.minx &&
+    return SameObjects(a, b) && a.minx == b.minx &&
            a.maxx == b.maxx && a.miny == b.miny && a.maxy == b.maxy && a.changes == b.changes &&
            a.mapchanges == b.mapchanges;
 }

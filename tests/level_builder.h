@@ -4,6 +4,7 @@
 // private directory.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,14 @@ struct LevelCopy {
     Bool changes, mapchanges;
 };
 LevelCopy CopyLevel();
+// Records alike byte for byte.
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+// The five arrays alike, whatever the map bounds and the change flags.
+bool SameObjects(const LevelCopy& a, const LevelCopy& b);
 // The five record lumps of a level saved and read back, loaded into the level
 // arrays in place of what they held.
 struct SavedLevel;

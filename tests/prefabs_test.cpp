@@ -147,19 +147,6 @@ TEST(PrefabFiles, TheListHoldsEveryWadFileByNameSortedInUpperCaseEachOnce)
 // ---------------------------------------------------------------------------
 // The menu lines in the editor.
 
-template <typename T>
-bool SameRecords(const std::vector<T>& a, const std::vector<T>& b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
-bool SameObjects(const LevelCopy& a, const LevelCopy& b)
-{
-    return SameRecords(a.things, b.things) && SameRecords(a.linedefs, b.linedefs) &&
-           SameRecords(a.sidedefs, b.sidedefs) && SameRecords(a.vertexes, b.vertexes) &&
-           SameRecords(a.sectors, b.sectors);
-}
-
 class Prefabs : public EditorScreen {
 protected:
     void SetUp() override
@@ -305,10 +292,10 @@ TEST_F(Prefabs, APrefabSavedInOneLevelIsInsertedInAnotherDraggedAndOneUndoStep)
     EXPECT_FALSE(MadeChanges) << "saving a prefab changes nothing";
     ASSERT_TRUE(IsRegularFile(PathOf("ROOM").c_str())) << "the name in upper case, the folders made";
     const ClipObjects saved = Read(PathOf("ROOM"));
-    EXPECT_TRUE(SameRecords(saved.linedefs, gathered.linedefs));
-    EXPECT_TRUE(SameRecords(saved.sidedefs, gathered.sidedefs));
-    EXPECT_TRUE(SameRecords(saved.vertexes, gathered.vertexes));
-    EXPECT_TRUE(SameRecords(saved.sectors, gathered.sectors));
+    EXPECT_TRUE(SameBytes(saved.linedefs, gathered.linedefs));
+    EXPECT_TRUE(SameBytes(saved.sidedefs, gathered.sidedefs));
+    EXPECT_TRUE(SameBytes(saved.vertexes, gathered.vertexes));
+    EXPECT_TRUE(SameBytes(saved.sectors, gathered.sectors));
     const ReadBackWad wad = ReadWadImage(ReadFileBytes(PathOf("ROOM")));
     EXPECT_EQ(wad.type, "PWAD");
     ASSERT_EQ(wad.entries.size(), 11u);

@@ -39,12 +39,6 @@ Arrays ArraysNow()
     return {c.things, c.linedefs, c.sidedefs, c.vertexes, c.sectors};
 }
 
-template <typename T>
-bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
 bool operator==(const Arrays& a, const Arrays& b)
 {
     return SameBytes(a.things, b.things) && SameBytes(a.linedefs, b.linedefs) && SameBytes(a.sidedefs, b.sidedefs) &&
