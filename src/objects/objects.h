@@ -34,6 +34,10 @@ void HighlightSelection(int objtype, SelPtr list);
 // Elementary edits. copyfrom: an object number, -1 for defaults, -2 for a vertex
 // placed exactly at (xpos, ypos) without touching the map bounds.
 void InsertObject(int objtype, int16_t copyfrom, int16_t xpos, int16_t ypos);
+// A new sector and a new sidedef as Ins makes them: the Preferences' heights and
+// textures, light 255, no type or tag; no offsets, the wall texture in the middle.
+Sector DefaultSector();
+SideDef DefaultSideDef(int16_t sector);
 // Whether `count` more objects of the kind fit (a level holds at most 32767 of
 // each); otherwise beeps and says so (Talk.notify).
 Bool RoomForObjects(int objtype, int32_t count);

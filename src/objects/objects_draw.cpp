@@ -557,17 +557,6 @@ int16_t OriginOfFace(Work* w, const Face& f)
     return seen >= 0 ? SectorOfSide(*w, SideOnLeft(w, seen)) : static_cast<int16_t>(-1);
 }
 
-Sector NewRoom()
-{
-    Sector s{};
-    s.floorh = DefaultFloorHeight;
-    s.ceilh = DefaultCeilingHeight;
-    StoreTextureName(s.floort, DefaultFloorTexture);
-    StoreTextureName(s.ceilt, DefaultCeilingTexture);
-    s.light = 255;
-    return s;
-}
-
 // A bounded face becomes a new sector with the properties of the one it lay in
 // (the Preferences' in empty space); any other face keeps the sector around it.
 void ChooseSector(Work* w, Face* f)
@@ -580,7 +569,7 @@ void ChooseSector(Work* w, Face* f)
         w->overflow = true;
         return;
     }
-    w->sectors.push_back(f->origin >= 0 ? w->sectors[f->origin] : NewRoom());
+    w->sectors.push_back(f->origin >= 0 ? w->sectors[f->origin] : DefaultSector());
     f->sector = static_cast<int16_t>(w->sectors.size() - 1);
 }
 
@@ -605,16 +594,6 @@ std::vector<Face> TraceFaces(Work* w, const Graph& g, std::vector<int32_t>* face
 // ---------------------------------------------------------------------------
 // Sides.
 
-SideDef NewSide(int16_t sector)
-{
-    SideDef sd{};
-    StoreTextureName(sd.tex1, "-");
-    StoreTextureName(sd.tex2, "-");
-    StoreTextureName(sd.tex3, DefaultWallTexture);
-    sd.sector = sector;
-    return sd;
-}
-
 // Each side of a face gets the face's sector, a new sidedef where it had none.
 void SetSidesOfFaces(Work* w, const std::vector<Face>& faces)
 {
@@ -631,7 +610,7 @@ void SetSidesOfFaces(Work* w, const std::vector<Face>& faces)
                 w->overflow = true;
                 return;
             }
-            w->sidedefs.push_back(NewSide(f.sector));
+            w->sidedefs.push_back(DefaultSideDef(f.sector));
             sd = static_cast<int16_t>(w->sidedefs.size() - 1);
         }
     }
@@ -790,7 +769,7 @@ void MoveOutline(Work* w, const Outline& o, int16_t part)
             w->overflow = true;
             return;
         }
-        w->sidedefs.push_back(NewSide(part));
+        w->sidedefs.push_back(DefaultSideDef(part));
         sd = static_cast<int16_t>(w->sidedefs.size() - 1);
     }
 }

@@ -86,22 +86,22 @@ static void InsertLineDef(int16_t copyfrom)
     ld.sidedef2 = -1;
 }
 
+SideDef DefaultSideDef(int16_t sector)
+{
+    SideDef sd{};
+    StoreTextureName(sd.tex1, "-");
+    StoreTextureName(sd.tex2, "-");
+    StoreTextureName(sd.tex3, DefaultWallTexture);
+    sd.sector = sector;
+    return sd;
+}
+
 static void InsertSideDef(int16_t copyfrom)
 {
     MadeMapChanges = 1;
     ObjectsNeeded(OBJTYPE_SIDEDEF, 0);
     int16_t n = AppendRecord(SideDefs, NumSideDefs);
-    SideDef& sd = SideDefs[n];
-    if (copyfrom >= 0) {
-        sd = SideDefs[copyfrom];
-        return;
-    }
-    sd.xoff = 0;
-    sd.yoff = 0;
-    StoreTextureName(sd.tex1, "-");
-    StoreTextureName(sd.tex2, "-");
-    StoreTextureName(sd.tex3, DefaultWallTexture);
-    sd.sector = static_cast<int16_t>(NumSectors - 1);
+    SideDefs[n] = copyfrom >= 0 ? SideDefs[copyfrom] : DefaultSideDef(static_cast<int16_t>(NumSectors - 1));
 }
 
 // -2 places the vertex exactly; otherwise it goes to the multiple of 8 below.
@@ -119,22 +119,22 @@ static void InsertVertex(int16_t copyfrom, int16_t xpos, int16_t ypos)
     Vertexes[n].y = ypos;
 }
 
-static void InsertSector(int16_t copyfrom)
+Sector DefaultSector()
 {
-    ObjectsNeeded(OBJTYPE_SECTOR, 0);
-    int16_t n = AppendRecord(Sectors, NumSectors);
-    Sector& s = Sectors[n];
-    if (copyfrom >= 0) {
-        s = Sectors[copyfrom];
-        return;
-    }
+    Sector s{};
     s.floorh = DefaultFloorHeight;
     s.ceilh = DefaultCeilingHeight;
     StoreTextureName(s.floort, DefaultFloorTexture);
     StoreTextureName(s.ceilt, DefaultCeilingTexture);
     s.light = 255;
-    s.special = 0;
-    s.tag = 0;
+    return s;
+}
+
+static void InsertSector(int16_t copyfrom)
+{
+    ObjectsNeeded(OBJTYPE_SECTOR, 0);
+    int16_t n = AppendRecord(Sectors, NumSectors);
+    Sectors[n] = copyfrom >= 0 ? Sectors[copyfrom] : DefaultSector();
 }
 
 void InsertObject(int objtype, int16_t copyfrom, int16_t xpos, int16_t ypos)
